@@ -43,7 +43,8 @@ bench: $(BUILD)/build.ninja
 	  $$b --benchmark_out=$(BUILD)/benchmarks/$$n.json --benchmark_out_format=json || exit 1; \
 	done
 
-# libFuzzer targets, built with clang, each run for FUZZ_SECONDS.
+# libFuzzer targets, built with clang, each run for FUZZ_SECONDS. A folder NAME_seeds beside a
+# target's source is read as extra starting corpus.
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_FUZZ=ON $(CMAKE_FLAGS)
 
@@ -51,7 +52,8 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for f in $$(find $(FUZZ_BUILD) -name '*_fuzz' -type f -perm -u+x | sort); do \
 	  n=$$(basename $$f); echo "== $$n"; mkdir -p $(FUZZ_BUILD)/corpus/$$n; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(FUZZ_BUILD)/corpus/$$n || exit 1; \
+	  seeds=$$(find platform kit bench monitor tools -type d -name "$${n}_seeds" 2>/dev/null); \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(FUZZ_BUILD)/corpus/$$n $$seeds || exit 1; \
 	done
 
 clean:

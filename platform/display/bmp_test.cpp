@@ -310,3 +310,20 @@ TEST(BmpSurface, MapsIndicesThroughThePalette) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fuzzer's starting files must themselves be valid, or it starts from nothing.
+TEST(BmpReader, DecodesTheCommittedSeedFiles) {
+  const std::filesystem::path seeds = std::filesystem::path(KESTRUNE_SOURCE_DIR) / "platform/display/bmp_fuzz_seeds";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+    BmpImage img;
+    std::string error;
+    EXPECT_TRUE(display::ReadBmpFile(entry.path().string(), img, &error)) << entry.path() << ": " << error;
+    ++count;
+  }
+  EXPECT_GE(count, 7);
+}
+
+}  // namespace
