@@ -83,6 +83,7 @@ bool DecodeBmp(std::span<const uint8_t> file, BmpImage& out, std::string* error)
   const uint8_t* p = file.data();
   if (size < kFileHeaderSize + 4) return Fail(error, "truncated file header");
   if (p[0] != 'B' || p[1] != 'M') return Fail(error, "not a BMP file (no \"BM\" signature)");
+  // The file size field is not checked: many writers leave it 0 or wrong; the data must fit.
   const uint32_t offBits = Le32(p + 10);
   const uint32_t headerSize = Le32(p + 14);
   const bool core = headerSize == kCoreHeaderSize;
