@@ -1,5 +1,5 @@
 // Any bytes as a stat file: loading must not crash, every loaded record must be readable as
-// text, and rewriting the list must give back exactly the loaded records.
+// text, and each record must come back unchanged from its own image.
 #include <sys/mman.h>
 #include <unistd.h>
 

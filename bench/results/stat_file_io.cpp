@@ -56,11 +56,12 @@ std::FILE* OpenForReading(const char* path) {
 
 bool OpenOrCreate(const char* path) {
   std::string host = HostPath(path);
-  if (std::FILE* f = std::fopen(host.c_str(), "r")) {
-    std::fclose(f);
+  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
     return true;
   }
-  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   ::close(fd);
   return true;

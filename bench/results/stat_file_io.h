@@ -17,8 +17,8 @@ std::string HostPath(const char* path);
 // refused, so a reader can never block or read without end.
 std::FILE* OpenForReading(const char* path);
 
-// True when the file can be opened for reading ("r"); otherwise tries to create it empty
-// ("w"), but never truncates a file that exists and merely cannot be read.
+// True when the file can be opened for reading; otherwise tries to create it empty, but never
+// truncates a file that exists and merely cannot be read.
 bool OpenOrCreate(const char* path);
 
 // Appends one record at the end of the whole records already in the file: a part-record left

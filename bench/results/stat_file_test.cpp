@@ -276,6 +276,9 @@ TEST_F(StatFileTest, AppendCreatesTheFileAndAddsWholeRecords) {
   EXPECT_EQ(Read(Path()), FileOf({Named("first"), Named("second")}));
   EXPECT_FALSE(AppendObservation(Path("no/such/folder.krs").c_str(), Named("x")));
   EXPECT_FALSE(AppendObservation(dir_.c_str(), Named("x")));
+  std::string fifo = Path("pipe.krs");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(AppendObservation(fifo.c_str(), Named("x")));  // and no hang
 }
 
 TEST_F(StatFileTest, AppendAfterAPartRecordKeepsRecordsAligned) {
