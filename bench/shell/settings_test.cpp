@@ -1,16 +1,14 @@
 #include "bench/shell/settings.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/kernel/profile.h"
-
-namespace fs = std::filesystem;
+#include "platform/kernel/test_home.h"
 
 namespace {
 
@@ -19,17 +17,14 @@ using KeyValues = std::vector<std::pair<std::string, std::string>>;
 // Each test gets its own Windows directory, so KESTRUNE.INI starts absent.
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "settings.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ / "data");
-    fs::create_directories(dir_ / "run");
-    ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
-    benchSettings = BenchSettings{};
+  void SetUp() override { benchSettings = BenchSettings{}; }
+
+  std::string IniText() const {
+    std::ifstream in(home_.windows() + "/KESTRUNE.INI", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   static void Put(const char* key, const char* value) {
     WritePrivateProfileString(kSettingsSection, key, value, kSettingsFile);
@@ -52,7 +47,7 @@ class SettingsTest : public ::testing::Test {
     return keys;
   }
 
-  fs::path dir_;
+  kernel::TestHome home_;
 };
 
 const KeyValues kStartupCopyOfDefaults = {
@@ -78,6 +73,33 @@ TEST_F(SettingsTest, FirstStartRunsOnDefaultsAndWritesTheFifteenKeys) {
   const int16_t defaults[] = {1070, 1530, 420, 130, 40, 1530, 420, 365, 130, 40, 1315, 360, 130, 32};
   for (int i = 0; i < 14; ++i) EXPECT_EQ(loops[i], defaults[i]) << "loop count " << i;
   EXPECT_EQ(Section(), kStartupCopyOfDefaults);
+  EXPECT_EQ(IniText(),
+            "[Kestrune]\r\n"
+            "Start Iconic=0\r\n"
+            "iCOMP CPU Index=0\r\n"
+            "Test All at Launch=0\r\n"
+            "Float on Top=0\r\n"
+            "Wave Logo=1\r\n"
+            "Total BIOS Scan=0\r\n"
+            "Dates DD/MM/YY=0\r\n"
+            "Disk Reset=1\r\n"
+            "SmartDrive Commit=0\r\n"
+            "Use Windows Clock=0\r\n"
+            "Force Mono=0\r\n"
+            "Test Seconds=2\r\n"
+            "CPU Test Length (MS)=200\r\n"
+            "X Loc=50\r\n"
+            "Y Loc=50\r\n");
+}
+
+TEST_F(SettingsTest, SecondStartLeavesTheFileAsTheFirstWroteIt) {
+  LoadBenchSettings();
+  std::string first = IniText();
+  benchSettings = BenchSettings{};
+  LoadBenchSettings();
+  EXPECT_EQ(IniText(), first);
+  EXPECT_EQ(benchSettings.waveLogo, 1);
+  EXPECT_EQ(benchSettings.testSeconds, 2);
 }
 
 TEST_F(SettingsTest, TunedI3ILoopsAlsoServesThe286) {
