@@ -219,11 +219,11 @@ TEST_F(CpuTestTimer, DoesNothingWhileAReviewIsActive) {
   static int sections;
   sections = 0;
   cpuTestHooks.loopRan = [](CpuLoop, int32_t) { ++sections; };
-  StatRecord before = currentObservation;
+  const StatRecordImage before = StatRecordToImage(currentObservation);
   RunCpuTestTimer(kDefaults);
   RunCpuTestClock(kDefaults);
   EXPECT_EQ(sections, 0);
-  EXPECT_EQ(std::memcmp(&before, &currentObservation, sizeof before), 0);
+  EXPECT_EQ(StatRecordToImage(currentObservation), before);
   EXPECT_EQ(measurementSet.previousCpuIndex, 0);
   EXPECT_EQ(measurementSet.int16Index, 0);
 }
