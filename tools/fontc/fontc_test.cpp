@@ -199,6 +199,8 @@ TEST(Fontc, RejectsBadCommandLinesAndUnreadableFiles) {
   EXPECT_EQ(RunFontc("").status, 2);
   EXPECT_EQ(RunFontc("-o x.cpp").status, 2);
   EXPECT_EQ(RunFontc("-o '" + dir.Path("x.cpp") + "' 9bad=file").status, 2);
+  std::string table = dir.Write("tiny.glyphs", Join(TinyTable()));
+  EXPECT_EQ(RunFontc("-o '" + dir.Path("x.cpp") + "' kA='" + table + "' kA='" + table + "'").status, 2);
   RunResult r = RunFontc("-o '" + dir.Path("x.cpp") + "' kA='" + dir.Path("none.glyphs") + "'");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("none.glyphs:0: cannot read the file"), std::string::npos) << r.output;

@@ -83,6 +83,11 @@ int main(int argc, char** argv) {
     }
     fontc::NamedTable f;
     f.symbol = arg.substr(0, eq);
+    for (const fontc::NamedTable& other : fonts)
+      if (other.symbol == f.symbol) {
+        std::fprintf(stderr, "fontc: %s is named twice\n", f.symbol.c_str());
+        return 2;
+      }
     std::string path = arg.substr(eq + 1);
     f.source = std::filesystem::path(path).filename().string();
     ok = Load(path, f.table) && ok;
