@@ -49,7 +49,7 @@ TEST_P(Fonts, HaveEveryPrintableGlyphAtTheDeclaredHeight) {
   EXPECT_LE(f.defaultChar, f.lastChar);
   EXPECT_GT(f.ascent, f.height / 2);
   EXPECT_LT(f.ascent, f.height);
-  EXPECT_LT(f.internalLeading, GetParam().capTop + 1);
+  EXPECT_EQ(f.internalLeading, GetParam().capTop);  // the capitals fill the em below the leading
   int maxWidth = 0;
   for (int c = 0x20; c <= 0x7E; ++c) {
     EXPECT_GE(G(c).width, 1) << c;
