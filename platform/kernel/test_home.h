@@ -1,0 +1,53 @@
+// For tests: a fresh data directory (and current directory) per test, so the session's drive
+// C: and its Windows directory are laid out there and never in the user's home.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/kernel/layer_config.h"
+#include "platform/machine/dos_services.h"
+#include "platform/machine/machine_config.h"
+
+namespace kernel {
+
+class TestHome {
+ public:
+  TestHome() {
+    char pattern[] = "/tmp/kestrune-test-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+    std::filesystem::create_directories(dir_ + "/cwd");
+    oldCwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_ + "/cwd");
+    Reload();
+  }
+  ~TestHome() {
+    std::error_code ec;
+    std::filesystem::current_path(oldCwd_, ec);
+    std::filesystem::remove_all(dir_, ec);
+  }
+  TestHome(const TestHome&) = delete;
+  TestHome& operator=(const TestHome&) = delete;
+
+  // After editing SYSTEM.INI: read it again, everywhere.
+  void Reload() {
+    ReloadLayerConfig();
+    machine::ReloadConfig();
+    machine::ResetMachineForTesting();
+  }
+
+  const std::string& dir() const { return dir_; }
+  std::string windows() const { return dir_ + "/kestrune/drive_c/WINDOWS"; }
+  std::string cwd() const { return dir_ + "/cwd"; }
+
+ private:
+  std::string dir_;
+  std::filesystem::path oldCwd_;
+};
+
+}  // namespace kernel

@@ -1,0 +1,38 @@
+#include "platform/machine/clock.h"
+
+#include <atomic>
+
+namespace machine {
+namespace {
+
+class Host final : public Clock {
+ public:
+  uint64_t Nanoseconds() const override {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+  }
+  time_t CalendarSeconds() const override { return time(nullptr); }
+};
+
+const Host kHost;
+std::atomic<const Clock*> current{&kHost};
+
+}  // namespace
+
+void TestClock::AdvancePitTicks(uint64_t ticks) {
+  // Rounded up so that the timer model, which rounds down, sees exactly `ticks` more periods.
+  uint64_t before = static_cast<uint64_t>((static_cast<unsigned __int128>(ns_) * kPitHz) / 1000000000u);
+  uint64_t target = before + ticks;
+  ns_ = static_cast<uint64_t>((static_cast<unsigned __int128>(target) * 1000000000u + kPitHz - 1) / kPitHz);
+}
+
+const Clock& HostClock() { return kHost; }
+
+const Clock& MachineClock() { return *current.load(std::memory_order_acquire); }
+
+void SetClockForTesting(const Clock* clock) { current.store(clock ? clock : &kHost, std::memory_order_release); }
+
+uint32_t TickCountMs() { return static_cast<uint32_t>(MachineClock().Nanoseconds() / 1000000u); }
+
+}  // namespace machine

@@ -1,0 +1,48 @@
+// The virtual PC's one time source. The interval timer, the CMOS clock and the tick count all
+// read it, so a test clock set here drives every device at once.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+namespace machine {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Monotonic time in nanoseconds; only differences carry meaning.
+  virtual uint64_t Nanoseconds() const = 0;
+  // Calendar time (seconds since 1970, UTC) for the real-time clock's registers.
+  virtual time_t CalendarSeconds() const = 0;
+};
+
+// A clock that only moves when a test moves it.
+class TestClock final : public Clock {
+ public:
+  explicit TestClock(uint64_t startNs = 0, time_t calendar = 0) : ns_(startNs), calendar_(calendar) {}
+  uint64_t Nanoseconds() const override { return ns_; }
+  time_t CalendarSeconds() const override { return calendar_; }
+  void Advance(uint64_t ns) { ns_ += ns; }
+  void AdvancePitTicks(uint64_t ticks);  // whole periods of the timer's 1,193,180 Hz input
+  void Set(uint64_t ns) { ns_ = ns; }
+  void SetCalendar(time_t t) { calendar_ = t; }
+
+ private:
+  uint64_t ns_;
+  time_t calendar_;
+};
+
+// The host's CLOCK_MONOTONIC and CLOCK_REALTIME (both read through the vDSO: no system call).
+const Clock& HostClock();
+
+// The clock of this process's virtual PC: the host clock unless a test has put its own in place.
+// Passing nullptr restores the host clock. The clock must outlive its use.
+const Clock& MachineClock();
+void SetClockForTesting(const Clock* clock);
+
+// Milliseconds of the machine clock, as GetTickCount reports them (wraps after 49.7 days).
+uint32_t TickCountMs();
+
+inline constexpr uint32_t kPitHz = 1193180;
+
+}  // namespace machine
