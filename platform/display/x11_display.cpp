@@ -66,6 +66,10 @@ class X11Display final : public Display {
 
   bool Init(const DisplayOptions& options, std::string& why);
   const char* BackendName() const override { return "x11"; }
+  std::string Details() const override {
+    return std::string("x11 ") + DisplayString(x_) + ", scale " + std::to_string(scale_) +
+           (shm_used_ ? ", shared memory" : ", no shared memory");
+  }
   int32_t Scale() const override { return scale_; }
 
  protected:
@@ -307,8 +311,16 @@ void X11Display::CopyToImage(const Rect& r) {
         continue;
       }
       uint32_t* o = first;
-      for (int32_t x = 0; x < r.Width(); ++x)
-        for (int k = 0; k < s; ++k) *o++ = in[x];
+      if (s == 2) {
+        // The common factor: each pixel doubled with one 64-bit store.
+        for (int32_t x = 0; x < r.Width(); ++x) {
+          uint64_t pair = uint64_t{in[x]} * 0x100000001ull;
+          std::memcpy(o + 2 * x, &pair, sizeof pair);
+        }
+      } else {
+        for (int32_t x = 0; x < r.Width(); ++x)
+          for (int k = 0; k < s; ++k) *o++ = in[x];
+      }
       for (int k = 1; k < s; ++k)
         std::memcpy(reinterpret_cast<char*>(first) + stride * static_cast<size_t>(k), first,
                     static_cast<size_t>(r.Width() * s) * 4);
