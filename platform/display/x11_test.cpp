@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/display/png.h"
 #include "platform/display/x11_display.h"
 #include "platform/display/xvfb_fixture.h"
 
@@ -237,6 +241,60 @@ TEST_F(X11Fixture, MapsMouseAndKeysBackToTheVirtualScreenAtScale2) {
   close.xclient.data.l[0] = static_cast<long>(XInternAtom(peer_, "WM_DELETE_WINDOW", False));
   Send(close, NoEventMask);
   EXPECT_EQ(Receive(1), V{"quit"});
+}
+
+TEST_F(X11Fixture, RepaintsWhatAnotherWindowUncovers) {
+  OpenDisplay(2, true);
+  display::Surface& s = display_->Screen();
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) s.Row(y)[x] = static_cast<uint32_t>((x * 0x010305) ^ (y * 0x070100)) & 0xFFFFFF;
+  display_->Present(display_->Bounds());
+  // The server keeps no copy of covered pixels: the display must answer the exposure.
+  Window cover = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 30, 30, 200, 150, 0, 0, 0xFFFFFF);
+  XMapWindow(peer_, cover);
+  XSync(peer_, False);
+  XUnmapWindow(peer_, cover);
+  XDestroyWindow(peer_, cover);
+  XSync(peer_, False);
+  int wrong = -1;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (wrong != 0 && std::chrono::steady_clock::now() < until) {
+    display_->WaitForEvent(50);
+    display::Surface shown = Grab();
+    wrong = 0;
+    for (int y = 0; y < shown.height; ++y)
+      for (int x = 0; x < shown.width; ++x) wrong += shown.At(x, y) != s.At(x / 2, y / 2);
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(X11Connection, LossEndsTheProgramWithAMessageAndStillWritesTheScreenshot) {
+  if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
+  const std::string shot = (std::filesystem::temp_directory_path() /
+                            ("x11_lost_" + std::to_string(getpid()) + ".png")).string();
+  std::filesystem::remove(shot);
+  EXPECT_EXIT(
+      {
+        display::testing::XvfbServer server;
+        display::DisplayOptions o;
+        o.backend = display::Backend::X11;
+        o.xDisplayName = server.Name();
+        o.width = 64;
+        o.height = 64;
+        o.screenshotPath = shot;
+        std::string err;
+        auto d = display::Open(o, err);
+        if (!d) std::_Exit(3);
+        d->Screen().Row(5)[6] = 0xABCDEF;
+        display::Install(std::move(d));
+        server.Stop();
+        for (;;) display::Current()->WaitForEvent(1000);
+      },
+      ::testing::ExitedWithCode(1), "lost the connection to the X server");
+  display::Surface png;
+  ASSERT_TRUE(display::ReadPng(shot, png));
+  EXPECT_EQ(png.At(6, 5), 0xABCDEFu);
+  std::filesystem::remove(shot);
 }
 
 TEST_F(X11Fixture, ScriptsPlayOnTheX11DisplayToo) {

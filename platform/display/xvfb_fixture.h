@@ -67,11 +67,13 @@ class XvfbServer {
     close(fds[0]);
     if (!number.empty()) name_ = ":" + number;
   }
-  ~XvfbServer() {
+  ~XvfbServer() { Stop(); }
+  void Stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       int status = 0;
       waitpid(pid_, &status, 0);
+      pid_ = -1;
     }
   }
   XvfbServer(const XvfbServer&) = delete;

@@ -57,9 +57,9 @@ long CpuMicros() {
 
 int Usage(const char* why) {
   std::fprintf(stderr,
-               "displaydemo: %s\nusage: displaydemo [--display=headless|x11] [--screen=WxH] [--scale=N] "
-               "[--script=FILE] [--screenshot=FILE.png] [--idle=SECONDS]\n",
-               why);
+               "displaydemo: %s\nusage: displaydemo [display options] [--idle=SECONDS]\n%s"
+               "  --idle=SECONDS          wait for input that long and report the processor time used\n",
+               why, display::DisplayOptionsHelp());
   return 2;
 }
 
