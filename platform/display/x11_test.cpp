@@ -268,6 +268,46 @@ TEST_F(X11Fixture, RepaintsWhatAnotherWindowUncovers) {
   EXPECT_EQ(wrong, 0);
 }
 
+TEST(X11Depth16, ConvertsPixelsToTheServersFormat) {
+  if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
+  display::testing::XvfbServer server("800x600x16");
+  ASSERT_TRUE(server.Running());
+  display::DisplayOptions o;
+  o.backend = display::Backend::X11;
+  o.xDisplayName = server.Name();
+  o.width = 64;
+  o.height = 64;
+  o.scale = 2;
+  std::string err;
+  auto d = display::Open(o, err);
+  ASSERT_NE(d, nullptr) << err;
+  display::Surface& s = d->Screen();
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) s.Row(y)[x] = static_cast<uint32_t>((x * 4) << 16 | (y * 4) << 8 | ((x + y) * 2));
+  d->Present(d->Bounds());
+  d->Sync();
+  ::Display* peer = XOpenDisplay(server.Name().c_str());
+  ASSERT_NE(peer, nullptr);
+  ASSERT_EQ(DefaultDepth(peer, DefaultScreen(peer)), 16);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  XQueryTree(peer, DefaultRootWindow(peer), &root, &parent, &children, &n);
+  ASSERT_EQ(n, 1u);
+  XImage* img = XGetImage(peer, children[0], 0, 0, 128, 128, AllPlanes, ZPixmap);
+  XFree(children);
+  ASSERT_NE(img, nullptr);
+  int wrong = 0;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      uint32_t p = s.At(x / 2, y / 2);
+      unsigned long want = ((p >> 19) & 0x1F) << 11 | ((p >> 10) & 0x3F) << 5 | ((p >> 3) & 0x1F);
+      wrong += XGetPixel(img, x, y) != want;
+    }
+  EXPECT_EQ(wrong, 0);
+  XDestroyImage(img);
+  XCloseDisplay(peer);
+}
+
 TEST(X11Connection, LossEndsTheProgramWithAMessageAndStillWritesTheScreenshot) {
   if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
   const std::string shot = (std::filesystem::temp_directory_path() /
