@@ -160,6 +160,16 @@ class X11Fixture : public ::testing::Test {
     return out;
   }
 
+  // Events until none has come for a tenth of a second.
+  std::vector<std::string> Settle() {
+    std::vector<std::string> out;
+    Event e;
+    do {
+      while (display_->PollEvent(e)) out.push_back(display::Describe(e));
+    } while (display_->WaitForEvent(100));
+    return out;
+  }
+
   std::unique_ptr<display::testing::XvfbServer> server_;
   ::Display* peer_ = nullptr;
   std::unique_ptr<display::Display> display_;
@@ -335,6 +345,47 @@ TEST(X11Connection, LossEndsTheProgramWithAMessageAndStillWritesTheScreenshot) {
   ASSERT_TRUE(display::ReadPng(shot, png));
   EXPECT_EQ(png.At(6, 5), 0xABCDEFu);
   std::filesystem::remove(shot);
+}
+
+TEST_F(X11Fixture, TitleAndPointerReachTheWindow) {
+  OpenDisplay(2, true);
+  display_->SetTitle("Caf\xE9 Monitor");  // Latin-1, as Windows text is
+  char* name = nullptr;
+  ASSERT_TRUE(XFetchName(peer_, window_, &name));
+  EXPECT_STREQ(name, "Caf\xE9 Monitor");
+  XFree(name);
+
+  auto pointer = [&] {
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(peer_, window_, &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return std::pair{wx, wy};
+  };
+  XWarpPointer(peer_, None, DefaultRootWindow(peer_), 0, 0, 0, 0, 1000, 900);  // off the window
+  XSync(peer_, False);
+  display_->SetPointer(10, 10);
+  EXPECT_EQ(pointer(), (std::pair{1000, 900}));  // the user's pointer elsewhere is left alone
+  EXPECT_EQ(display_->PointerX(), 10);
+  XWarpPointer(peer_, None, window_, 0, 0, 0, 0, 5, 5);
+  XSync(peer_, False);
+  Settle();
+  display_->SetPointer(40, 30);
+  EXPECT_EQ(pointer(), (std::pair{81, 61}));
+  // The motion the server reports for the warp is the move already delivered, not a new one.
+  EXPECT_EQ(Settle(), std::vector<std::string>{"move 40,30"});
+}
+
+TEST_F(X11Fixture, AutomaticChoiceTakesAServerThatAnswers) {
+  display::DisplayOptions o;
+  o.xDisplayName = server_->Name();
+  o.width = 64;
+  o.height = 64;
+  std::string err;
+  auto d = display::Open(o, err);
+  ASSERT_NE(d, nullptr) << err;
+  EXPECT_STREQ(d->BackendName(), "x11");
+  EXPECT_EQ(d->Scale(), 2);  // 1280x1024 holds twice 64x64
 }
 
 TEST_F(X11Fixture, ScriptsPlayOnTheX11DisplayToo) {
