@@ -160,13 +160,13 @@ class X11Fixture : public ::testing::Test {
     return out;
   }
 
-  // Events until none has come for a tenth of a second.
+  // Events until none has come for 300 ms: the X server is another process on a busy machine.
   std::vector<std::string> Settle() {
     std::vector<std::string> out;
     Event e;
     do {
       while (display_->PollEvent(e)) out.push_back(display::Describe(e));
-    } while (display_->WaitForEvent(100));
+    } while (display_->WaitForEvent(300));
     return out;
   }
 
