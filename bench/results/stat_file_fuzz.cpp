@@ -1,30 +1,46 @@
 // Any bytes as a stat file: loading must not crash, every loaded record must be readable as
 // text, and each record must come back unchanged from its own image.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "bench/results/stat_file.h"
+#include "platform/kernel/layer_config.h"
+
+namespace {
+std::string dataFolder;
+std::string hostFile;  // C:\FUZZ.KRS on the host
+void RemoveDataFolder() { std::filesystem::remove_all(dataFolder); }
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A data folder of its own, so drive C: is laid out there and never in the user's home.
+  char pattern[] = "/tmp/krs-fuzz-XXXXXX";
+  if (!::mkdtemp(pattern)) std::abort();
+  dataFolder = pattern;
+  std::atexit(RemoveDataFolder);
+  ::setenv("XDG_DATA_HOME", pattern, 1);
+  hostFile = kernel::CurrentLayerConfig().driveC + "/FUZZ.KRS";
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  int fd = ::memfd_create("krs", 0);
-  if (fd < 0) return 0;
   // Padded to whole records, so that short inputs reach the record paths; an odd first byte
   // leaves a part-record at the end.
   std::string bytes(reinterpret_cast<const char*>(data), size);
   bytes.resize((size + kStatRecordSize - 1) / kStatRecordSize * kStatRecordSize, '\0');
   if (size > 0 && (data[0] & 1)) bytes.append(bytes.substr(0, size % kStatRecordSize));
-  if (!bytes.empty() && ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-    ::close(fd);
-    return 0;
-  }
-  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  std::FILE* f = std::fopen(hostFile.c_str(), "wb");
+  if (!f) std::abort();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+
   ObservationList list;
-  int16_t loaded = LoadStatFile(path.c_str(), list);
+  int16_t loaded = LoadStatFile("C:\\FUZZ.KRS", list);
   if (loaded < 0) std::abort();
   int16_t count = 0;
   for (StatRecord* e = list.head; e; e = e->link, ++count) {
@@ -36,6 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (StatRecordToImage(again) != image) std::abort();
   }
   if (count != loaded) std::abort();
-  ::close(fd);
   return 0;
 }

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/kernel/dos_path.h"
+
 namespace statio {
 
 namespace {
@@ -37,12 +39,17 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-std::string HostPath(const char* path) { return path ? path : ""; }
+std::optional<std::string> HostPath(const char* path) {
+  if (!path) return std::nullopt;
+  return kernel::DosPathToHost(path);
+}
 
 std::FILE* OpenForReading(const char* path) {
   // Non-blocking so that opening a pipe cannot hang; the flag is cleared once it is known to
   // be a regular file.
-  int fd = ::open(HostPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  auto host = HostPath(path);
+  if (!host) return nullptr;
+  int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   if (!IsRegular(fd)) {
     ::close(fd);
@@ -55,20 +62,23 @@ std::FILE* OpenForReading(const char* path) {
 }
 
 bool OpenOrCreate(const char* path) {
-  std::string host = HostPath(path);
-  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  auto host = HostPath(path);
+  if (!host) return false;
+  int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
     ::close(fd);
     return true;
   }
-  fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   ::close(fd);
   return true;
 }
 
 bool AppendRecord(const char* path, std::span<const uint8_t> image, std::size_t recordSize) {
-  int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  auto host = HostPath(path);
+  if (!host) return false;
+  int fd = ::open(host->c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -86,7 +96,9 @@ bool AppendRecord(const char* path, std::span<const uint8_t> image, std::size_t 
 }
 
 Replacement::Replacement(const char* path) {
-  target_ = HostPath(path);
+  auto host = HostPath(path);
+  if (!host) return;
+  target_ = *host;
   // Replace what a symbolic link points at, not the link.
   char resolved[PATH_MAX];
   if (::realpath(target_.c_str(), resolved)) target_ = resolved;

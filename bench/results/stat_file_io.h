@@ -1,17 +1,18 @@
 // The one place where the stat file routines reach the host's files. Paths are the program's
-// own (a stat file name, relative to the current directory); HostPath is where DOS-style names
-// will be mapped onto host paths.
+// own DOS paths ("kestrune.krs" in the current directory, "C:\RESULTS\LAB.KRS").
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 
 namespace statio {
 
-std::string HostPath(const char* path);
+// The host file a DOS path names; nullopt when it names none (empty, or no such drive).
+std::optional<std::string> HostPath(const char* path);
 
 // A regular file opened for binary reading, or null. Directories, devices and pipes are
 // refused, so a reader can never block or read without end.

@@ -1,5 +1,7 @@
 #include "bench/results/stat_file.h"
 
+#include "platform/kernel/test_home.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -20,16 +22,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// Each test runs in a fresh current directory of its own, where the stat files are named as
+// the program names them.
 class StatFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "statfile.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const char* name = "kestrune.krs") const { return (dir_ / name).string(); }
+  std::string Path(const char* name = "kestrune.krs") const { return name; }
 
   static Bytes Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -41,11 +38,11 @@ class StatFileTest : public ::testing::Test {
   }
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(home_.cwd())) names.push_back(e.path().filename().string());
     return names;
   }
 
-  fs::path dir_;
+  kernel::TestHome home_;
 };
 
 StatRecord Named(const char* name, int16_t cpuIndex = 0, int16_t formatVersion = kStatFormatVersion) {
@@ -99,11 +96,22 @@ TEST_F(StatFileTest, LoadsRecordsInFileOrderAndReportsEachOne) {
   EXPECT_FALSE(list.incomplete);
 }
 
+TEST_F(StatFileTest, NamesAreFoundWithoutRegardToCase) {
+  Write("kestrune.krs", FileOf({Named("A")}));
+  ObservationList list;
+  EXPECT_EQ(LoadStatFile("KESTRUNE.KRS", list), 1);
+  EXPECT_TRUE(AppendObservation("Kestrune.Krs", Named("B")));
+  EXPECT_EQ(LoadStatFile(".\\KESTRUNE.krs", list), 2);
+  EXPECT_TRUE(RewriteStatFile("KESTRUNE.KRS", list));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kestrune.krs"});
+  EXPECT_EQ(Read("kestrune.krs"), FileOf({Named("A"), Named("B")}));
+}
+
 TEST_F(StatFileTest, MissingOrUnreadableFileIsNoFile) {
   ObservationList list;
   EXPECT_EQ(LoadStatFile(Path("absent.krs").c_str(), list), kNoStatFile);
   EXPECT_EQ(list.head, nullptr);
-  EXPECT_EQ(LoadStatFile(dir_.c_str(), list), kNoStatFile);  // a folder
+  EXPECT_EQ(LoadStatFile(".", list), kNoStatFile);  // a folder
   std::string fifo = Path("pipe.krs");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(LoadStatFile(fifo.c_str(), list), kNoStatFile);  // and no hang
@@ -275,7 +283,7 @@ TEST_F(StatFileTest, AppendCreatesTheFileAndAddsWholeRecords) {
   EXPECT_TRUE(AppendObservation(Path().c_str(), Named("second")));
   EXPECT_EQ(Read(Path()), FileOf({Named("first"), Named("second")}));
   EXPECT_FALSE(AppendObservation(Path("no/such/folder.krs").c_str(), Named("x")));
-  EXPECT_FALSE(AppendObservation(dir_.c_str(), Named("x")));
+  EXPECT_FALSE(AppendObservation(".", Named("x")));
   std::string fifo = Path("pipe.krs");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(AppendObservation(fifo.c_str(), Named("x")));  // and no hang

@@ -1,0 +1,50 @@
+// The layer's display options, taken off a program's command line before the program sees it:
+//   --display=headless|x11  --screen=WxH  --colors=2|16|256  --scale=N
+//   --screenshot=FILE.png   --script=FILE
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace display {
+
+class Clock;
+
+enum class Backend : uint8_t {
+  Automatic,  // x11 when DISPLAY is set and its server answers, else headless
+  Headless,
+  X11,
+};
+
+inline constexpr int32_t kMinScreenSide = 64;
+inline constexpr int32_t kMaxScreenSide = 4096;
+inline constexpr int32_t kMaxScale = 8;
+
+struct DisplayOptions {
+  Backend backend = Backend::Automatic;
+  int32_t width = 640;
+  int32_t height = 480;
+  int32_t colors = 16;         // read by GDI; the display shows whatever pixels it is given
+  int32_t scale = 0;           // x11 only; 0 chooses 2 on a screen twice the size, else 1
+  std::string screenshotPath;  // written when the display closes
+  std::string scriptPath;
+
+  // Not on the command line: for tests and tools.
+  std::string xDisplayName;    // empty: $DISPLAY
+  bool xSharedMemory = true;   // MIT-SHM when the server offers it
+  Clock* clock = nullptr;      // null: the host's monotonic clock; must outlive the display
+};
+
+// The options with one line of explanation each, for a program's usage text.
+const char* DisplayOptionsHelp();
+
+// True when `arg` is one of the options above (by name, whatever its value).
+bool IsDisplayOption(std::string_view arg);
+
+// Applies each argument to `options` in order (a later one wins). Returns an empty string, or a
+// message naming the first bad argument; `options` is then left as it was.
+std::string ParseDisplayOptions(std::span<const std::string> args, DisplayOptions& options);
+
+}  // namespace display

@@ -1,0 +1,538 @@
+#include "platform/display/x11_display.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <bitset>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+// Xlib after our headers: its macros (None, Bool, Status, ...) must not reach them.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#ifdef KESTRUNE_HAVE_XSHM
+#include <X11/extensions/XShm.h>
+#endif
+
+namespace display {
+
+namespace {
+
+using XDisplay = ::Display;
+
+// Xlib reports protocol errors through one process-wide handler; the probes below (attaching
+// shared memory) set it around one request and look at what it caught.
+int g_trappedError = 0;
+int TrapError(XDisplay*, XErrorEvent* e) {
+  g_trappedError = e->error_code;
+  return 0;
+}
+
+// Xlib ends the process when the server goes away. Once it has, no request may be made on
+// the way out (closing the display would fail again, inside exit); the screen is still
+// written, since that lives in our memory.
+bool g_connectionLost = false;
+int ConnectionLost(XDisplay*) {
+  if (!g_connectionLost) {
+    g_connectionLost = true;
+    std::fprintf(stderr, "display: lost the connection to the X server\n");
+    std::exit(1);
+  }
+  return 0;
+}
+
+int FloorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
+
+uint8_t Modifiers(unsigned state) {
+  uint8_t m = 0;
+  if (state & ShiftMask) m |= kShiftDown;
+  if (state & ControlMask) m |= kControlDown;
+  if (state & Mod1Mask) m |= kAltDown;
+  return m;
+}
+
+struct Channel {
+  int shift = 0;  // of the channel's lowest bit
+  int bits = 0;
+  explicit Channel(unsigned long mask = 0) {
+    if (mask == 0) return;
+    while (!(mask & 1)) { mask >>= 1; ++shift; }
+    while (mask & 1) { mask >>= 1; ++bits; }
+  }
+  unsigned long From8(uint32_t v) const {
+    return bits >= 8 ? static_cast<unsigned long>(v) << (shift + bits - 8) : static_cast<unsigned long>(v >> (8 - bits)) << shift;
+  }
+};
+
+class X11Display final : public Display {
+ public:
+  X11Display(XDisplay* x, int32_t width, int32_t height, int32_t scale, Clock* clock)
+      : Display(width, height, clock), x_(x), scale_(scale) {}
+  ~X11Display() override;
+
+  bool Init(const DisplayOptions& options, std::string& why);
+  const char* BackendName() const override { return "x11"; }
+  std::string Details() const override {
+    return std::string("x11 ") + DisplayString(x_) + ", scale " + std::to_string(scale_) +
+           (shm_used_ ? ", shared memory" : ", no shared memory");
+  }
+  int32_t Scale() const override { return scale_; }
+
+ protected:
+  void ShowRects(const std::vector<Rect>& rects) override;
+  void ReadInput() override;
+  int InputFd() const override { return ConnectionNumber(x_); }
+  bool InputBuffered() override {
+    XFlush(x_);
+    return XEventsQueued(x_, QueuedAlready) > 0;
+  }
+  bool Live() const override { return true; }
+  void RingBell() override {
+    XBell(x_, 0);
+    XFlush(x_);
+  }
+  void ShowPointerShape(PointerShape shape) override {
+    XDefineCursor(x_, window_, shape == PointerShape::Wait ? waitCursor_ : arrowCursor_);
+    XFlush(x_);
+  }
+  void ShowTitle(const std::string& title) override {
+    XStoreName(x_, window_, title.c_str());  // STRING is Latin-1, as the Windows text is
+    XFlush(x_);
+  }
+  void WarpPointer(int32_t x, int32_t y) override;
+
+ public:
+  void Sync() override {
+    WaitForPutsDone();
+    XSync(x_, False);
+  }
+
+ private:
+  bool MakeImage(bool wantShm);
+  void DropImage();
+  void CopyToImage(const Rect& r);
+  void WaitForPutsDone();
+  void Handle(XEvent& ev);
+  void HandleButton(const XButtonEvent& b, bool press);
+  void HandleKey(XKeyEvent& k, bool press);
+  void ReleaseHeldKeys();
+
+  XDisplay* x_;
+  int32_t scale_;
+  Window window_ = 0;
+  GC gc_ = nullptr;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  Atom wmDelete_ = 0;
+  Cursor arrowCursor_ = 0;
+  Cursor waitCursor_ = 0;
+
+  XImage* image_ = nullptr;
+  std::vector<uint32_t> imageStore_;  // the image's pixels when not in shared memory
+  bool direct32_ = false;             // 32-bit pixels laid out as 0x00RRGGBB: rows copy as they are
+  Channel red_, green_, blue_;
+#ifdef KESTRUNE_HAVE_XSHM
+  XShmSegmentInfo shm_{};
+#endif
+  bool shm_used_ = false;
+  int shmCompletion_ = -1;
+  int putsInFlight_ = 0;
+
+  Button lastPress_ = Button::NoButton;
+  Time lastPressTime_ = 0;
+  int32_t lastPressX_ = 0;
+  int32_t lastPressY_ = 0;
+  std::bitset<256> keysDown_;
+};
+
+bool X11Display::Init(const DisplayOptions& options, std::string& why) {
+  int screen = DefaultScreen(x_);
+  visual_ = DefaultVisual(x_, screen);
+  depth_ = DefaultDepth(x_, screen);
+  if (visual_->c_class != TrueColor) {
+    why = "the X display has no true-colour visual";
+    return false;
+  }
+  red_ = Channel(visual_->red_mask);
+  green_ = Channel(visual_->green_mask);
+  blue_ = Channel(visual_->blue_mask);
+
+  const int w = Width() * scale_, h = Height() * scale_;
+  XSetWindowAttributes attrs{};
+  attrs.background_pixmap = None;  // every pixel comes from the screen; no flash of a fill
+  attrs.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                     PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+  window_ = XCreateWindow(x_, RootWindow(x_, screen), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
+                          depth_, InputOutput, visual_, CWBackPixmap | CWEventMask, &attrs);
+  if (!window_) {
+    why = "cannot create the X window";
+    return false;
+  }
+  gc_ = XCreateGC(x_, window_, 0, nullptr);
+
+  // The virtual screen has one size: tell the window manager not to offer another.
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = PMinSize | PMaxSize;
+  size->min_width = size->max_width = w;
+  size->min_height = size->max_height = h;
+  XSetWMNormalHints(x_, window_, size);
+  XFree(size);
+  XWMHints* wm = XAllocWMHints();
+  wm->flags = InputHint | StateHint;
+  wm->input = True;
+  wm->initial_state = NormalState;
+  XSetWMHints(x_, window_, wm);
+  XFree(wm);
+  const char* name = program_invocation_short_name;
+  XClassHint* cls = XAllocClassHint();
+  cls->res_name = const_cast<char*>(name);
+  cls->res_class = const_cast<char*>(name);
+  XSetClassHint(x_, window_, cls);
+  XFree(cls);
+  XStoreName(x_, window_, name);
+  wmDelete_ = XInternAtom(x_, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(x_, window_, &wmDelete_, 1);
+
+  arrowCursor_ = XCreateFontCursor(x_, XC_left_ptr);
+  waitCursor_ = XCreateFontCursor(x_, XC_watch);
+  XDefineCursor(x_, window_, arrowCursor_);
+
+  // Held keys repeat as presses alone, as Windows repeats WM_KEYDOWN.
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(x_, True, &supported);
+
+  if (!MakeImage(options.xSharedMemory)) {
+    why = "cannot make an image of the screen's size";
+    return false;
+  }
+
+  XMapWindow(x_, window_);
+  // Wait (briefly) until the window is on the screen, so that the first picture is seen.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    XEvent ev;
+    if (XCheckTypedWindowEvent(x_, window_, MapNotify, &ev)) break;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    XFlush(x_);
+    pollfd p{ConnectionNumber(x_), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left));
+    XEventsQueued(x_, QueuedAfterReading);
+  }
+  return true;
+}
+
+bool X11Display::MakeImage(bool wantShm) {
+  const unsigned w = static_cast<unsigned>(Width() * scale_), h = static_cast<unsigned>(Height() * scale_);
+#ifdef KESTRUNE_HAVE_XSHM
+  if (wantShm && XShmQueryExtension(x_)) {
+    image_ = XShmCreateImage(x_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &shm_, w, h);
+    if (image_) {
+      shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * h, IPC_CREAT | 0600);
+      void* addr = shm_.shmid >= 0 ? shmat(shm_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+      if (addr != reinterpret_cast<void*>(-1)) {
+        shm_.shmaddr = image_->data = static_cast<char*>(addr);
+        shm_.readOnly = False;
+        g_trappedError = 0;
+        XErrorHandler old = XSetErrorHandler(TrapError);
+        Status ok = XShmAttach(x_, &shm_);
+        XSync(x_, False);
+        XSetErrorHandler(old);
+        if (ok && g_trappedError == 0) {
+          shmctl(shm_.shmid, IPC_RMID, nullptr);  // freed once both sides let go, even after a crash
+          shm_used_ = true;
+          shmCompletion_ = XShmGetEventBase(x_) + ShmCompletion;
+        } else {
+          shmdt(addr);  // a server on another machine cannot share our memory
+        }
+      }
+      if (shm_.shmid >= 0 && !shm_used_) shmctl(shm_.shmid, IPC_RMID, nullptr);
+      if (!shm_used_) {
+        image_->data = nullptr;
+        XDestroyImage(image_);
+        image_ = nullptr;
+      }
+    }
+  }
+#else
+  (void)wantShm;
+#endif
+  if (!image_) {
+    imageStore_.assign(static_cast<size_t>(w) * h, 0);
+    image_ = XCreateImage(x_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                          reinterpret_cast<char*>(imageStore_.data()), w, h, 32, 0);
+    if (!image_) return false;
+  }
+  direct32_ = image_->bits_per_pixel == 32 && image_->byte_order == (ImageByteOrder(x_)) &&
+              visual_->red_mask == 0xFF0000 && visual_->green_mask == 0xFF00 && visual_->blue_mask == 0xFF;
+  return true;
+}
+
+void X11Display::DropImage() {
+  if (!image_) return;
+  WaitForPutsDone();
+#ifdef KESTRUNE_HAVE_XSHM
+  if (shm_used_) {
+    XShmDetach(x_, &shm_);
+    XSync(x_, False);
+    shmdt(shm_.shmaddr);
+  }
+#endif
+  image_->data = nullptr;  // the pixels are ours (a vector or the shared segment)
+  XDestroyImage(image_);
+  image_ = nullptr;
+}
+
+X11Display::~X11Display() {
+  if (g_connectionLost) {
+#ifdef KESTRUNE_HAVE_XSHM
+    if (shm_used_) shmdt(shm_.shmaddr);
+#endif
+    if (image_) image_->data = nullptr;
+    return;  // the connection's memory is left to the ending process
+  }
+  DropImage();
+  if (gc_) XFreeGC(x_, gc_);
+  if (arrowCursor_) XFreeCursor(x_, arrowCursor_);
+  if (waitCursor_) XFreeCursor(x_, waitCursor_);
+  if (window_) XDestroyWindow(x_, window_);
+  XCloseDisplay(x_);
+}
+
+void X11Display::WaitForPutsDone() {
+  // The server reads a shared image after the request returns; the pixels must not change
+  // under it.
+  while (putsInFlight_ > 0) {
+    XEvent ev;
+    XIfEvent(
+        x_, &ev, [](XDisplay*, XEvent* e, XPointer arg) -> Bool { return e->type == *reinterpret_cast<int*>(arg); },
+        reinterpret_cast<XPointer>(&shmCompletion_));
+    --putsInFlight_;
+  }
+}
+
+void X11Display::CopyToImage(const Rect& r) {
+  const int s = scale_;
+  const Surface& src = Screen();
+  if (direct32_) {
+    const auto stride = static_cast<size_t>(image_->bytes_per_line);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      const uint32_t* in = src.Row(y) + r.left;
+      auto* first = reinterpret_cast<uint32_t*>(image_->data + stride * static_cast<size_t>(y * s)) + r.left * s;
+      if (s == 1) {
+        std::memcpy(first, in, static_cast<size_t>(r.Width()) * 4);
+        continue;
+      }
+      uint32_t* o = first;
+      if (s == 2) {
+        // The common factor: each pixel doubled with one 64-bit store.
+        for (int32_t x = 0; x < r.Width(); ++x) {
+          uint64_t pair = uint64_t{in[x]} * 0x100000001ull;
+          std::memcpy(o + 2 * x, &pair, sizeof pair);
+        }
+      } else {
+        for (int32_t x = 0; x < r.Width(); ++x)
+          for (int k = 0; k < s; ++k) *o++ = in[x];
+      }
+      for (int k = 1; k < s; ++k)
+        std::memcpy(reinterpret_cast<char*>(first) + stride * static_cast<size_t>(k), first,
+                    static_cast<size_t>(r.Width() * s) * 4);
+    }
+    return;
+  }
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    const uint32_t* in = src.Row(y);
+    for (int32_t x = r.left; x < r.right; ++x) {
+      uint32_t p = in[x];
+      unsigned long px = red_.From8((p >> 16) & 0xFF) | green_.From8((p >> 8) & 0xFF) | blue_.From8(p & 0xFF);
+      for (int ky = 0; ky < s; ++ky)
+        for (int kx = 0; kx < s; ++kx) XPutPixel(image_, x * s + kx, y * s + ky, px);
+    }
+  }
+}
+
+void X11Display::ShowRects(const std::vector<Rect>& rects) {
+  if (rects.empty()) return;
+  WaitForPutsDone();
+  const int s = scale_;
+  for (const Rect& r : rects) {
+    CopyToImage(r);
+    const int x = r.left * s, y = r.top * s;
+    const auto w = static_cast<unsigned>(r.Width() * s), h = static_cast<unsigned>(r.Height() * s);
+#ifdef KESTRUNE_HAVE_XSHM
+    if (shm_used_) {
+      XShmPutImage(x_, window_, gc_, image_, x, y, x, y, w, h, True);
+      ++putsInFlight_;
+      continue;
+    }
+#endif
+    XPutImage(x_, window_, gc_, image_, x, y, x, y, w, h);
+  }
+  XFlush(x_);
+}
+
+void X11Display::ReadInput() {
+  while (XPending(x_) > 0) {
+    XEvent ev;
+    XNextEvent(x_, &ev);
+    Handle(ev);
+  }
+  Present();  // what was exposed
+}
+
+void X11Display::Handle(XEvent& ev) {
+  const int s = scale_;
+  switch (ev.type) {
+    case Expose: {
+      const XExposeEvent& e = ev.xexpose;
+      MarkDirty({FloorDiv(e.x, s), FloorDiv(e.y, s), FloorDiv(e.x + e.width + s - 1, s),
+                 FloorDiv(e.y + e.height + s - 1, s)});
+      break;
+    }
+    case ButtonPress:
+    case ButtonRelease:
+      HandleButton(ev.xbutton, ev.type == ButtonPress);
+      break;
+    case MotionNotify: {
+      Event e;
+      e.type = EventType::MouseMove;
+      e.x = FloorDiv(ev.xmotion.x, s);
+      e.y = FloorDiv(ev.xmotion.y, s);
+      e.modifiers = Modifiers(ev.xmotion.state);
+      DeliverMotion(e);
+      break;
+    }
+    case KeyPress:
+    case KeyRelease:
+      HandleKey(ev.xkey, ev.type == KeyPress);
+      break;
+    case FocusOut:
+      // Keys released while another window has the keyboard would otherwise stay down for ever.
+      if (ev.xfocus.detail != NotifyPointer) ReleaseHeldKeys();
+      break;
+    case ClientMessage:
+      if (ev.xclient.format == 32 && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_) {
+        Event e;
+        e.type = EventType::Quit;
+        Deliver(e);
+      }
+      break;
+    default:
+      if (ev.type == shmCompletion_ && putsInFlight_ > 0) --putsInFlight_;
+      break;
+  }
+}
+
+void X11Display::HandleButton(const XButtonEvent& b, bool press) {
+  Button which = b.button == Button1 ? Button::Left : b.button == Button3 ? Button::Right : Button::NoButton;
+  if (which == Button::NoButton) return;  // the middle button and the wheel have no Windows 3.1 message here
+  Event e;
+  e.button = which;
+  e.x = FloorDiv(b.x, scale_);
+  e.y = FloorDiv(b.y, scale_);
+  e.modifiers = Modifiers(b.state);
+  if (!press) {
+    e.type = EventType::ButtonUp;
+  } else {
+    const int half = kDoubleClickDistance / 2;
+    bool dbl = lastPress_ == which && b.time - lastPressTime_ <= kDoubleClickMs &&
+               std::abs(e.x - lastPressX_) <= half && std::abs(e.y - lastPressY_) <= half;
+    e.type = dbl ? EventType::DoubleClick : EventType::ButtonDown;
+    // A third press starts a new click, not a second double click.
+    lastPress_ = dbl ? Button::NoButton : which;
+    lastPressTime_ = b.time;
+    lastPressX_ = e.x;
+    lastPressY_ = e.y;
+  }
+  Deliver(e);
+}
+
+void X11Display::HandleKey(XKeyEvent& k, bool press) {
+  char text[8];
+  KeySym sym = NoSymbol;
+  int n = XLookupString(&k, text, sizeof text, &sym, nullptr);
+  // The key's own symbol, whatever shift does to it, except on the keypad where Num Lock
+  // decides between digits and movement.
+  KeySym base = XLookupKeysym(&k, 0);
+  bool keypad = sym >= XK_KP_Space && sym <= XK_KP_9;
+  uint16_t code = VirtualKeyFromKeysym(keypad ? sym : base);
+  if (code == 0) code = VirtualKeyFromKeysym(sym);
+
+  Event e;
+  e.key = code;
+  e.modifiers = Modifiers(k.state);
+  if (!press) {
+    if (code == 0) return;
+    keysDown_.reset(code);
+    e.type = EventType::KeyUp;
+    Deliver(e);
+    return;
+  }
+  if (code != 0) {
+    e.type = EventType::KeyDown;
+    e.repeat = keysDown_.test(code);
+    keysDown_.set(code);
+    Deliver(e);
+  }
+  auto c = static_cast<unsigned char>(text[0]);
+  // Delete types nothing on Windows; Alt combinations are menu keys, not characters.
+  if (n == 1 && c != 0x7F && code != vk::Delete && !(k.state & Mod1Mask)) {
+    Event ch;
+    ch.type = EventType::Char;
+    ch.ch = c;
+    ch.modifiers = e.modifiers;
+    Deliver(ch);
+  }
+}
+
+void X11Display::ReleaseHeldKeys() {
+  for (size_t code = 0; code < keysDown_.size(); ++code) {
+    if (!keysDown_.test(code)) continue;
+    Event e;
+    e.type = EventType::KeyUp;
+    e.key = static_cast<uint16_t>(code);
+    Deliver(e);
+  }
+  keysDown_.reset();
+}
+
+void X11Display::WarpPointer(int32_t x, int32_t y) {
+  // Only a pointer already over the screen is moved: the user's pointer elsewhere is theirs.
+  Window root = 0, child = 0;
+  int rx = 0, ry = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(x_, window_, &root, &child, &rx, &ry, &wx, &wy, &mask)) return;
+  if (wx < 0 || wy < 0 || wx >= Width() * scale_ || wy >= Height() * scale_) return;
+  XWarpPointer(x_, None, window_, 0, 0, 0, 0, x * scale_ + scale_ / 2, y * scale_ + scale_ / 2);
+  XFlush(x_);
+}
+
+}  // namespace
+
+std::unique_ptr<Display> OpenX11(const DisplayOptions& options, std::string& why) {
+  const char* name = options.xDisplayName.empty() ? nullptr : options.xDisplayName.c_str();
+  XSetIOErrorHandler(ConnectionLost);
+  XDisplay* x = XOpenDisplay(name);
+  if (!x) {
+    const char* shown = name ? name : std::getenv("DISPLAY");
+    why = std::string("cannot open the X display \"") + (shown ? shown : "") + "\"";
+    return nullptr;
+  }
+  int screen = DefaultScreen(x);
+  int32_t scale = options.scale > 0 ? options.scale
+                                    : AutomaticScale(DisplayWidth(x, screen), DisplayHeight(x, screen), options.width,
+                                                     options.height);
+  auto d = std::make_unique<X11Display>(x, options.width, options.height, scale, options.clock);
+  if (!d->Init(options, why)) return nullptr;  // the destructor closes the connection
+  return d;
+}
+
+}  // namespace display

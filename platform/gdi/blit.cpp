@@ -1,0 +1,78 @@
+// PatBlt and BitBlt: rectangles clipped once, then one primitive call.
+#include "platform/gdi/color_map.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/painter.h"
+
+using namespace gdi;
+
+namespace {
+
+constexpr uint8_t RopCode(DWORD rop) { return static_cast<uint8_t>((rop >> 16) & 0xFF); }
+
+// The pattern pixel of the DC's brush; false when the operation needs a pattern and the
+// brush draws none (a null, hollow or missing brush draws nothing).
+bool PatternPixel(const DeviceContext& dc, uint8_t code, uint32_t& pixel) {
+  pixel = 0;
+  if (!Rop3UsesPattern(code)) return true;
+  const BrushObject* b = Find<BrushObject>(dc.brush);
+  if (!b || b->style != BS_SOLID) return false;
+  pixel = SolidPixel(b->color, DCIsMono(dc));
+  return true;
+}
+
+}  // namespace
+
+BOOL PatBlt(HDC hdc, int16_t x, int16_t y, int16_t width, int16_t height, DWORD rop) {
+  DeviceContext* dc = FindDC(hdc);
+  const uint8_t code = RopCode(rop);
+  if (!dc || Rop3UsesSource(code)) return FALSE;
+  uint32_t pattern;
+  if (!PatternPixel(*dc, code, pattern)) return TRUE;
+  Painter p(*dc);
+  if (!p.ok()) return TRUE;
+  p.fill_rect(IntRect::normalised(x, y, int32_t{x} + width, int32_t{y} + height), Rop3PatternMasks(code, pattern));
+  return TRUE;
+}
+
+BOOL BitBlt(HDC dest, int16_t x, int16_t y, int16_t width, int16_t height, HDC src, int16_t xSrc, int16_t ySrc,
+            DWORD rop) {
+  const uint8_t code = RopCode(rop);
+  if (!Rop3UsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
+  DeviceContext* dc = FindDC(dest);
+  DeviceContext* sdc = FindDC(src);
+  if (!dc || !sdc) return FALSE;
+  if (width <= 0 || height <= 0) return TRUE;
+  // A memory DC still holding its initial 1 x 1 bitmap has no picture to give.
+  if (sdc->memory && sdc->bitmap == DefaultBitmap()) return TRUE;
+  uint32_t pattern;
+  if (!PatternPixel(*dc, code, pattern)) return TRUE;
+  Painter p(*dc);
+  display::Surface* ss = DCSurface(*sdc);
+  if (!p.ok() || !ss) return TRUE;
+
+  // Source rectangle in source pixels, cut to the source; the destination follows it.
+  const IntPoint srcAt{xSrc + sdc->origin.x, ySrc + sdc->origin.y};
+  const IntRect srcRect = IntRect{srcAt.x, srcAt.y, srcAt.x + width, srcAt.y + height}.intersected(
+      {0, 0, ss->width, ss->height});
+  if (srcRect.is_empty()) return TRUE;
+  const IntPoint shift{srcRect.left - srcAt.x, srcRect.top - srcAt.y};
+  const IntRect wanted = IntRect{x + shift.x, y + shift.y, x + shift.x + srcRect.width(), y + shift.y + srcRect.height()};
+  const IntRect out = p.to_device(wanted);
+  if (out.is_empty()) return TRUE;
+  const IntRect wantedDevice = wanted.translated(p.origin());
+
+  BlitSource bs;
+  bs.surface = ss;
+  bs.origin = {srcRect.left + (out.left - wantedDevice.left), srcRect.top + (out.top - wantedDevice.top)};
+  const bool srcMono = DCIsMono(*sdc), dstMono = DCIsMono(*dc);
+  if (srcMono && !dstMono) {
+    bs.convert = SourceConvert::MonoToColor;
+    bs.monoBlack = SolidPixel(dc->textColor, false);
+    bs.monoWhite = SolidPixel(dc->bkColor, false);
+  } else if (!srcMono && dstMono) {
+    bs.convert = SourceConvert::ColorToMono;
+    bs.colorKey = SolidPixel(sdc->bkColor, false);
+  }
+  BlitRect(p.surface(), out, bs, code, pattern);
+  return TRUE;
+}

@@ -1,0 +1,192 @@
+// The drawing calls: each turns its shape into spans, then the painter fills them with the
+// brush first and the pen after, so an outline always lies on top.
+#include <vector>
+
+#include "platform/gdi/color_map.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/painter.h"
+#include "platform/gdi/shapes.h"
+
+using namespace gdi;
+
+namespace {
+
+// Scratch lists reused between calls; the GDI runs on one thread.
+SpanList& OutlineScratch() {
+  static SpanList s;
+  s.clear();
+  return s;
+}
+SpanList& InteriorScratch() {
+  static SpanList s;
+  s.clear();
+  return s;
+}
+
+struct Tools {
+  ResolvedPen pen;
+  ResolvedBrush brush;
+};
+
+// The DC, its painter and its pen and brush; false when nothing can be drawn.
+bool Prepare(HDC hdc, DeviceContext*& dc, Tools& tools) {
+  dc = FindDC(hdc);
+  if (!dc) return false;
+  bool penExists = false, brushExists = false;
+  tools.pen = ResolvePen(*dc, penExists);
+  tools.brush = ResolveBrush(*dc, dc->brush, brushExists);
+  return true;
+}
+
+void Paint(DeviceContext& dc, const Tools& tools, const SpanList& outline, const SpanList& interior) {
+  Painter p(dc);
+  if (!p.ok()) return;
+  if (tools.brush.draws) p.fill_spans(interior, tools.brush.masks);
+  if (tools.pen.draws) p.fill_spans(outline, tools.pen.masks);
+}
+
+int32_t ShapePenWidth(const Tools& t) { return t.pen.draws ? t.pen.width : 0; }
+
+void StrokePath(std::span<const IntPoint> points, bool closed, int32_t width, SpanList& out) {
+  const size_t n = points.size();
+  const size_t edges = closed ? n : n - 1;
+  for (size_t i = 0; i < edges; ++i) {
+    const IntPoint a = points[i], b = points[(i + 1) % n];
+    if (width <= 1) AppendLine(a, b, false, out);
+    else AppendWideLine(a, b, width, out);
+  }
+  Normalise(out);
+}
+
+BOOL ArcFigure(HDC hdc, ArcKind kind, int16_t l, int16_t t, int16_t r, int16_t b, int16_t xs, int16_t ys,
+               int16_t xe, int16_t ye) {
+  DeviceContext* dc;
+  Tools tools;
+  if (!Prepare(hdc, dc, tools)) return FALSE;
+  SpanList& outline = OutlineScratch();
+  SpanList& interior = InteriorScratch();
+  const int32_t width = kind == ArcKind::Arc ? (tools.pen.draws ? tools.pen.width : 0) : ShapePenWidth(tools);
+  if (kind == ArcKind::Arc && width == 0) return TRUE;
+  ArcSpans(IntRect::normalised(l, t, r, b), {xs, ys}, {xe, ye}, kind, width, outline, interior);
+  if (kind == ArcKind::Arc) interior.clear();
+  Paint(*dc, tools, outline, interior);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL LineTo(HDC hdc, int16_t x, int16_t y) {
+  DeviceContext* dc;
+  Tools tools;
+  if (!Prepare(hdc, dc, tools)) return FALSE;
+  const IntPoint from = dc->position, to{x, y};
+  dc->position = to;
+  if (!tools.pen.draws) return TRUE;
+  SpanList& spans = OutlineScratch();
+  const IntPoint pts[2] = {from, to};
+  StrokePath(pts, false, tools.pen.width, spans);
+  Paint(*dc, tools, spans, {});
+  return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* points, int16_t count) {
+  DeviceContext* dc;
+  Tools tools;
+  if (!points || count < 2 || !Prepare(hdc, dc, tools)) return FALSE;
+  if (!tools.pen.draws) return TRUE;
+  std::vector<IntPoint> converted;
+  converted.reserve(static_cast<size_t>(count));
+  for (const POINT& p : std::span(points, static_cast<size_t>(count))) converted.push_back({p.x, p.y});
+  SpanList& spans = OutlineScratch();
+  StrokePath(converted, false, tools.pen.width, spans);
+  Paint(*dc, tools, spans, {});
+  return TRUE;
+}
+
+BOOL Rectangle(HDC hdc, int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  DeviceContext* dc;
+  Tools tools;
+  if (!Prepare(hdc, dc, tools)) return FALSE;
+  SpanList& outline = OutlineScratch();
+  SpanList& interior = InteriorScratch();
+  RectangleSpans(IntRect::normalised(left, top, right, bottom), ShapePenWidth(tools), outline, interior);
+  Paint(*dc, tools, outline, interior);
+  return TRUE;
+}
+
+BOOL Ellipse(HDC hdc, int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  DeviceContext* dc;
+  Tools tools;
+  if (!Prepare(hdc, dc, tools)) return FALSE;
+  SpanList& outline = OutlineScratch();
+  SpanList& interior = InteriorScratch();
+  EllipseSpans(IntRect::normalised(left, top, right, bottom), ShapePenWidth(tools), outline, interior);
+  Paint(*dc, tools, outline, interior);
+  return TRUE;
+}
+
+BOOL Polygon(HDC hdc, const POINT* points, int16_t count) {
+  DeviceContext* dc;
+  Tools tools;
+  if (!points || count < 2 || !Prepare(hdc, dc, tools)) return FALSE;
+  std::vector<IntPoint> pts;
+  pts.reserve(static_cast<size_t>(count));
+  for (const POINT& p : std::span(points, static_cast<size_t>(count))) pts.push_back({p.x, p.y});
+  SpanList& outline = OutlineScratch();
+  SpanList& interior = InteriorScratch();
+  PolygonFillSpans(pts, dc->polyFillMode == WINDING, interior);
+  Normalise(interior);
+  if (tools.pen.draws) {
+    StrokePath(pts, true, tools.pen.width, outline);
+    interior = Subtract(interior, outline);
+  }
+  Paint(*dc, tools, outline, interior);
+  return TRUE;
+}
+
+BOOL Arc(HDC hdc, int16_t l, int16_t t, int16_t r, int16_t b, int16_t xs, int16_t ys, int16_t xe, int16_t ye) {
+  return ArcFigure(hdc, ArcKind::Arc, l, t, r, b, xs, ys, xe, ye);
+}
+
+BOOL Pie(HDC hdc, int16_t l, int16_t t, int16_t r, int16_t b, int16_t xs, int16_t ys, int16_t xe, int16_t ye) {
+  return ArcFigure(hdc, ArcKind::Pie, l, t, r, b, xs, ys, xe, ye);
+}
+
+BOOL Chord(HDC hdc, int16_t l, int16_t t, int16_t r, int16_t b, int16_t xs, int16_t ys, int16_t xe, int16_t ye) {
+  return ArcFigure(hdc, ArcKind::Chord, l, t, r, b, xs, ys, xe, ye);
+}
+
+COLORREF SetPixel(HDC hdc, int16_t x, int16_t y, COLORREF color) {
+  DeviceContext* dc = FindDC(hdc);
+  if (!dc) return CLR_INVALID;
+  Painter p(*dc);
+  if (!p.ok()) return CLR_INVALID;
+  const IntRect r = p.to_device({x, y, x + 1, y + 1});
+  if (r.is_empty()) return CLR_INVALID;
+  const uint32_t pixel = SolidPixel(color, DCIsMono(*dc));
+  p.surface().Row(r.top)[r.left] = pixel;
+  return ColorRefFromPixel(pixel);
+}
+
+COLORREF GetPixel(HDC hdc, int16_t x, int16_t y) {
+  DeviceContext* dc = FindDC(hdc);
+  if (!dc) return CLR_INVALID;
+  Painter p(*dc);
+  if (!p.ok()) return CLR_INVALID;
+  const IntRect r = p.to_device({x, y, x + 1, y + 1});
+  if (r.is_empty()) return CLR_INVALID;
+  return ColorRefFromPixel(p.surface().At(r.left, r.top) & kPixelMask);
+}
+
+int16_t FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+  DeviceContext* dc = FindDC(hdc);
+  if (!dc || !rect) return 0;
+  const BrushObject* b = Find<BrushObject>(brush);
+  if (!b) return 0;
+  if (b->style != BS_SOLID) return 1;
+  Painter p(*dc);
+  if (!p.ok()) return 1;
+  p.fill_rect({rect->left, rect->top, rect->right, rect->bottom},
+              SolidMasks{0, SolidPixel(b->color, DCIsMono(*dc))});
+  return 1;
+}

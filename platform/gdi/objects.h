@@ -1,0 +1,86 @@
+// The GDI's objects in this process, found by the handle of their heap record.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <variant>
+
+#include <cstddef>  // surface.h uses size_t
+
+#include "platform/display/surface.h"
+#include "platform/gdi/font_data.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/geometry.h"
+#include "platform/gdi/object_heap.h"
+
+namespace gdi {
+
+struct PenObject {
+  int16_t style = PS_SOLID;
+  int16_t width = 1;
+  COLORREF color = 0;
+};
+
+struct BrushObject {
+  UINT style = BS_SOLID;
+  COLORREF color = 0;
+};
+
+struct FontObject {
+  LOGFONT log{};
+  const FontFace* face = nullptr;
+};
+
+struct BitmapObject {
+  display::Surface pixels;
+  bool mono = false;
+  HDC selectedInto = 0;
+};
+
+struct DeviceContext {
+  display::Surface* surface = nullptr;  // a surface DC's target; memory DCs use their bitmap's
+  bool memory = false;
+  IntPoint origin;
+  IntRect clip;  // device pixels; memory DCs clip to their bitmap
+  HBITMAP bitmap = 0;
+  HPEN pen = 0;
+  HBRUSH brush = 0;
+  HFONT font = 0;
+  COLORREF textColor = 0x000000;
+  COLORREF bkColor = 0xFFFFFF;
+  int16_t bkMode = OPAQUE;
+  int16_t rop2 = R2_COPYPEN;
+  int16_t polyFillMode = ALTERNATE;
+  IntPoint position;
+  int16_t breakExtra = 0;
+  int16_t breakCount = 0;
+};
+
+using ObjectBody = std::variant<PenObject, BrushObject, FontObject, BitmapObject, DeviceContext>;
+
+struct GdiObject {
+  ObjectKind kind;
+  bool stock = false;
+  ObjectBody body;
+};
+
+// Makes the heap record and the object; 0 when the heap is full.
+uint16_t NewObject(ObjectKind kind, ObjectBody body, bool stock = false);
+GdiObject* FindObject(uint16_t handle);
+void DestroyObject(uint16_t handle);
+
+template <typename T>
+T* Find(uint16_t handle) {
+  GdiObject* o = FindObject(handle);
+  return o ? std::get_if<T>(&o->body) : nullptr;
+}
+
+DeviceContext* FindDC(HDC hdc);
+// The surface the DC draws into now, or null.
+display::Surface* DCSurface(DeviceContext& dc);
+bool DCIsMono(const DeviceContext& dc);
+
+// The 1 x 1 monochrome bitmap every new memory DC starts with.
+HBITMAP DefaultBitmap();
+
+}  // namespace gdi

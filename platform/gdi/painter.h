@@ -1,0 +1,50 @@
+// A painter per DC: the target surface, the DC's origin and its clip rectangle, so drawing
+// code never repeats an origin sum or a clip test. Coordinates given to it are logical.
+#pragma once
+
+#include "platform/gdi/objects.h"
+#include "platform/gdi/raster_op.h"
+#include "platform/gdi/spans.h"
+#include "platform/gdi/surface_ops.h"
+
+namespace gdi {
+
+class Painter {
+ public:
+  explicit Painter(DeviceContext& dc);
+
+  bool ok() const { return surface_ != nullptr && !clip_.is_empty(); }
+  display::Surface& surface() { return *surface_; }
+  IntPoint origin() const { return origin_; }
+  const IntRect& device_clip() const { return clip_; }
+  // Narrows the clip further (ETO_CLIPPED), in logical coordinates.
+  void restrict_to(const IntRect& logical) { clip_ = clip_.intersected(logical.translated(origin_)); }
+
+  void fill_rect(const IntRect& logical, SolidMasks m);
+  void fill_spans(const SpanList& spans, SolidMasks m);
+  // Device rectangle of a logical one, clipped.
+  IntRect to_device(const IntRect& logical) const { return logical.translated(origin_).intersected(clip_); }
+
+ private:
+  display::Surface* surface_ = nullptr;
+  IntPoint origin_;
+  IntRect clip_;
+};
+
+// Pen and brush of a DC resolved for drawing: their masks under the DC's ROP2, and whether
+// they draw at all (a null, deleted or hollow object draws nothing).
+struct ResolvedPen {
+  bool draws = false;
+  int32_t width = 1;
+  SolidMasks masks;
+};
+struct ResolvedBrush {
+  bool draws = false;
+  uint32_t pixel = 0;
+  SolidMasks masks;
+};
+// `penExists` is false when no usable pen object is selected at all (nothing may be drawn).
+ResolvedPen ResolvePen(const DeviceContext& dc, bool& penExists);
+ResolvedBrush ResolveBrush(const DeviceContext& dc, HBRUSH brush, bool& brushExists);
+
+}  // namespace gdi

@@ -1,0 +1,107 @@
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/gdi/shapes.h"
+
+namespace gdi {
+namespace {
+
+constexpr int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Calls f(x, y) for every pixel of the one-pixel line.
+template <typename F>
+void WalkLine(IntPoint a, IntPoint b, bool includeEnd, F&& f) {
+  const int64_t dx = b.x - a.x, dy = b.y - a.y;
+  const int64_t n = std::max(std::llabs(dx), std::llabs(dy));
+  if (n == 0) {
+    if (includeEnd) f(a.x, a.y);
+    return;
+  }
+  const int64_t steps = n + (includeEnd ? 1 : 0);
+  if (std::llabs(dx) >= std::llabs(dy)) {
+    const int32_t sx = dx > 0 ? 1 : -1;
+    for (int64_t t = 0; t < steps; ++t)
+      f(static_cast<int32_t>(a.x + sx * t), static_cast<int32_t>(a.y + FloorDiv(2 * t * dy + n - 1, 2 * n)));
+  } else {
+    const int32_t sy = dy > 0 ? 1 : -1;
+    for (int64_t t = 0; t < steps; ++t)
+      f(static_cast<int32_t>(a.x + FloorDiv(2 * t * dx + n - 1, 2 * n)), static_cast<int32_t>(a.y + sy * t));
+  }
+}
+
+struct Nib {
+  int32_t width = 0;
+  std::vector<Span> rows;  // relative to the centre pixel
+};
+
+const Nib& NibFor(int32_t width) {
+  static Nib nib;
+  if (nib.width != width) {
+    nib.width = width;
+    nib.rows.clear();
+    const double r = width / 2.0;
+    for (int32_t j = 0; j < width; ++j) {
+      const double cy = j + 0.5 - r;
+      int32_t first = width, last = -1;
+      for (int32_t i = 0; i < width; ++i) {
+        const double cx = i + 0.5 - r;
+        if (width <= 2 || cx * cx + cy * cy <= r * r) {
+          first = std::min(first, i);
+          last = std::max(last, i);
+        }
+      }
+      if (last >= first) nib.rows.push_back({j - width / 2, first - width / 2, last + 1 - width / 2});
+    }
+  }
+  return nib;
+}
+
+}  // namespace
+
+void AppendLine(IntPoint a, IntPoint b, bool includeEnd, SpanList& out) {
+  bool open = false;
+  WalkLine(a, b, includeEnd, [&](int32_t x, int32_t y) {
+    if (open) {
+      Span& s = out.back();
+      if (s.y == y && s.x1 == x) { ++s.x1; return; }
+      if (s.y == y && s.x0 == x + 1) { --s.x0; return; }
+    }
+    out.push_back({y, x, x + 1});
+    open = true;
+  });
+}
+
+void AppendWideLine(IntPoint a, IntPoint b, int32_t width, SpanList& out) {
+  if (width <= 1) {
+    AppendLine(a, b, true, out);
+    return;
+  }
+  const Nib& nib = NibFor(width);
+  WalkLine(a, b, true, [&](int32_t x, int32_t y) {
+    for (const Span& r : nib.rows) out.push_back({y + r.y, x + r.x0, x + r.x1});
+  });
+}
+
+void RectangleSpans(const IntRect& box, int32_t penWidth, SpanList& outline, SpanList& interior) {
+  if (penWidth <= 0) {
+    for (int32_t y = box.top; y < box.bottom - 1; ++y) interior.push_back({y, box.left, box.right - 1});
+    return;
+  }
+  if (box.is_empty()) return;
+  const int32_t lo = penWidth / 2, hi = penWidth - 1 - penWidth / 2;
+  // Outer edges of the frame, and the interior inside it.
+  const IntRect outer{box.left - lo, box.top - lo, box.right + hi, box.bottom + hi};
+  const IntRect inner{box.left + hi + 1, box.top + hi + 1, box.right - 1 - lo, box.bottom - 1 - lo};
+  for (int32_t y = outer.top; y < outer.bottom; ++y) {
+    if (inner.is_empty() || y < inner.top || y >= inner.bottom) {
+      outline.push_back({y, outer.left, outer.right});
+    } else {
+      outline.push_back({y, outer.left, inner.left});
+      interior.push_back({y, inner.left, inner.right});
+      outline.push_back({y, inner.right, outer.right});
+    }
+  }
+}
+
+}  // namespace gdi

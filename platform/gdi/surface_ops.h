@@ -1,0 +1,37 @@
+// The pixel primitives: every write to a surface goes through these few functions, so each
+// fast path lives in one place where a benchmark can see it. Rectangles given here are
+// already clipped to the destination surface.
+#pragma once
+
+#include <cstdint>
+
+#include <cstddef>  // surface.h uses size_t
+
+#include "platform/display/surface.h"
+#include "platform/gdi/geometry.h"
+#include "platform/gdi/raster_op.h"
+
+namespace gdi {
+
+void FillRect(display::Surface& s, const IntRect& r, SolidMasks m);
+void FillSpan(display::Surface& s, int32_t y, int32_t x0, int32_t x1, SolidMasks m);
+
+// How source pixels are read. A monochrome source gives `monoBlack` for its black pixels and
+// `monoWhite` for its white ones (the destination's text and background colours); a colour
+// source into a monochrome destination gives white where it equals `colorKey` (the source
+// DC's background colour) and black elsewhere.
+enum class SourceConvert { None, MonoToColor, ColorToMono };
+
+struct BlitSource {
+  const display::Surface* surface = nullptr;
+  IntPoint origin;  // source pixel that lands on the destination rectangle's top-left
+  SourceConvert convert = SourceConvert::None;
+  uint32_t monoBlack = 0;
+  uint32_t monoWhite = kPixelMask;
+  uint32_t colorKey = kPixelMask;
+};
+
+// Source rectangle must lie inside the source surface.
+void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, uint8_t rop, uint32_t pattern);
+
+}  // namespace gdi

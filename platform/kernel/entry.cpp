@@ -1,0 +1,104 @@
+#include "platform/kernel/entry.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/kernel/layer_config.h"
+#include "platform/kernel/session.h"
+
+namespace kernel {
+
+namespace {
+
+std::map<std::string, std::string> g_options;
+std::unique_ptr<Session> g_session;
+
+const char* const kLayerOptions[] = {"session", "display", "screen", "colors", "scale", "screenshot", "script"};
+
+void Leave() { g_session.reset(); }
+
+void OnSignal(int sig) {
+  // Leave the session so that the task and its objects go at once; if the signal came in the
+  // middle of a call that holds the lock, the liveness check releases them instead.
+  if (!detail::LockHeldByThisProcess()) Leave();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+std::string ExecutablePath(const char* argv0) {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) return std::string(buf, static_cast<size_t>(n));
+  return argv0 ? argv0 : "";
+}
+
+}  // namespace
+
+std::string TakeLayerOptions(int argc, char** argv) {
+  g_options.clear();
+  std::string cmd;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i] ? argv[i] : "";
+    bool layer = false;
+    for (const char* name : kLayerOptions) {
+      std::string prefix = std::string("--") + name + "=";
+      if (a.compare(0, prefix.size(), prefix) == 0) {
+        g_options[name] = a.substr(prefix.size());
+        layer = true;
+      }
+    }
+    if (layer) continue;
+    if (!cmd.empty()) cmd += ' ';
+    cmd += a;
+  }
+  return cmd;
+}
+
+std::string LayerOption(const std::string& name) {
+  auto it = g_options.find(name);
+  return it == g_options.end() ? std::string() : it->second;
+}
+
+bool HasLayerOption(const std::string& name) { return g_options.count(name) != 0; }
+
+int RunProgram(int argc, char** argv, WinMainProc winMain, const char* moduleName) {
+  std::string cmdLine = TakeLayerOptions(argc, argv);
+  std::string exe = ExecutablePath(argc > 0 ? argv[0] : nullptr);
+  std::string module = moduleName ? moduleName : (argc > 0 && argv[0] ? argv[0] : exe.c_str());
+
+  LayerConfig config = ReadLayerConfig();
+  SessionOptions options;
+  options.name = LayerOption("session");
+  options.arenaBytes = config.arenaBytes;
+  options.windowsVersion = config.windowsVersion;
+  std::string error;
+  g_session = Session::Open(options, &error);
+  if (!g_session) {
+    std::fprintf(stderr, "cannot join the session: %s\n", error.c_str());
+    return 1;
+  }
+  Session::MakeCurrent(g_session.get());
+  Session::TaskStart start;
+  if (!g_session->StartTask(module, exe, &start)) {
+    std::fprintf(stderr, "cannot start a task in the session\n");
+    g_session.reset();
+    return 1;
+  }
+  std::atexit(Leave);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, OnSignal);
+
+  std::vector<char> line(cmdLine.begin(), cmdLine.end());
+  line.push_back('\0');
+  int16_t code = winMain(start.hInstance, start.hPrevInstance, line.data(), SW_SHOWNORMAL);
+  Leave();
+  return code;
+}
+
+}  // namespace kernel

@@ -1,0 +1,241 @@
+#include "platform/toolhelp/toolhelp.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/kernel/session.h"
+
+using namespace kernel;
+using namespace kernel::detail;
+
+namespace {
+
+DWORD g_swapKB = 0;
+constexpr DWORD kPage = 4096;
+
+void FillGlobal(Session& s, uint16_t i, GLOBALENTRY* e) {
+  const Header& h = HeaderOf(s);
+  const Descriptor& d = h.descriptors[i];
+  e->dwAddress = d.base;
+  e->dwBlockSize = d.size;
+  e->hBlock = HandleOfIndex(h, i);
+  e->wcLock = d.lockCount;
+  e->wcPageLock = 0;
+  e->wFlags = 0;
+  e->wHeapPresent = (d.flags & kHeapPresent) ? TRUE : FALSE;
+  e->hOwner = d.owner;
+  e->wType = d.type;
+  e->wData = d.data;
+  e->dwNext = d.next;
+  e->dwNextAlt = 0;
+}
+
+bool FillLocal(Session& s, uint16_t index, uint16_t headerOffset, LOCALENTRY* e) {
+  LocalItem item;
+  if (!LocalItemAt(s, index, headerOffset, &item)) return false;
+  e->hHandle = item.data;
+  e->wAddress = item.data;
+  e->wSize = item.size;
+  e->wFlags = item.used ? (item.moveable ? LF_MOVEABLE : LF_FIXED) : LF_FREE;
+  e->wcLock = item.lockCount;
+  e->wType = item.used ? item.type : LT_FREE;
+  e->wHeapType = LocalHeapType(s, index);
+  e->wNext = item.next;
+  return true;
+}
+
+void CopyName(char* dst, const std::string& name) {
+  std::memset(dst, 0, MAX_MODULE_NAME + 1);
+  std::memcpy(dst, name.data(), std::min<size_t>(name.size(), MAX_MODULE_NAME));
+}
+
+bool FillModule(Session& s, uint16_t hModule, MODULEENTRY* e) {
+  Header& h = HeaderOf(s);
+  uint16_t i = Resolve(h, hModule);
+  if (i == 0 || ModuleWord(s, hModule, 0) != 0x454E) return false;
+  CopyName(e->szModule, ModuleName(s, hModule));
+  e->hModule = hModule;
+  e->wcUsage = ModuleWord(s, hModule, 0x02);
+  const char* path = reinterpret_cast<const char*>(BaseOf(s) + h.descriptors[i].base + ModuleWord(s, hModule, 0x0A));
+  std::memset(e->szExePath, 0, sizeof e->szExePath);
+  std::memcpy(e->szExePath, path, strnlen(path, std::min<size_t>(MAX_PATH, 512 - 0x50 - 1)));
+  e->wNext = ModuleWord(s, hModule, 0x06);
+  return true;
+}
+
+// Tasks oldest first; `after` is the task before the one wanted (0 = the first).
+bool FillTask(Session& s, uint16_t after, TASKENTRY* e) {
+  const Header& h = HeaderOf(s);
+  uint32_t afterOrder = 0;
+  if (after) {
+    bool found = false;
+    for (const TaskRecord& t : h.tasks) {
+      if (t.hTask == after) {
+        afterOrder = t.order;
+        found = true;
+      }
+    }
+    if (!found) return false;
+  }
+  const TaskRecord* best = nullptr;
+  for (const TaskRecord& t : h.tasks) {
+    if (t.hTask && t.order > afterOrder && (!best || t.order < best->order)) best = &t;
+  }
+  if (!best) return false;
+  e->hTask = best->hTask;
+  e->hTaskParent = best->hParent;
+  e->hInst = best->hInstance;
+  e->hModule = best->hModule;
+  e->wSS = best->hInstance;
+  e->wSP = e->wStackTop = e->wStackMinimum = e->wStackBottom = 0;
+  e->wcEvents = 0;
+  e->hQueue = 0;
+  CopyName(e->szModule, ModuleName(s, best->hModule));
+  e->wPSPOffset = 0;
+  e->hNext = best->hTask;  // the cursor TaskNext continues from
+  return true;
+}
+
+template <typename F>
+BOOL WithSession(F&& f) {
+  Session* s = Session::Current();
+  if (!s) return FALSE;
+  Locked lock(*s);
+  if (!lock.ok()) return FALSE;
+  return f(*s) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+namespace toolhelp {
+void SetSwapFileKB(DWORD kb) { g_swapKB = kb; }
+}  // namespace toolhelp
+
+BOOL MemManInfo(MEMMANINFO* info) {
+  if (!info || info->dwSize != sizeof(MEMMANINFO)) return FALSE;
+  return WithSession([&](Session& s) {
+    const Header& h = HeaderOf(s);
+    DWORD swapPages = g_swapKB / (kPage / 1024);
+    info->dwLargestFreeBlock = LargestFree(h);
+    info->dwTotalPages = h.arenaBytes / kPage;
+    info->dwFreePages = h.freeBytes / kPage;
+    info->dwSwapFilePages = swapPages;
+    info->dwMaxPagesAvailable = info->dwFreePages + swapPages;
+    info->dwMaxPagesLockable = info->dwFreePages;
+    info->dwTotalLinearSpace = info->dwTotalPages + swapPages;
+    info->dwFreeLinearSpace = info->dwFreePages + swapPages;
+    info->dwTotalUnlockedPages = info->dwFreePages;
+    info->wPageSize = static_cast<WORD>(kPage);
+    return true;
+  });
+}
+
+BOOL SystemHeapInfo(SYSHEAPINFO* info) {
+  if (!info || info->dwSize != sizeof(SYSHEAPINFO)) return FALSE;
+  return WithSession([&](Session& s) {
+    const Header& h = HeaderOf(s);
+    auto percent = [&](uint16_t sel) {
+      uint16_t i = Resolve(h, sel);
+      uint32_t size = LocalHeapSize(s, i);
+      return static_cast<WORD>(size ? LocalFreeBytes(s, i) * 100u / size : 0);
+    };
+    info->wUserFreePercent = percent(h.userDS);
+    info->wGDIFreePercent = percent(h.gdiDS);
+    info->hUserSegment = h.userDS;
+    info->hGDISegment = h.gdiDS;
+    return true;
+  });
+}
+
+BOOL GlobalInfo(GLOBALINFO* info) {
+  if (!info || info->dwSize != sizeof(GLOBALINFO)) return FALSE;
+  return WithSession([&](Session& s) {
+    ReapDeadProcesses(s);
+    info->wcItems = HeaderOf(s).blockCount;
+    info->wcItemsFree = 0;
+    info->wcItemsLRU = 0;
+    return true;
+  });
+}
+
+BOOL GlobalFirst(GLOBALENTRY* entry, WORD flags) {
+  if (!entry || entry->dwSize != sizeof(GLOBALENTRY)) return FALSE;
+  if (flags != GLOBAL_ALL) return FALSE;
+  return WithSession([&](Session& s) {
+    uint16_t first = HeaderOf(s).firstBlock;
+    if (first == 0) return false;
+    FillGlobal(s, first, entry);
+    return true;
+  });
+}
+
+BOOL GlobalNext(GLOBALENTRY* entry, WORD flags) {
+  if (!entry || entry->dwSize != sizeof(GLOBALENTRY)) return FALSE;
+  if (flags != GLOBAL_ALL) return FALSE;
+  return WithSession([&](Session& s) {
+    const Header& h = HeaderOf(s);
+    uint32_t next = entry->dwNext;
+    if (next == 0 || next >= kDescriptorCount) return false;
+    const Descriptor& d = h.descriptors[next];
+    if (!(d.flags & kInUse) || (d.flags & kNotInArena)) return false;
+    FillGlobal(s, static_cast<uint16_t>(next), entry);
+    return true;
+  });
+}
+
+BOOL GlobalEntryHandle(GLOBALENTRY* entry, HGLOBAL mem) {
+  if (!entry || entry->dwSize != sizeof(GLOBALENTRY)) return FALSE;
+  return WithSession([&](Session& s) {
+    const Header& h = HeaderOf(s);
+    uint16_t i = Resolve(h, mem);
+    if (i == 0 || (h.descriptors[i].flags & kNotInArena)) return false;
+    FillGlobal(s, i, entry);
+    return true;
+  });
+}
+
+BOOL LocalFirst(LOCALENTRY* entry, HGLOBAL heap) {
+  if (!entry || entry->dwSize != sizeof(LOCALENTRY)) return FALSE;
+  return WithSession([&](Session& s) {
+    uint16_t i = Resolve(HeaderOf(s), heap);
+    if (!FillLocal(s, i, 0, entry)) return false;
+    entry->hHeap = heap;
+    return true;
+  });
+}
+
+BOOL LocalNext(LOCALENTRY* entry) {
+  if (!entry || entry->dwSize != sizeof(LOCALENTRY)) return FALSE;
+  if (entry->wNext == 0) return FALSE;
+  return WithSession([&](Session& s) {
+    uint16_t i = Resolve(HeaderOf(s), entry->hHeap);
+    return FillLocal(s, i, entry->wNext, entry);
+  });
+}
+
+BOOL ModuleFirst(MODULEENTRY* entry) {
+  if (!entry || entry->dwSize != sizeof(MODULEENTRY)) return FALSE;
+  return WithSession([&](Session& s) {
+    ReapDeadProcesses(s);
+    return FillModule(s, HeaderOf(s).firstModule, entry);
+  });
+}
+
+BOOL ModuleNext(MODULEENTRY* entry) {
+  if (!entry || entry->dwSize != sizeof(MODULEENTRY) || entry->wNext == 0) return FALSE;
+  return WithSession([&](Session& s) { return FillModule(s, entry->wNext, entry); });
+}
+
+BOOL TaskFirst(TASKENTRY* entry) {
+  if (!entry || entry->dwSize != sizeof(TASKENTRY)) return FALSE;
+  return WithSession([&](Session& s) {
+    ReapDeadProcesses(s);
+    return FillTask(s, 0, entry);
+  });
+}
+
+BOOL TaskNext(TASKENTRY* entry) {
+  if (!entry || entry->dwSize != sizeof(TASKENTRY) || entry->hNext == 0) return FALSE;
+  return WithSession([&](Session& s) { return FillTask(s, entry->hNext, entry); });
+}

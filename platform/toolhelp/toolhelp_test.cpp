@@ -1,0 +1,250 @@
+#include "platform/toolhelp/toolhelp.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/global_heap.h"
+#include "platform/kernel/local_heap.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/system_heaps.h"
+#include "platform/kernel/test_session.h"
+
+namespace {
+
+class ToolHelp : public kernel::testing::SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    ASSERT_TRUE(session_->StartTask("KSTRSRM", "KSTRSRM.EXE", &start_));
+  }
+  kernel::Session::TaskStart start_;
+};
+
+TEST_F(ToolHelp, EveryCallChecksItsSizeField) {
+  MEMMANINFO mm{};
+  SYSHEAPINFO sh{};
+  GLOBALINFO gi{};
+  GLOBALENTRY ge{};
+  LOCALENTRY le{};
+  MODULEENTRY me{};
+  TASKENTRY te{};
+  HGLOBAL gdi = kernel::SystemHeaps().gdi;
+  for (DWORD wrong : {DWORD{0}, DWORD{41}, DWORD{44}}) {
+    mm.dwSize = sh.dwSize = gi.dwSize = ge.dwSize = le.dwSize = me.dwSize = te.dwSize = wrong;
+    EXPECT_FALSE(MemManInfo(&mm));
+    EXPECT_FALSE(SystemHeapInfo(&sh));
+    EXPECT_FALSE(GlobalInfo(&gi));
+    EXPECT_FALSE(GlobalFirst(&ge, GLOBAL_ALL));
+    EXPECT_FALSE(GlobalEntryHandle(&ge, gdi));
+    EXPECT_FALSE(LocalFirst(&le, gdi));
+    EXPECT_FALSE(ModuleFirst(&me));
+    EXPECT_FALSE(TaskFirst(&te));
+  }
+  mm.dwSize = 42;
+  sh.dwSize = 12;
+  gi.dwSize = 10;
+  ge.dwSize = 36;
+  le.dwSize = 22;
+  EXPECT_TRUE(MemManInfo(&mm));
+  EXPECT_TRUE(SystemHeapInfo(&sh));
+  EXPECT_TRUE(GlobalInfo(&gi));
+  EXPECT_TRUE(GlobalFirst(&ge, GLOBAL_ALL));
+  EXPECT_TRUE(LocalFirst(&le, gdi));
+  EXPECT_FALSE(MemManInfo(nullptr));
+}
+
+TEST_F(ToolHelp, MemoryFiguresAgreeWithTheArena) {
+  toolhelp::SetSwapFileKB(8192);
+  MEMMANINFO mm{};
+  mm.dwSize = sizeof mm;
+  ASSERT_TRUE(MemManInfo(&mm));
+  toolhelp::SetSwapFileKB(0);
+  EXPECT_EQ(mm.wPageSize, 4096);
+  EXPECT_EQ(mm.dwSwapFilePages, 2048u);
+  EXPECT_EQ(mm.dwTotalPages, session_->arenaBytes() / 4096);
+  EXPECT_EQ(mm.dwFreePages, GetFreeSpace(0) / 4096);
+  EXPECT_LE(mm.dwLargestFreeBlock, GetFreeSpace(0));
+  EXPECT_EQ(mm.dwLargestFreeBlock, GlobalCompact(0));
+}
+
+TEST_F(ToolHelp, GlobalWalkSeesEveryBlockOnceInAddressOrder) {
+  HGLOBAL mine = GlobalAlloc(GMEM_MOVEABLE, 1000);
+  GLOBALINFO gi{};
+  gi.dwSize = sizeof gi;
+  ASSERT_TRUE(GlobalInfo(&gi));
+  GLOBALENTRY ge{};
+  ge.dwSize = sizeof ge;
+  int n = 0;
+  DWORD lastAddress = 0, total = 0;
+  bool sawMine = false;
+  for (BOOL ok = GlobalFirst(&ge, GLOBAL_ALL); ok; ok = GlobalNext(&ge, GLOBAL_ALL)) {
+    ++n;
+    EXPECT_GT(ge.dwAddress, lastAddress);
+    lastAddress = ge.dwAddress;
+    total += ge.dwBlockSize;
+    if (ge.hBlock == mine) {
+      sawMine = true;
+      EXPECT_EQ(ge.hOwner, start_.hTask);
+      EXPECT_EQ(ge.dwBlockSize, 1024u);
+      EXPECT_EQ(ge.wType, GT_DATA);
+      EXPECT_FALSE(ge.wHeapPresent);
+    }
+  }
+  EXPECT_EQ(n, gi.wcItems);
+  EXPECT_TRUE(sawMine);
+  EXPECT_EQ(total + GetFreeSpace(0), session_->arenaBytes());
+  EXPECT_FALSE(GlobalFirst(&ge, GLOBAL_FREE));
+  ge.dwNext = 0x7777;
+  EXPECT_FALSE(GlobalNext(&ge, GLOBAL_ALL));
+  EXPECT_FALSE(GlobalEntryHandle(&ge, 0x4444));
+}
+
+TEST_F(ToolHelp, LocalWalkReportsItemsAndFreeSpace) {
+  WORD user = kernel::SystemHeaps().user;
+  HLOCAL a = kernel::LocalAllocOn(user, LMEM_MOVEABLE, 30, 5);
+  HLOCAL b = kernel::LocalAllocOn(user, LMEM_FIXED, 10);
+  ASSERT_TRUE(a && b);
+  LOCALENTRY le{};
+  le.dwSize = sizeof le;
+  std::vector<LOCALENTRY> items;
+  for (BOOL ok = LocalFirst(&le, user - 1); ok; ok = LocalNext(&le)) items.push_back(le);
+  ASSERT_EQ(items.size(), 3u);  // two items and the free rest
+  EXPECT_EQ(items[0].hHandle, a);
+  EXPECT_EQ(items[0].wAddress, a);
+  EXPECT_EQ(items[0].wSize, 32);
+  EXPECT_EQ(items[0].wFlags, LF_MOVEABLE);
+  EXPECT_EQ(items[0].wType, 5);
+  EXPECT_EQ(items[0].wHeapType, USER_HEAP);
+  EXPECT_EQ(items[0].hHeap, user - 1);
+  EXPECT_EQ(items[1].wFlags, LF_FIXED);
+  EXPECT_EQ(items[2].wFlags, LF_FREE);
+  EXPECT_EQ(items[2].wType, LT_FREE);
+  EXPECT_EQ(items[2].wSize + 8u, kernel::LocalCountFree(user));
+  le.wNext = 0x0101;  // not an item boundary
+  EXPECT_FALSE(LocalNext(&le));
+  EXPECT_FALSE(LocalFirst(&le, GlobalAlloc(GMEM_FIXED, 64)));  // no heap there
+}
+
+// The monitor's search for USER's menu and string heaps, step by step as it is written.
+struct HeapLocation {
+  HGLOBAL menuHeap = 0;
+  HGLOBAL stringHeap = 0;
+};
+
+HeapLocation LocateHeaps(bool debugWindows) {
+  HeapLocation loc;
+  SYSHEAPINFO sh{};
+  sh.dwSize = 12;
+  SystemHeapInfo(&sh);
+  HGLOBAL userDS = sh.hUserSegment - 1;
+  HMODULE user = GetModuleHandle("USER");
+  GLOBALINFO gi{};
+  gi.dwSize = 10;
+  GlobalInfo(&gi);
+  GLOBALENTRY ge{};
+  ge.dwSize = 36;
+  GlobalFirst(&ge, GLOBAL_ALL);
+  std::vector<GLOBALENTRY> candidates;
+  for (int i = 0; i < gi.wcItems - 1 && candidates.size() < 5; ++i) {
+    if (GlobalNext(&ge, GLOBAL_ALL) && ge.hOwner == user && ge.wHeapPresent) candidates.push_back(ge);
+  }
+  for (const GLOBALENTRY& c : candidates) {
+    if (GlobalLock(c.hBlock) == nullptr) continue;
+    if (c.hBlock != userDS && c.wType == GT_UNKNOWN) {
+      LOCALENTRY le{};
+      le.dwSize = 22;
+      for (BOOL ok = LocalFirst(&le, c.hBlock); ok; ok = LocalNext(&le)) {
+        WORD address = le.wAddress + (debugWindows ? 4 : 0);
+        if (MAKELP(c.hBlock, address + 4).Word() == 0x554D) {
+          loc.menuHeap = c.hBlock;
+          break;
+        }
+        char text[32] = {};
+        for (int k = 0; k < 31; ++k) {
+          text[k] = static_cast<char>(MAKELP(c.hBlock, address + k).Byte());
+          if (!text[k]) break;
+        }
+        if (strcasecmp(text, "&About Kestrune SRM") == 0) {
+          loc.stringHeap = c.hBlock;
+          break;
+        }
+      }
+    }
+    GlobalUnlock(c.hBlock);
+    if (loc.menuHeap && loc.stringHeap) break;
+  }
+  return loc;
+}
+
+TEST_F(ToolHelp, TheMonitorsHeapSearchFindsTheMenuAndStringHeaps) {
+  // What USER puts there once a program has a system menu.
+  ASSERT_NE(kernel::NewMenuText("&Restore"), 0);
+  ASSERT_NE(kernel::NewMenuRecord(24), 0);
+  ASSERT_NE(kernel::NewMenuText("&About Kestrune SRM"), 0);
+  HeapLocation loc = LocateHeaps(false);
+  EXPECT_EQ(loc.menuHeap, kernel::SystemHeaps().menu - 1);
+  EXPECT_EQ(loc.stringHeap, kernel::SystemHeaps().string - 1);
+
+  // Measuring them as the monitor does: free room plus what the block may still grow by.
+  FARPROC countFree = GetProcAddress(GetModuleHandle("KERNEL"), "LOCALCOUNTFREE");
+  for (HGLOBAL heap : {loc.menuHeap, loc.stringHeap}) {
+    GLOBALENTRY ge{};
+    ge.dwSize = 36;
+    ASSERT_TRUE(GlobalEntryHandle(&ge, heap));
+    DWORD freeAmount = 65536 - ge.dwBlockSize + LOWORD(kernel::CallFarProcWithDS(countFree, heap));
+    EXPECT_EQ(freeAmount, kernel::LocalCountFree(heap));
+    EXPECT_GT(freeAmount, 60000u);
+  }
+}
+
+TEST_F(ToolHelp, WithoutTheMenuTextOnlyTheMenuHeapIsFound) {
+  ASSERT_NE(kernel::NewMenuRecord(24), 0);
+  HeapLocation loc = LocateHeaps(false);
+  EXPECT_NE(loc.menuHeap, 0);
+  EXPECT_EQ(loc.stringHeap, 0);
+}
+
+// The monitor's count of GDI heap items: the default heap, then further GDI-owned heaps.
+TEST_F(ToolHelp, TheGdiCountSeesTheDefaultHeapOnce) {
+  WORD gdi = kernel::SystemHeaps().gdi;
+  for (int i = 0; i < 7; ++i) ASSERT_NE(kernel::LocalAllocOn(gdi, 0, 20, LT_GDI_PEN), 0);
+  SYSHEAPINFO sh{};
+  sh.dwSize = 12;
+  ASSERT_TRUE(SystemHeapInfo(&sh));
+  EXPECT_EQ(sh.hGDISegment, gdi);
+  HMODULE gdiModule = GetModuleHandle("GDI");
+  int further = 0;
+  GLOBALENTRY ge{};
+  ge.dwSize = 36;
+  for (BOOL ok = GlobalFirst(&ge, GLOBAL_ALL); ok; ok = GlobalNext(&ge, GLOBAL_ALL)) {
+    LOCALENTRY le{};
+    le.dwSize = 22;
+    if (ge.hOwner == gdiModule && LocalFirst(&le, ge.hBlock) && ge.hBlock != sh.hGDISegment) ++further;
+  }
+  EXPECT_EQ(further, 0);
+  int count = 0;
+  LOCALENTRY le{};
+  le.dwSize = 22;
+  for (BOOL ok = LocalFirst(&le, static_cast<HGLOBAL>((gdi & ~3) | 1)); ok; ok = LocalNext(&le)) {
+    count += (le.wFlags != LF_FREE) ? 1 : 0;
+  }
+  EXPECT_EQ(count, 7);
+}
+
+TEST_F(ToolHelp, ModuleAndTaskWalks) {
+  MODULEENTRY me{};
+  me.dwSize = sizeof me;
+  std::vector<std::string> names;
+  for (BOOL ok = ModuleFirst(&me); ok; ok = ModuleNext(&me)) names.push_back(me.szModule);
+  EXPECT_EQ(names, (std::vector<std::string>{"KERNEL", "USER", "GDI", "KSTRSRM"}));
+  TASKENTRY te{};
+  te.dwSize = sizeof te;
+  ASSERT_TRUE(TaskFirst(&te));
+  EXPECT_EQ(te.hTask, start_.hTask);
+  EXPECT_EQ(te.hInst, start_.hInstance);
+  EXPECT_STREQ(te.szModule, "KSTRSRM");
+  EXPECT_FALSE(TaskNext(&te));
+}
+
+}  // namespace
