@@ -26,7 +26,8 @@ struct Info {
   uint16_t heapType;
   uint16_t items;
   uint16_t freeBytes;
-  uint16_t reserved[4];
+  uint16_t rover;  // every item below it is in use, so searches start here
+  uint16_t reserved[3];
 };
 
 struct ItemHeader {
@@ -86,6 +87,7 @@ void MarkFree(const Heap& heap, uint32_t o) {
   uint16_t size = Heap::Size(h);
   heap.info->freeBytes = static_cast<uint16_t>(heap.info->freeBytes + size);
   if (heap.info->items) --heap.info->items;
+  if (o < heap.info->rover) heap.info->rover = static_cast<uint16_t>(o);
   // A freed record must not still look like one to a walker that reads free items.
   std::memset(heap.seg + o + kItemHeader, 0, std::min<uint32_t>(8, size - kItemHeader));
   WriteItem(heap, o, size, false, false, 0, 0);
@@ -108,6 +110,7 @@ bool InitLocalHeap(Session& s, uint16_t index, uint16_t heapType) {
   heap.info->heapType = heapType;
   heap.info->items = 0;
   heap.info->freeBytes = static_cast<uint16_t>(end - kFirst);
+  heap.info->rover = kFirst;
   WriteItem(heap, kFirst, static_cast<uint16_t>(end - kFirst), false, false, 0, 0);
   // A heap's segment never moves, so pointers into it stay good.
   if (d.flags & kMoveable) ++d.lockCount;
@@ -121,11 +124,14 @@ uint16_t LocalAllocIn(Session& s, uint16_t index, uint16_t flags, uint16_t bytes
   uint32_t need = (static_cast<uint32_t>(std::max<uint16_t>(bytes, 1)) + kItemHeader + 3) & ~3u;
   need = std::max<uint32_t>(need, kMinItem);
   if (need > heap.info->freeBytes) return 0;
-  for (uint32_t o = kFirst; o < heap.end;) {
+  uint32_t start = heap.Sound(heap.info->rover) ? heap.info->rover : kFirst;
+  uint32_t firstFree = 0;
+  for (uint32_t o = start; o < heap.end;) {
     if (!heap.Sound(o)) return 0;  // damaged: refuse rather than write blindly
     ItemHeader* h = heap.At(o);
     uint16_t size = Heap::Size(h);
     if (!(h->total & 1)) {
+      if (firstFree == 0) firstFree = o;
       // Join the free items that follow, so the walk finds room that frees made.
       while (o + size < heap.end && heap.Sound(o + size) && !(heap.At(o + size)->total & 1)) {
         size = static_cast<uint16_t>(size + Heap::Size(heap.At(o + size)));
@@ -139,6 +145,7 @@ uint16_t LocalAllocIn(Session& s, uint16_t index, uint16_t flags, uint16_t bytes
         heap.info->freeBytes = static_cast<uint16_t>(heap.info->freeBytes - taken);
         ++heap.info->items;
         if (flags & LMEM_ZEROINIT) std::memset(heap.seg + o + kItemHeader, 0, taken - kItemHeader);
+        heap.info->rover = static_cast<uint16_t>(firstFree == o ? o + taken : firstFree);
         return static_cast<uint16_t>(o + kItemHeader);
       }
     }
@@ -209,6 +216,7 @@ void RepairLocalHeap(Session& s, uint16_t index) {
   }
   heap.info->items = items;
   heap.info->freeBytes = freeBytes;
+  heap.info->rover = kFirst;
 }
 
 bool LocalItemAt(Session& s, uint16_t index, uint16_t headerOffset, LocalItem* out) {

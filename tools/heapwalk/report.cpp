@@ -41,9 +41,11 @@ Value Modules(Names& names) {
   MODULEENTRY me{};
   me.dwSize = sizeof me;
   for (BOOL ok = ModuleFirst(&me); ok; ok = ModuleNext(&me)) {
-    names.modules[me.hModule] = me.szModule;
-    bool library = (MAKELP(me.hModule, 0x0C).Word() & 0x8000) != 0;
-    rows.push_back(Object{{"name", me.szModule}, {"handle", Hex(me.hModule)}, {"usage", me.wcUsage},
+    const WORD handle = me.hModule;  // the entry is packed: copy before taking references
+    const WORD usage = me.wcUsage;
+    names.modules[handle] = me.szModule;
+    bool library = (MAKELP(handle, 0x0C).Word() & 0x8000) != 0;
+    rows.push_back(Object{{"name", me.szModule}, {"handle", Hex(handle)}, {"usage", usage},
                           {"library", library}, {"file", me.szExePath}});
   }
   return rows;
@@ -54,7 +56,8 @@ Value Tasks(Names& names) {
   TASKENTRY te{};
   te.dwSize = sizeof te;
   for (BOOL ok = TaskFirst(&te); ok; ok = TaskNext(&te)) {
-    names.tasks[te.hTask] = te.szModule;
+    const WORD task = te.hTask;
+    names.tasks[task] = te.szModule;
     rows.push_back(Object{{"task", Hex(te.hTask)}, {"module", te.szModule}, {"instance", Hex(te.hInst)}});
   }
   return rows;
