@@ -52,6 +52,7 @@ Session* Session::Current() { return g_current; }
 
 uint16_t Session::windowsVersion() const { return reinterpret_cast<const detail::Header*>(base_)->windowsVersion; }
 uint32_t Session::arenaBytes() const { return reinterpret_cast<const detail::Header*>(base_)->arenaBytes; }
+uint32_t Session::swapFileKB() const { return reinterpret_cast<const detail::Header*>(base_)->swapFileKB; }
 
 std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::string* error) {
   std::string scratch;
@@ -90,7 +91,7 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
         s->fd_ = -1;
         return nullptr;
       }
-      if (!s->Initialise(options.arenaBytes, options.windowsVersion, error)) {
+      if (!s->Initialise(options, error)) {
         unlink(s->path_.c_str());
         flock(fd, LOCK_UN);
         close(fd);
@@ -156,7 +157,8 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
   return nullptr;
 }
 
-bool Session::Initialise(uint32_t arenaBytes, uint16_t windowsVersion, std::string* error) {
+bool Session::Initialise(const SessionOptions& options, std::string* error) {
+  uint32_t arenaBytes = options.arenaBytes;
   if (arenaBytes < 512u * 1024 || arenaBytes > 1024u * 1024 * 1024) {
     *error = "arena size must be between 512 KB and 1 GB";
     return false;
@@ -194,7 +196,8 @@ bool Session::Initialise(uint32_t arenaBytes, uint16_t windowsVersion, std::stri
   h.arenaStart = static_cast<uint32_t>(arenaStart);
   h.arenaBytes = arenaBytes;
   h.freeBytes = arenaBytes;
-  h.windowsVersion = windowsVersion;
+  h.windowsVersion = options.windowsVersion;
+  h.swapFileKB = options.swapFileKB;
   h.descriptorHint = 1;
   {
     detail::Locked lock(*this);

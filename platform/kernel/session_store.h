@@ -87,6 +87,7 @@ struct Header {
   uint16_t userDS, gdiDS, menuHeap, stringHeap;  // selectors
   uint16_t kernelCode, romF000, romC000;         // selectors
   uint16_t reserved;
+  uint32_t swapFileKB;  // the configured swap file, for the memory figures
   TaskRecord tasks[kMaxTasks];
   ProcessSlot processes[kMaxProcesses];
   Descriptor descriptors[kDescriptorCount];

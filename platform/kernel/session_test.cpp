@@ -134,6 +134,47 @@ TEST_F(Sessions, AProcessKilledWhileHoldingTheLockLeavesAUsableSession) {
   EXPECT_EQ(GetFreeSpace(0), freeBefore - 128);
 }
 
+TEST_F(Sessions, ADeathInTheMiddleOfAChangeIsRepaired) {
+  WORD gdi = kernel::SystemHeaps().gdi;
+  DWORD freeBefore = GetFreeSpace(0);
+  Pipe ready;
+  pid_t child = Spawn([&] {
+    auto s = Join();
+    if (!s) return 2;
+    HLOCAL item = kernel::LocalAllocOn(gdi, 0, 40);
+    if (!item) return 3;
+    kernel::detail::Locked hold(*s);
+    kernel::detail::Header& h = kernel::detail::HeaderOf(*s);
+    // A block half made: marked in use over another block's bytes, never linked.
+    for (uint16_t i = 1; i < kernel::detail::kDescriptorCount; ++i) {
+      if (h.descriptors[i].flags == 0) {
+        h.descriptors[i].base = h.descriptors[h.firstBlock].base + 32;
+        h.descriptors[i].size = 64;
+        h.descriptors[i].flags = kernel::detail::kInUse;
+        ready.Send(i);
+        break;
+      }
+    }
+    // A heap item split half way: the header after the new item is garbage.
+    uint8_t* seg = s->base() + h.descriptors[gdi >> 3].base;
+    std::memset(seg + item + 40, 0xEE, 8);
+    ready.Send(1);
+    pause();
+    return 0;
+  });
+  uint32_t halfMade = ready.Receive();
+  ASSERT_EQ(ready.Receive(), 1u);
+  kill(child, SIGKILL);
+  Wait(child);
+  EXPECT_EQ(GetFreeSpace(0), freeBefore);
+  EXPECT_EQ(GlobalSize(kernel::detail::SelectorOf(static_cast<uint16_t>(halfMade))), 0u);
+  // The heap's damaged tail became free room again.
+  HLOCAL again = kernel::LocalAllocOn(gdi, 0, 1000);
+  EXPECT_NE(again, 0);
+  EXPECT_EQ(kernel::LocalFreeOn(gdi, again), 0);
+  EXPECT_GT(kernel::LocalCountFree(gdi), 65000u);
+}
+
 TEST_F(Sessions, TwoProcessesAllocatingAtOnceCorruptNothing) {
   WORD gdi = kernel::SystemHeaps().gdi;
   DWORD freeBefore = GetFreeSpace(0);

@@ -11,7 +11,6 @@ using namespace kernel::detail;
 
 namespace {
 
-DWORD g_swapKB = 0;
 constexpr DWORD kPage = 4096;
 
 void FillGlobal(Session& s, uint16_t i, GLOBALENTRY* e) {
@@ -108,15 +107,11 @@ BOOL WithSession(F&& f) {
 
 }  // namespace
 
-namespace toolhelp {
-void SetSwapFileKB(DWORD kb) { g_swapKB = kb; }
-}  // namespace toolhelp
-
 BOOL MemManInfo(MEMMANINFO* info) {
   if (!info || info->dwSize != sizeof(MEMMANINFO)) return FALSE;
   return WithSession([&](Session& s) {
     const Header& h = HeaderOf(s);
-    DWORD swapPages = g_swapKB / (kPage / 1024);
+    DWORD swapPages = h.swapFileKB / (kPage / 1024);
     info->dwLargestFreeBlock = LargestFree(h);
     info->dwTotalPages = h.arenaBytes / kPage;
     info->dwFreePages = h.freeBytes / kPage;

@@ -55,11 +55,11 @@ TEST_F(ToolHelp, EveryCallChecksItsSizeField) {
 }
 
 TEST_F(ToolHelp, MemoryFiguresAgreeWithTheArena) {
-  toolhelp::SetSwapFileKB(8192);
+  options_.swapFileKB = 8192;
+  Open(0x0A03);
   MEMMANINFO mm{};
   mm.dwSize = sizeof mm;
   ASSERT_TRUE(MemManInfo(&mm));
-  toolhelp::SetSwapFileKB(0);
   EXPECT_EQ(mm.wPageSize, 4096);
   EXPECT_EQ(mm.dwSwapFilePages, 2048u);
   EXPECT_EQ(mm.dwTotalPages, session_->arenaBytes() / 4096);
