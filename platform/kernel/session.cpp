@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -83,7 +84,11 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
       continue;
     }
     s->fd_ = fd;
-    if (byFd.st_size == 0) {
+    // A creator that died before finishing leaves the magic unwritten (it is written last).
+    char magic[sizeof detail::kMagic] = {};
+    bool halfMade = byFd.st_size > 0 && pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
+                    std::all_of(magic, magic + sizeof magic, [](char c) { return c == 0; });
+    if (byFd.st_size == 0 || halfMade) {
       if (!options.create) {
         *error = "no session at " + s->path_;
         flock(fd, LOCK_UN);
@@ -105,7 +110,7 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
           pread(fd, &probe, offsetof(detail::Header, mutex), 0) != static_cast<ssize_t>(offsetof(detail::Header, mutex)) ||
           std::memcmp(probe.magic, detail::kMagic, sizeof probe.magic) != 0 || probe.layoutBytes != sizeof(detail::Header) ||
           probe.fileBytes != static_cast<uint32_t>(byFd.st_size)) {
-        *error = "not a session file of this version: " + s->path_;
+        *error = "not a session file of this version (remove it once no program uses it): " + s->path_;
         flock(fd, LOCK_UN);
         close(fd);
         s->fd_ = -1;

@@ -282,6 +282,41 @@ TEST_F(Sessions, PreviousInstanceIsSeenAcrossProcesses) {
   EXPECT_EQ(GetModuleHandle("REPORTER"), 0);
 }
 
+TEST_F(Sessions, AHalfMadeSessionIsMadeAgain) {
+  SessionOptions o;
+  o.name = kernel::testing::UniqueName("half");
+  {
+    int fd = open(kernel::SessionPath(o.name).c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 100000), 0);  // sized, but the creator died before the magic
+    close(fd);
+  }
+  std::string error;
+  auto s = Session::Open(o, &error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_TRUE(s->created());
+}
+
+int16_t ExitingWinMain(HINSTANCE, HINSTANCE, LPSTR, int16_t) {
+  GlobalAlloc(GMEM_FIXED, 50000);
+  std::exit(3);
+}
+
+TEST_F(Sessions, ExitReleasesTheTask) {
+  DWORD freeBefore = GetFreeSpace(0);
+  std::string sessionArg = "--session=" + options_.name;
+  pid_t child = Spawn([&] {
+    std::string prog = "quitter";
+    char* argv[] = {prog.data(), sessionArg.data(), nullptr};
+    return kernel::RunProgram(2, argv, &ExitingWinMain);
+  });
+  EXPECT_EQ(Wait(child), 3);
+  int live = 0;
+  for (const auto& t : kernel::detail::HeaderOf(*session_).tasks) live += t.hTask ? 1 : 0;
+  EXPECT_EQ(live, 0);
+  EXPECT_EQ(kernel::detail::HeaderOf(*session_).freeBytes, freeBefore);
+}
+
 TEST_F(Sessions, SigtermReleasesTheTaskAtOnce) {
   Pipe report, release;
   g_report = &report;

@@ -63,36 +63,30 @@ bool FillModule(Session& s, uint16_t hModule, MODULEENTRY* e) {
   return true;
 }
 
-// Tasks oldest first; `after` is the task before the one wanted (0 = the first).
-bool FillTask(Session& s, uint16_t after, TASKENTRY* e) {
+// Fills the entry for task `hTask` (0 = the oldest); hNext is the task after it, oldest first.
+bool FillTask(Session& s, uint16_t hTask, TASKENTRY* e) {
   const Header& h = HeaderOf(s);
-  uint32_t afterOrder = 0;
-  if (after) {
-    bool found = false;
-    for (const TaskRecord& t : h.tasks) {
-      if (t.hTask == after) {
-        afterOrder = t.order;
-        found = true;
-      }
-    }
-    if (!found) return false;
-  }
-  const TaskRecord* best = nullptr;
+  const TaskRecord* task = nullptr;
   for (const TaskRecord& t : h.tasks) {
-    if (t.hTask && t.order > afterOrder && (!best || t.order < best->order)) best = &t;
+    if (!t.hTask) continue;
+    if (hTask ? t.hTask == hTask : (!task || t.order < task->order)) task = &t;
   }
-  if (!best) return false;
-  e->hTask = best->hTask;
-  e->hTaskParent = best->hParent;
-  e->hInst = best->hInstance;
-  e->hModule = best->hModule;
-  e->wSS = best->hInstance;
+  if (!task) return false;
+  const TaskRecord* next = nullptr;
+  for (const TaskRecord& t : h.tasks) {
+    if (t.hTask && t.order > task->order && (!next || t.order < next->order)) next = &t;
+  }
+  e->hTask = task->hTask;
+  e->hTaskParent = task->hParent;
+  e->hInst = task->hInstance;
+  e->hModule = task->hModule;
+  e->wSS = task->hInstance;
   e->wSP = e->wStackTop = e->wStackMinimum = e->wStackBottom = 0;
   e->wcEvents = 0;
   e->hQueue = 0;
-  CopyName(e->szModule, ModuleName(s, best->hModule));
+  CopyName(e->szModule, ModuleName(s, task->hModule));
   e->wPSPOffset = 0;
-  e->hNext = best->hTask;  // the cursor TaskNext continues from
+  e->hNext = next ? next->hTask : 0;
   return true;
 }
 

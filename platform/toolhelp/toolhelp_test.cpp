@@ -244,6 +244,21 @@ TEST_F(ToolHelp, ModuleAndTaskWalks) {
   EXPECT_EQ(te.hTask, start_.hTask);
   EXPECT_EQ(te.hInst, start_.hInstance);
   EXPECT_STREQ(te.szModule, "KSTRSRM");
+  EXPECT_EQ(WORD(te.hNext), 0);
+  EXPECT_FALSE(TaskNext(&te));
+  auto other = kernel::Session::Open([&] {
+    kernel::SessionOptions o = options_;
+    o.create = false;
+    return o;
+  }(), nullptr);
+  ASSERT_TRUE(other);
+  kernel::Session::TaskStart second;
+  ASSERT_TRUE(other->StartTask("KESTRUNE", "KESTRUNE.EXE", &second));
+  ASSERT_TRUE(TaskFirst(&te));
+  EXPECT_EQ(WORD(te.hNext), second.hTask);
+  ASSERT_TRUE(TaskNext(&te));
+  EXPECT_EQ(te.hTask, second.hTask);
+  EXPECT_STREQ(te.szModule, "KESTRUNE");
   EXPECT_FALSE(TaskNext(&te));
 }
 
