@@ -180,6 +180,8 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
   if (i == 0) return 0;
   Descriptor& d = h.descriptors[i];
   if (flags & GMEM_MODIFY) return HandleOfIndex(h, i);
+  // A heap's items are laid out for its block's size, and the system's blocks are the kernel's.
+  if (d.flags & (kSystemBlock | kHeapPresent)) return 0;
   if (bytes == 0 || bytes > h.arenaBytes) return 0;
   uint32_t size = (bytes + kGranule - 1) & ~(kGranule - 1);
   uint8_t* base = BaseOf(*s);
@@ -192,7 +194,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
   uint32_t roomAfter = (d.next ? h.descriptors[d.next].base : h.arenaStart + h.arenaBytes) - d.base;
   if (roomAfter < size) {
     bool mayMove = ((d.flags & kMoveable) && d.lockCount == 0) || (!(d.flags & kMoveable) && (flags & GMEM_MOVEABLE));
-    if (!mayMove || (d.flags & kSystemBlock)) return 0;
+    if (!mayMove) return 0;
     // Find room elsewhere, counting this block's own room as free.
     uint32_t cursor = h.arenaStart;
     uint16_t before = 0;

@@ -157,6 +157,17 @@ TEST_F(Modules, EndingTheLastInstanceRemovesTheModuleAndItsObjects) {
   EXPECT_EQ(GetNumTasks(), 0u);
 }
 
+TEST_F(Modules, TheKernelsRecordsCannotBeFreedOrResized) {
+  for (HGLOBAL h : {HGLOBAL(start_.hInstance), HGLOBAL(start_.hTask), HGLOBAL(start_.hModule)}) {
+    EXPECT_EQ(GlobalFree(h), h);
+    EXPECT_EQ(GlobalReAlloc(h, 64, GMEM_MOVEABLE), 0);
+  }
+  HGLOBAL heap = GlobalAlloc(GMEM_MOVEABLE, 1024);
+  ASSERT_TRUE(LocalInit(heap, 0, 0));
+  EXPECT_EQ(GlobalReAlloc(heap, 64, GMEM_MOVEABLE), 0);
+  EXPECT_EQ(GetModuleUsage(start_.hInstance), 1);
+}
+
 TEST_F(Modules, AProgramCannotPoseAsALibrary) {
   kernel::SessionOptions o = options_;
   o.create = false;
