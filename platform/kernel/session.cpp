@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "platform/kernel/system_heaps.h"
 
@@ -48,6 +47,9 @@ std::string SessionPath(const std::string& name) {
   return base + "/kestrune-" + std::to_string(getuid()) + "-" + Sanitise(n) + ".session";
 }
 
+uint32_t CurrentArenaBytes() { return g_current ? g_current->arenaBytes() : 0; }
+uint16_t CurrentWindowsVersion() { return g_current ? g_current->windowsVersion() : 0; }
+
 void Session::MakeCurrent(Session* s) { g_current = s; }
 Session* Session::Current() { return g_current; }
 
@@ -58,11 +60,7 @@ uint32_t Session::swapFileKB() const { return reinterpret_cast<const detail::Hea
 std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::string* error) {
   std::string scratch;
   if (!error) error = &scratch;
-  std::unique_ptr<Session> s(new (std::nothrow) Session());
-  if (!s) {
-    *error = "out of memory";
-    return nullptr;
-  }
+  auto s = std::make_unique<Session>(Key{});
   s->path_ = SessionPath(options.name);
   for (int attempt = 0; attempt < 50; ++attempt) {
     int flags = O_RDWR | O_CLOEXEC | (options.create ? O_CREAT : 0);
@@ -97,6 +95,8 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
         return nullptr;
       }
       if (!s->Initialise(options, error)) {
+        if (s->base_) munmap(s->base_, s->mapped_);
+        s->base_ = nullptr;
         unlink(s->path_.c_str());
         flock(fd, LOCK_UN);
         close(fd);

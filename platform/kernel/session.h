@@ -31,6 +31,10 @@ struct SessionOptions {
 // '.', '-' and '_' become '_'.
 std::string SessionPath(const std::string& name);
 
+// Settings of the current session (0 when none is attached).
+uint32_t CurrentArenaBytes();
+uint16_t CurrentWindowsVersion();
+
 class Session {
  public:
   static std::unique_ptr<Session> Open(const SessionOptions& options, std::string* error);
@@ -67,7 +71,14 @@ class Session {
   uint8_t* base() const { return base_; }
 
  private:
-  Session() = default;
+  struct Key {
+    explicit Key() = default;
+  };
+
+ public:
+  explicit Session(Key) {}
+
+ private:
   friend detail::Header& detail::HeaderOf(Session&);
   friend uint8_t* detail::BaseOf(Session&);
   friend uint16_t detail::CurrentTaskOf(Session&);

@@ -76,6 +76,27 @@ TEST_F(Sessions, TheLastToLeaveRemovesTheFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(Sessions, SettingsComeFromTheCreator) {
+  EXPECT_EQ(kernel::CurrentArenaBytes(), 2u * 1024 * 1024);
+  EXPECT_EQ(kernel::CurrentWindowsVersion(), 0x0A03);
+  SessionOptions o = options_;
+  o.arenaBytes = 8u * 1024 * 1024;
+  o.windowsVersion = 0x0003;
+  auto second = Session::Open(o, nullptr);  // joins: the creator's settings hold
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->arenaBytes(), 2u * 1024 * 1024);
+  EXPECT_EQ(second->windowsVersion(), 0x0A03);
+  o.name = kernel::testing::UniqueName("small");
+  o.arenaBytes = 100000;
+  std::string error;
+  EXPECT_EQ(Session::Open(o, &error), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(kernel::SessionPath(o.name)));
+  Session::MakeCurrent(nullptr);
+  EXPECT_EQ(kernel::CurrentArenaBytes(), 0u);
+  EXPECT_EQ(GlobalAlloc(GMEM_FIXED, 10), 0);  // no session, no memory
+  EXPECT_EQ(GetFreeSpace(0), 0u);
+}
+
 TEST_F(Sessions, AttachOnlyNeedsAnExistingSession) {
   SessionOptions o;
   o.name = kernel::testing::UniqueName("absent");
