@@ -88,6 +88,8 @@ struct Header {
   uint16_t kernelCode, romF000, romC000;         // selectors
   uint16_t reserved;
   uint32_t swapFileKB;  // the configured swap file, for the memory figures
+  uint16_t searchAfter;  // arena block up to whose end no byte is free (0 = the arena's start)
+  uint16_t reserved3;
   TaskRecord tasks[kMaxTasks];
   ProcessSlot processes[kMaxProcesses];
   Descriptor descriptors[kDescriptorCount];
