@@ -163,6 +163,43 @@ bool LocalFreeIn(Session& s, uint16_t index, uint16_t handle) {
   return true;
 }
 
+uint16_t LocalReAllocIn(Session& s, uint16_t index, uint16_t handle, uint16_t bytes, uint16_t flags) {
+  Heap heap;
+  if (!OpenHeap(s, index, &heap)) return 0;
+  uint32_t o = UsedItem(heap, handle);
+  if (o == 0) return 0;
+  ItemHeader* h = heap.At(o);
+  uint16_t size = Heap::Size(h);
+  uint32_t need = std::max<uint32_t>((static_cast<uint32_t>(std::max<uint16_t>(bytes, 1)) + kItemHeader + 3) & ~3u, kMinItem);
+  // Take in the free items that follow, then give back what is not needed.
+  uint32_t room = size;
+  while (room < need && o + room < heap.end && heap.Sound(o + room) && !(heap.At(o + room)->total & 1)) {
+    room += Heap::Size(heap.At(o + room));
+  }
+  if (room >= need) {
+    heap.info->freeBytes = static_cast<uint16_t>(heap.info->freeBytes - (room - size));
+    uint32_t keep = room - need >= kMinItem ? need : room;
+    uint8_t lock = h->lock, type = h->type;
+    uint16_t owner = h->owner;
+    bool moveable = (h->total & 2) != 0;
+    WriteItem(heap, o, static_cast<uint16_t>(keep), true, moveable, type, owner);
+    heap.At(o)->lock = lock;
+    if (keep < room) {
+      WriteItem(heap, o + keep, static_cast<uint16_t>(room - keep), false, false, 0, 0);
+      heap.info->freeBytes = static_cast<uint16_t>(heap.info->freeBytes + (room - keep));
+      if (o + keep < heap.info->rover) heap.info->rover = static_cast<uint16_t>(o + keep);
+    }
+    if ((flags & LMEM_ZEROINIT) && keep > size) std::memset(heap.seg + o + size, 0, keep - size);
+    return handle;
+  }
+  // Elsewhere: the item moves, so it gets a new handle.
+  uint16_t moved = LocalAllocIn(s, index, flags, bytes, h->owner, h->type);
+  if (moved == 0) return 0;
+  std::memcpy(heap.seg + moved, heap.seg + handle, size - kItemHeader);
+  MarkFree(heap, o);
+  return moved;
+}
+
 uint16_t LocalItemOffset(Session& s, uint16_t index, uint16_t handle) {
   Heap heap;
   if (!OpenHeap(s, index, &heap)) return 0;
@@ -269,6 +306,14 @@ HLOCAL LocalAllocOn(WORD segment, UINT flags, UINT bytes, BYTE type) {
                       CurrentTaskOf(*s), type);
 }
 
+HLOCAL LocalReAllocOn(WORD segment, HLOCAL mem, UINT bytes, UINT flags) {
+  Session* s = Session::Current();
+  if (!s) return 0;
+  Locked lock(*s);
+  if (!lock.ok()) return 0;
+  return LocalReAllocIn(*s, Resolve(HeaderOf(*s), segment), mem, static_cast<uint16_t>(bytes), static_cast<uint16_t>(flags));
+}
+
 HLOCAL LocalFreeOn(WORD segment, HLOCAL mem) {
   Session* s = Session::Current();
   if (!s) return mem;
@@ -348,6 +393,7 @@ BOOL LocalInit(UINT segment, UINT /*start*/, UINT /*end*/) {
 
 HLOCAL LocalAlloc(UINT flags, UINT bytes) { return LocalAllocOn(CurrentDS(), flags, bytes); }
 HLOCAL LocalFree(HLOCAL mem) { return LocalFreeOn(CurrentDS(), mem); }
+HLOCAL LocalReAlloc(HLOCAL mem, UINT bytes, UINT flags) { return LocalReAllocOn(CurrentDS(), mem, bytes, flags); }
 void* LocalLock(HLOCAL mem) { return LocalLockOn(CurrentDS(), mem); }
 BOOL LocalUnlock(HLOCAL mem) { return LocalUnlockOn(CurrentDS(), mem); }
 UINT LocalSize(HLOCAL mem) { return LocalSizeOn(CurrentDS(), mem); }
