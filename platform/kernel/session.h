@@ -67,7 +67,7 @@ class Session {
   HTASK currentTask() const { return task_; }
   HINSTANCE currentInstance() const { return instance_; }
 
-  // For tests: the file descriptor of the mapping (to inspect robustness).
+  // The first byte of this process's mapping (tests inspect the layout through it).
   uint8_t* base() const { return base_; }
 
  private:
