@@ -306,6 +306,15 @@ HLOCAL LocalAllocOn(WORD segment, UINT flags, UINT bytes, BYTE type) {
                       CurrentTaskOf(*s), type);
 }
 
+HLOCAL LocalAllocSystem(WORD segment, UINT flags, UINT bytes, BYTE type) {
+  Session* s = Session::Current();
+  if (!s) return 0;
+  Locked lock(*s);
+  if (!lock.ok()) return 0;
+  return LocalAllocIn(*s, Resolve(HeaderOf(*s), segment), static_cast<uint16_t>(flags), static_cast<uint16_t>(bytes), 0,
+                      type);
+}
+
 HLOCAL LocalReAllocOn(WORD segment, HLOCAL mem, UINT bytes, UINT flags) {
   Session* s = Session::Current();
   if (!s) return 0;

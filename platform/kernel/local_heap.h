@@ -55,6 +55,9 @@ class ScopedDS {
 // The same calls on a named segment. `type` is what ToolHelp reports as the item's wType
 // (LT_GDI_PEN and so on; 0 = LT_NORMAL).
 HLOCAL LocalAllocOn(WORD segment, UINT flags, UINT bytes, BYTE type = 0);
+// Items belong to the task that allocates them and go when it ends. This one belongs to no
+// task: for records the system keeps for every program (stock objects, the desktop window).
+HLOCAL LocalAllocSystem(WORD segment, UINT flags, UINT bytes, BYTE type = 0);
 HLOCAL LocalFreeOn(WORD segment, HLOCAL mem);
 HLOCAL LocalReAllocOn(WORD segment, HLOCAL mem, UINT bytes, UINT flags);
 void* LocalLockOn(WORD segment, HLOCAL mem);

@@ -148,8 +148,12 @@ TEST_F(Modules, EndingTheLastInstanceRemovesTheModuleAndItsObjects) {
   WORD gdi = kernel::SystemHeaps().gdi;
   UINT gdiFree = kernel::LocalCountFree(gdi);
   ASSERT_NE(kernel::LocalAllocOn(gdi, 0, 40), 0);
+  HLOCAL stock = kernel::LocalAllocSystem(gdi, 0, 40);
+  ASSERT_NE(stock, 0);
   ASSERT_NE(block, 0);
   session_->EndTask();
+  EXPECT_EQ(kernel::LocalSizeOn(gdi, stock), 40u);  // the system's own record stays
+  EXPECT_EQ(kernel::LocalFreeOn(gdi, stock), 0);
   EXPECT_EQ(GetModuleHandle("PROBE"), 0);
   EXPECT_EQ(GlobalSize(block), 0u);
   EXPECT_EQ(kernel::LocalCountFree(gdi), gdiFree);
