@@ -15,12 +15,21 @@
 
 namespace {
 
+std::string g_dir;
+
 struct FuzzSession {
   std::unique_ptr<kernel::Session> session;
   HGLOBAL block = 0;
   FuzzSession() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-fuzz-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) setenv("XDG_RUNTIME_DIR", tmpl.c_str(), 1);
+    if (mkdtemp(tmpl.data())) {
+      g_dir = tmpl;
+      setenv("XDG_RUNTIME_DIR", tmpl.c_str(), 1);
+      std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(g_dir, ec);
+      });
+    }
     kernel::SessionOptions o;
     o.name = "fuzz-" + std::to_string(getpid());
     o.arenaBytes = 1u << 20;
