@@ -66,7 +66,8 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
     int flags = O_RDWR | O_CLOEXEC | (options.create ? O_CREAT : 0);
     int fd = open(s->path_.c_str(), flags, 0600);
     if (fd < 0) {
-      *error = (errno == ENOENT) ? "no session at " + s->path_ : "cannot open " + s->path_ + ": " + std::strerror(errno);
+      *error = (errno == ENOENT && !options.create) ? "no session at " + s->path_
+                                                     : "cannot open " + s->path_ + ": " + std::strerror(errno);
       return nullptr;
     }
     if (flock(fd, LOCK_EX) != 0) {
