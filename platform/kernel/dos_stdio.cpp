@@ -1,5 +1,6 @@
 #include "platform/kernel/dos_stdio.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,9 +97,13 @@ DosFile* dos_fopen(const char* dosPath, const char* mode) {
   }
   if (kind == 'a' && !binary && st.st_size > 0) {
     // Appended text would hide behind a final 1Ah; the DOS library removes it.
-    if (fseek(fp, -1, SEEK_END) == 0 && getc(fp) == kCtrlZ) {
-      fflush(fp);
-      if (ftruncate(fileno(fp), st.st_size - 1) != 0) { /* the mark stays; the text is still there */
+    unsigned char last = 0;
+    int rd = open(host->c_str(), O_RDONLY | O_CLOEXEC);  // an "a" stream cannot read
+    bool mark = rd >= 0 && pread(rd, &last, 1, st.st_size - 1) == 1 && last == kCtrlZ;
+    if (rd >= 0) close(rd);
+    if (mark) {
+      if (ftruncate(fileno(fp), st.st_size - 1) != 0) {
+        // The mark stays; what is appended is still in the file.
       }
     }
     fseek(fp, 0, SEEK_END);
