@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -146,6 +147,25 @@ TEST_F(DosFiles, AppendModesAndBinaryStreams) {
   EXPECT_EQ(dos_fopen("C:\\WINDOWS", "r"), nullptr);  // a directory is no file
   EXPECT_EQ(dos_fopen("X.TXT", "q"), nullptr);
   EXPECT_EQ(dos_fopen("Q:\\X.TXT", "w"), nullptr);
+}
+
+TEST_F(DosFiles, ReplacingStreamsChangeTheFileOnlyAtClose) {
+  Spit(home.cwd() + "/STAT.KRS", "old records");
+  DosFile* f = dos_fopen_replace("stat.krs", "wb");
+  ASSERT_NE(f, nullptr);
+  dos_fwrite("new", 1, 3, f);
+  EXPECT_EQ(Slurp(home.cwd() + "/STAT.KRS"), "old records");  // readers still see the whole old file
+  EXPECT_EQ(dos_fclose(f), 0);
+  EXPECT_EQ(Slurp(home.cwd() + "/STAT.KRS"), "new");
+  f = dos_fopen_replace("STAT.KRS", "w");  // text mode too
+  dos_fputs("a\n", f);
+  dos_fclose(f);
+  EXPECT_EQ(Slurp(home.cwd() + "/STAT.KRS"), "a\r\n");
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(home.cwd())) entries += e.exists() ? 1 : 0;
+  EXPECT_EQ(entries, 1u);  // no temporary left behind
+  EXPECT_EQ(dos_fopen_replace("X.KRS", "r"), nullptr);
+  EXPECT_EQ(dos_fopen_replace("C:\\WINDOWS", "wb"), nullptr);
 }
 
 TEST_F(DosFiles, UpdateModeMixesReadAndWrite) {
