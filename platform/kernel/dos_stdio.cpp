@@ -137,8 +137,8 @@ DosFile* dos_fopen_replace(const char* dosPath, const char* mode) {
     return nullptr;
   }
   struct stat st{};
-  if (stat(host->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    errno = EACCES;
+  if (stat(host->c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || access(host->c_str(), W_OK) != 0)) {
+    errno = EACCES;  // as a plain "w" open would refuse it
     return nullptr;
   }
   size_t slash = host->rfind('/');
