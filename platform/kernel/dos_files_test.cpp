@@ -13,6 +13,7 @@
 #include "platform/kernel/temp_file.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/windows_dir.h"
+#include "platform/machine/dos.h"
 
 namespace kernel {
 namespace {
@@ -64,6 +65,38 @@ TEST_F(DosFiles, WindowsDirectoryAndDriveTypes) {
   EXPECT_EQ(GetDriveType(0), 0);  // no floppies
   EXPECT_EQ(GetDriveType(-1), 0);
   EXPECT_EQ(GetDriveType(26), 0);
+}
+
+// The drive-table refresh as a program makes it, through the calls it uses.
+TEST_F(DosFiles, DriveTableRefreshSeesDriveCWithItsSpace) {
+  int entries = 0;
+  bool sawC = false;
+  for (int d = 0; d < 26 && entries < 6; ++d) {
+    REGS r{};
+    r.x.ax = 0x150B;
+    r.x.cx = static_cast<uint16_t>(d);
+    int86(0x2F, &r, &r);
+    int type = (r.x.bx == 0xADAD && r.x.ax != 0) ? 9 : GetDriveType(static_cast<int16_t>(d));
+    if (type != 3 && type != 4 && type != 9) continue;
+    ++entries;
+    if (d != 2) continue;
+    sawC = true;
+    EXPECT_EQ(type, 3);
+    r = REGS{};
+    r.h.ah = 0x36;
+    r.h.dl = static_cast<uint8_t>(d + 1);
+    intdos(&r, &r);
+    ASSERT_NE(r.x.ax, 0xFFFF);
+    int32_t sizeKb = static_cast<int32_t>(r.x.dx) * r.x.cx * r.x.ax / 1024;
+    int32_t freeKb = static_cast<int32_t>(r.x.bx) * r.x.cx * r.x.ax / 1024;
+    EXPECT_GT(sizeKb, 0);
+    EXPECT_LE(freeKb, sizeKb);
+  }
+  EXPECT_TRUE(sawC);
+  char temp[144];
+  ASSERT_NE(GetTempFileName(0, "KRS", 0, temp), 0u);
+  EXPECT_EQ(std::string(temp, 2), "C:");
+  EXPECT_EQ(dos_remove(temp), 0);
 }
 
 TEST_F(DosFiles, TextModeWritesCrLfAndReadsBack) {
