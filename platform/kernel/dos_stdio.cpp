@@ -1,11 +1,13 @@
 #include "platform/kernel/dos_stdio.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/kernel/dos_path.h"
@@ -15,6 +17,8 @@ struct DosFile {
   bool text = true;
   bool ctrlZ = false;  // a 1Ah has ended the text
   enum class Last { None, Read, Write } last = Last::None;
+  std::string replaceTarget;  // set for dos_fopen_replace: fp writes a sibling of this file
+  std::string tempPath;
 };
 
 namespace {
@@ -96,9 +100,13 @@ DosFile* dos_fopen(const char* dosPath, const char* mode) {
   }
   if (kind == 'a' && !binary && st.st_size > 0) {
     // Appended text would hide behind a final 1Ah; the DOS library removes it.
-    if (fseek(fp, -1, SEEK_END) == 0 && getc(fp) == kCtrlZ) {
-      fflush(fp);
-      if (ftruncate(fileno(fp), st.st_size - 1) != 0) { /* the mark stays; the text is still there */
+    unsigned char last = 0;
+    int rd = open(host->c_str(), O_RDONLY | O_CLOEXEC);  // an "a" stream cannot read
+    bool mark = rd >= 0 && pread(rd, &last, 1, st.st_size - 1) == 1 && last == kCtrlZ;
+    if (rd >= 0) close(rd);
+    if (mark) {
+      if (ftruncate(fileno(fp), st.st_size - 1) != 0) {
+        // The mark stays; what is appended is still in the file.
       }
     }
     fseek(fp, 0, SEEK_END);
@@ -109,10 +117,64 @@ DosFile* dos_fopen(const char* dosPath, const char* mode) {
   return f.release();
 }
 
+DosFile* dos_fopen_replace(const char* dosPath, const char* mode) {
+  if (!dosPath || !mode || mode[0] != 'w') {
+    errno = EINVAL;
+    return nullptr;
+  }
+  bool plus = false, binary = false;
+  for (const char* m = mode + 1; *m; ++m) {
+    if (*m == '+') plus = true;
+    else if (*m == 'b') binary = true;
+    else if (*m != 't') {
+      errno = EINVAL;
+      return nullptr;
+    }
+  }
+  auto host = kernel::DosPathToHost(dosPath);
+  if (!host) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  struct stat st{};
+  if (stat(host->c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || access(host->c_str(), W_OK) != 0)) {
+    errno = EACCES;  // as a plain "w" open would refuse it
+    return nullptr;
+  }
+  size_t slash = host->rfind('/');
+  std::string temp = host->substr(0, slash + 1) + "." + host->substr(slash + 1) + ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  mode_t perms = 0666;
+  if (st.st_mode) perms = st.st_mode & 07777;
+  else {
+    mode_t mask = umask(0);
+    umask(mask);
+    perms &= ~mask;
+  }
+  FILE* fp = fchmod(fd, perms) == 0 ? fdopen(fd, plus ? "w+b" : "wb") : nullptr;
+  if (!fp) {
+    close(fd);
+    unlink(temp.c_str());
+    return nullptr;
+  }
+  auto f = std::make_unique<DosFile>();
+  f->fp = fp;
+  f->text = !binary;
+  f->replaceTarget = *host;
+  f->tempPath = temp;
+  return f.release();
+}
+
 int dos_fclose(DosFile* file) {
   if (!file) return EOF;
   std::unique_ptr<DosFile> owned(file);
-  return fclose(owned->fp) == 0 ? 0 : EOF;
+  if (owned->replaceTarget.empty()) return fclose(owned->fp) == 0 ? 0 : EOF;
+  bool ok = !ferror(owned->fp) && fflush(owned->fp) == 0 && fsync(fileno(owned->fp)) == 0;
+  ok = fclose(owned->fp) == 0 && ok;
+  ok = ok && rename(owned->tempPath.c_str(), owned->replaceTarget.c_str()) == 0;
+  if (!ok) unlink(owned->tempPath.c_str());
+  return ok ? 0 : EOF;
 }
 
 size_t dos_fread(void* buffer, size_t size, size_t count, DosFile* f) {

@@ -13,6 +13,11 @@ struct DosFile;
 DosFile* dos_fopen(const char* dosPath, const char* mode);
 int dos_fclose(DosFile* file);  // 0, or EOF when buffered data could not be written
 
+// A "w" or "wb" stream (with "+" if wanted) whose content replaces the file only at dos_fclose,
+// in one step: until then, and for good if any write or the close fails (dos_fclose then
+// returns EOF), the file keeps its old content. For rewriting a file that must not be lost.
+DosFile* dos_fopen_replace(const char* dosPath, const char* mode);
+
 // Whole items; a partial last item is stored but not counted.
 size_t dos_fread(void* buffer, size_t size, size_t count, DosFile* file);
 size_t dos_fwrite(const void* buffer, size_t size, size_t count, DosFile* file);

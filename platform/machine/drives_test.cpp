@@ -31,6 +31,7 @@ TEST(Drives, TableFollowsTheHostsRealFileSystems) {
     DriveKind kind;
     const char* root;
   };
+  EXPECT_EQ(drives[0].fsType, "ext4");  // C:'s own file system, named once
   const Expect expected[] = {{2, DriveKind::Fixed, "/home/u/drive_c"},
                              {3, DriveKind::Fixed, "/mnt/data"},
                              {4, DriveKind::Remote, "/srv/share"},

@@ -127,6 +127,24 @@ TEST_F(Timer, OneByteAccessModesAndBcd) {
   EXPECT_EQ(LatchedChannel0(), 0x0999);
 }
 
+TEST_F(Timer, Channel2OutputShowsInPort61Bit5) {
+  pit.Write(0x61, 0x01);
+  pit.Write(0x43, 0xB0);  // channel 2, low then high, mode 0: output rises at the terminal count
+  pit.Write(0x42, 100);
+  pit.Write(0x42, 0);
+  clock.AdvancePitTicks(99);
+  EXPECT_EQ(pit.Read(0x61) & 0x20, 0);
+  clock.AdvancePitTicks(1);
+  EXPECT_EQ(pit.Read(0x61) & 0x20, 0x20);
+  pit.Write(0x43, 0xB6);  // mode 3, square wave of period 100
+  pit.Write(0x42, 100);
+  pit.Write(0x42, 0);
+  clock.AdvancePitTicks(49);
+  EXPECT_EQ(pit.Read(0x61) & 0x20, 0x20);
+  clock.AdvancePitTicks(2);
+  EXPECT_EQ(pit.Read(0x61) & 0x20, 0);
+}
+
 // The program's own routines, through inp/outp, on a test clock that drives the whole PC.
 TEST(TimerPorts, ProgramSeesTheStopwatchThroughPorts) {
   TestClock clock(5'000'000'000ull);
