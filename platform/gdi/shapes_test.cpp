@@ -1,0 +1,344 @@
+// Pixel fixtures for the shape rules. The pictures come from tools/gdi_oracle (the same calls
+// into a DIB section, printed as text art) except where a case's comment says why ours differ;
+// '#' is the black pen, 'o' the grey brush.
+#include <functional>
+
+#include "platform/gdi/gdi_test_support.h"
+
+namespace gdi::testing {
+namespace {
+
+struct ShapeCase {
+  const char* name;
+  int16_t penWidth;
+  void (*draw)(HDC);
+  std::vector<std::string> want;
+};
+
+const ShapeCase kShapes[] = {
+    {"OnePixelLinesLeaveOutTheirEndPoint", 1,
+     [](HDC dc) {
+        MoveTo(dc, 1, 1); LineTo(dc, 20, 6); MoveTo(dc, 2, 14); LineTo(dc, 9, 3);
+        MoveTo(dc, 22, 1); LineTo(dc, 22, 12); MoveTo(dc, 3, 13); LineTo(dc, 15, 13);
+     },
+     {
+         "........................",
+         ".##...................#.",
+         "...####...............#.",
+         ".......####...........#.",
+         "........#..####.......#.",
+         "........#......####...#.",
+         ".......#...........#..#.",
+         "......#...............#.",
+         "......#...............#.",
+         ".....#................#.",
+         ".....#................#.",
+         "....#.................#.",
+         "...#....................",
+         "...############.........",
+         "..#.....................",
+         "........................",
+     }},
+    {"LineHalfwayPixelsRoundToTheSmallerCoordinate", 1,
+     [](HDC dc) {
+        MoveTo(dc, 1, 1); LineTo(dc, 9, 5); MoveTo(dc, 9, 7); LineTo(dc, 1, 3);
+        MoveTo(dc, 12, 1); LineTo(dc, 16, 9); MoveTo(dc, 22, 9); LineTo(dc, 18, 1);
+        MoveTo(dc, 1, 14); LineTo(dc, 9, 10); MoveTo(dc, 21, 10); LineTo(dc, 13, 14);
+     },
+     {
+         "........................",
+         ".##.........#...........",
+         "...##.......#.....#.....",
+         "..#..##......#.....#....",
+         "...##..##....#.....#....",
+         ".....##.......#.....#...",
+         ".......##.....#.....#...",
+         ".........#.....#.....#..",
+         "...............#.....#..",
+         "......................#.",
+         "........#...........##..",
+         "......##..........##....",
+         "....##..........##......",
+         "..##..........##........",
+         ".#......................",
+         "........................",
+     }},
+    {"TwoPixelLinesAreCentredAndKeepTheirEndPoint", 2,
+     [](HDC dc) {
+        MoveTo(dc, 1, 1); LineTo(dc, 20, 6); MoveTo(dc, 22, 1); LineTo(dc, 22, 12);
+        MoveTo(dc, 3, 13); LineTo(dc, 15, 13);
+     },
+     // The axis lines agree with the oracle; its diagonal is a polygon, ours the nib swept along
+     // the one-pixel line.
+     {
+         "###..................##.",
+         "#######..............##.",
+         "..#########..........##.",
+         "......#########......##.",
+         "..........#########..##.",
+         "..............#########.",
+         "..................#####.",
+         ".....................##.",
+         ".....................##.",
+         ".....................##.",
+         ".....................##.",
+         ".....................##.",
+         "..##############.....##.",
+         "..##############........",
+         "........................",
+         "........................",
+     }},
+    {"OnePixelRectangleExcludesRightAndBottomEdge", 1,
+     [](HDC dc) {
+        Rectangle(dc, 2, 2, 10, 8); Rectangle(dc, 20, 12, 13, 4);
+     },
+     {
+         "........................",
+         "........................",
+         "..########..............",
+         "..#oooooo#..............",
+         "..#oooooo#...#######....",
+         "..#oooooo#...#ooooo#....",
+         "..#oooooo#...#ooooo#....",
+         "..########...#ooooo#....",
+         ".............#ooooo#....",
+         ".............#ooooo#....",
+         ".............#ooooo#....",
+         ".............#######....",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
+    {"TwoPixelRectangleFrameIsCentredOnThePath", 2,
+     [](HDC dc) {
+        Rectangle(dc, 2, 2, 10, 8); Rectangle(dc, 20, 12, 13, 4);
+     },
+     {
+         "........................",
+         ".#########..............",
+         ".#########..............",
+         ".##ooooo##..########....",
+         ".##ooooo##..########....",
+         ".##ooooo##..##oooo##....",
+         ".#########..##oooo##....",
+         ".#########..##oooo##....",
+         "............##oooo##....",
+         "............##oooo##....",
+         "............########....",
+         "............########....",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
+    {"EllipseTouchesEveryEdgeOfItsBox", 1,
+     [](HDC dc) {
+        Ellipse(dc, 1, 1, 12, 8); Ellipse(dc, 13, 2, 23, 15);
+     },
+     {
+         "........................",
+         "....#####...............",
+         "..##ooooo##.....####....",
+         ".#ooooooooo#...#oooo#...",
+         ".#ooooooooo#..#oooooo#..",
+         ".#ooooooooo#..#oooooo#..",
+         "..##ooooo##..#oooooooo#.",
+         "....#####....#oooooooo#.",
+         ".............#oooooooo#.",
+         ".............#oooooooo#.",
+         ".............#oooooooo#.",
+         "..............#oooooo#..",
+         "..............#oooooo#..",
+         "...............#oooo#...",
+         "................####....",
+         "........................",
+     }},
+    {"TwoPixelEllipse", 2,
+     [](HDC dc) {
+        Ellipse(dc, 2, 2, 12, 10);
+     },
+     // Our own rule: the oracle builds wide ellipses as polygons, not symmetric in their box.
+     {
+         "........................",
+         "....#####...............",
+         "..#########.............",
+         "..##ooooo##.............",
+         ".##ooooooo##............",
+         ".##ooooooo##............",
+         ".##ooooooo##............",
+         "..##ooooo##.............",
+         "..#########.............",
+         "....#####...............",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
+    {"PolygonOutlineCoversEveryVertex", 1,
+     [](HDC dc) {
+        const POINT tri[3] = {{2, 2}, {20, 6}, {6, 13}};
+        Polygon(dc, tri, 3);
+     },
+     {
+         "........................",
+         "........................",
+         "..###...................",
+         "..#oo####...............",
+         "...#ooooo#####..........",
+         "...#oooooooooo####......",
+         "...#oooooooooooooo###...",
+         "....#oooooooooooo##.....",
+         "....#oooooooooo##.......",
+         ".....#ooooooo##.........",
+         ".....#ooooo##...........",
+         ".....#ooo##.............",
+         "......###...............",
+         "......#.................",
+         "........................",
+         "........................",
+     }},
+    {"PolygonFillsInAlternateMode", 1,
+     [](HDC dc) {
+        const POINT star[5] = {{12, 1}, {18, 14}, {3, 5}, {21, 5}, {6, 14}};
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        Polygon(dc, star, 5);
+     },
+     {
+         "........................",
+         "........................",
+         "............o...........",
+         "............o...........",
+         "...........ooo..........",
+         "...oooooooo...ooooooo...",
+         ".....ooooo.....ooooo....",
+         ".......ooo.....ooo......",
+         "........o...............",
+         ".........o.....o........",
+         "........oooo.oooo.......",
+         "........ooo..oooo.......",
+         ".......ooo.....ooo......",
+         ".......o.........o......",
+         "........................",
+         "........................",
+     }},
+    {"PieRunsCounterClockwiseFromStartRay", 1,
+     [](HDC dc) {
+        Pie(dc, 2, 1, 16, 15, 2, 1, 16, 15);
+     },
+     // Direction, start pixel, end ray and radial lines agree with the oracle; the oracle
+     // rounds the flat extremes of this circle one pixel narrower than the ellipse rule.
+     {
+         "........................",
+         "........................",
+         "........................",
+         "....#...................",
+         "...#o#..................",
+         "..#ooo#.................",
+         "..#oooo#................",
+         "..#ooooo#...............",
+         "..#oooooo#..............",
+         "..#ooooooo#.............",
+         "..#oooooooo#............",
+         "...#oooooooo#...........",
+         "....#oooooooo#..........",
+         ".....#oooooo#...........",
+         "......######............",
+         "........................",
+     }},
+    {"ArcRunsCounterClockwiseAndStopsBeforeEndRay", 1,
+     [](HDC dc) {
+        Arc(dc, 2, 1, 16, 15, 2, 1, 16, 15);
+     },
+     // As the pie: same ends and direction as the oracle, our ellipse rule at the extremes.
+     {
+         "........................",
+         "........................",
+         "........................",
+         "....#...................",
+         "...#....................",
+         "..#.....................",
+         "..#.....................",
+         "..#.....................",
+         "..#.....................",
+         "..#.....................",
+         "..#.....................",
+         "...#....................",
+         "....#...................",
+         ".....#......#...........",
+         "......######............",
+         "........................",
+     }},
+    {"ChordClosesWithStraightLine", 1,
+     [](HDC dc) {
+        Chord(dc, 2, 1, 16, 15, 2, 1, 16, 15);
+     },
+     // As the pie: same ends and direction as the oracle, our ellipse rule at the extremes.
+     {
+         "........................",
+         "........................",
+         "........................",
+         "....#...................",
+         "...#o#..................",
+         "..#ooo#.................",
+         "..#oooo#................",
+         "..#ooooo#...............",
+         "..#oooooo#..............",
+         "..#ooooooo#.............",
+         "..#oooooooo#............",
+         "...#oooooooo#...........",
+         "....#oooooooo#..........",
+         ".....#oooooo#...........",
+         "......######............",
+         "........................",
+     }},
+    {"PieInReversedBoxIsNormalised", 1,
+     [](HDC dc) {
+        Pie(dc, 16, 15, 2, 1, 16, 15, 2, 1);
+     },
+     // The box is normalised before anything else, so this is the pie of the same box from the
+     // opposite rays (the oracle takes its centre from the unsorted corners).
+     {
+         "........................",
+         "......######............",
+         ".....#oooooo#...........",
+         "....#oooooooo#..........",
+         ".....#oooooooo#.........",
+         "......#oooooooo#........",
+         ".......#ooooooo#........",
+         "........#oooooo#........",
+         ".........#ooooo#........",
+         "..........#oooo#........",
+         "...........#ooo#........",
+         "............#o#.........",
+         ".............#..........",
+         "........................",
+         "........................",
+         "........................",
+     }},
+};
+
+class ShapeFixture : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeFixture, MatchesPixels) {
+  const ShapeCase& c = GetParam();
+  Canvas canvas(24, 16);
+  const HPEN pen = CreatePen(PS_SOLID, c.penWidth, RGB(0, 0, 0));
+  const HBRUSH brush = CreateSolidBrush(RGB(128, 128, 128));
+  const HGDIOBJ oldPen = SelectObject(canvas.dc, pen);
+  const HGDIOBJ oldBrush = SelectObject(canvas.dc, brush);
+  c.draw(canvas.dc);
+  EXPECT_TRUE(SameArt(Art(canvas.surface), c.want));
+  SelectObject(canvas.dc, oldPen);
+  SelectObject(canvas.dc, oldBrush);
+  EXPECT_TRUE(DeleteObject(pen));
+  EXPECT_TRUE(DeleteObject(brush));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gdi, ShapeFixture, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gdi::testing
