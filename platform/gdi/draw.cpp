@@ -55,7 +55,9 @@ void StrokePath(std::span<const IntPoint> points, bool closed, int32_t width, Sp
     if (width <= 1) AppendLine(a, b, false, out);
     else AppendWideLine(a, b, width, out);
   }
-  Normalise(out);
+  // Wide pens overlap themselves; one-pixel lines are drawn as Windows draws them, each
+  // segment on its own.
+  if (width > 1) Normalise(out);
 }
 
 BOOL ArcFigure(HDC hdc, ArcKind kind, int16_t l, int16_t t, int16_t r, int16_t b, int16_t xs, int16_t ys,
@@ -138,7 +140,9 @@ BOOL Polygon(HDC hdc, const POINT* points, int16_t count) {
   Normalise(interior);
   if (tools.pen.draws) {
     StrokePath(pts, true, tools.pen.width, outline);
-    interior = Subtract(interior, outline);
+    SpanList covered = outline;
+    Normalise(covered);
+    interior = Subtract(interior, covered);
   }
   Paint(*dc, tools, outline, interior);
   return TRUE;

@@ -9,7 +9,8 @@ namespace {
 
 constexpr int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-// Calls f(x, y) for every pixel of the one-pixel line.
+// Calls f(x, y) for every pixel of the one-pixel line. The minor coordinate is
+// floor((2 t d + n - 1) / 2n) after t major steps, kept as quotient and remainder.
 template <typename F>
 void WalkLine(IntPoint a, IntPoint b, bool includeEnd, F&& f) {
   const int64_t dx = b.x - a.x, dy = b.y - a.y;
@@ -19,14 +20,21 @@ void WalkLine(IntPoint a, IntPoint b, bool includeEnd, F&& f) {
     return;
   }
   const int64_t steps = n + (includeEnd ? 1 : 0);
-  if (std::llabs(dx) >= std::llabs(dy)) {
-    const int32_t sx = dx > 0 ? 1 : -1;
-    for (int64_t t = 0; t < steps; ++t)
-      f(static_cast<int32_t>(a.x + sx * t), static_cast<int32_t>(a.y + FloorDiv(2 * t * dy + n - 1, 2 * n)));
-  } else {
-    const int32_t sy = dy > 0 ? 1 : -1;
-    for (int64_t t = 0; t < steps; ++t)
-      f(static_cast<int32_t>(a.x + FloorDiv(2 * t * dx + n - 1, 2 * n)), static_cast<int32_t>(a.y + sy * t));
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const int64_t minorDelta = xMajor ? dy : dx;
+  const int32_t majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  const int64_t den = 2 * n;
+  int64_t q = FloorDiv(n - 1, den), r = (n - 1) - q * den;
+  int32_t major = xMajor ? a.x : a.y;
+  const int32_t minorStart = xMajor ? a.y : a.x;
+  for (int64_t t = 0; t < steps; ++t) {
+    const int32_t minor = static_cast<int32_t>(minorStart + q);
+    if (xMajor) f(major, minor);
+    else f(minor, major);
+    major += majorStep;
+    r += 2 * minorDelta;
+    if (r >= den) { r -= den; ++q; }
+    else if (r < 0) { r += den; --q; }
   }
 }
 

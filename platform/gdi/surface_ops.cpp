@@ -4,12 +4,31 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gdi {
 namespace {
 
+// Solid stores: aligned 16-byte stores, eight at a time, between the unaligned ends.
+void StoreRow(uint32_t* p, int32_t n, uint32_t value) {
+#if defined(__SSE2__)
+  while (n > 0 && (reinterpret_cast<uintptr_t>(p) & 15) != 0) {
+    *p++ = value;
+    --n;
+  }
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+  for (; n >= 32; n -= 32, p += 32)
+    for (int k = 0; k < 32; k += 4) _mm_store_si128(reinterpret_cast<__m128i*>(p + k), v);
+  for (; n >= 4; n -= 4, p += 4) _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+#endif
+  for (int32_t i = 0; i < n; ++i) p[i] = value;
+}
+
 void FillRow(uint32_t* p, int32_t n, SolidMasks m) {
   if (m.is_copy()) {
-    std::fill_n(p, n, m.xorMask);
+    StoreRow(p, n, m.xorMask);
   } else if (m.andMask == kPixelMask) {
     for (int32_t i = 0; i < n; ++i) p[i] ^= m.xorMask;
   } else {
