@@ -183,14 +183,10 @@ COLORREF GetPixel(HDC hdc, int16_t x, int16_t y) {
 }
 
 int16_t FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+  // PATCOPY of the given brush over the rectangle's extents, whatever the DC's ROP2.
   DeviceContext* dc = FindDC(hdc);
-  if (!dc || !rect) return 0;
-  const BrushObject* b = Find<BrushObject>(brush);
-  if (!b) return 0;
-  if (b->style != BS_SOLID) return 1;
-  Painter p(*dc);
-  if (!p.ok()) return 1;
-  p.fill_rect({rect->left, rect->top, rect->right, rect->bottom},
-              SolidMasks{0, SolidPixel(b->color, DCIsMono(*dc))});
+  if (!dc || !rect || !Find<BrushObject>(brush)) return 0;
+  PatternFill(*dc, brush, rect->left, rect->top, int32_t{rect->right} - rect->left, int32_t{rect->bottom} - rect->top,
+              0xF0);
   return 1;
 }

@@ -47,4 +47,8 @@ struct ResolvedBrush {
 ResolvedPen ResolvePen(const DeviceContext& dc, bool& penExists);
 ResolvedBrush ResolveBrush(const DeviceContext& dc, HBRUSH brush, bool& brushExists);
 
+// PatBlt's fill with `brush` over x, y and extents (a negative extent runs back from the
+// start pixel, which stays inside), for operation codes without a source.
+void PatternFill(DeviceContext& dc, HBRUSH brush, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t code);
+
 }  // namespace gdi

@@ -43,7 +43,7 @@ void PushRow(SpanList& out, int32_t y, int32_t x0, int32_t x1) {
 // The outline ring and the interior, rows as spans.
 void Ring(const IntRect& box, int32_t penWidth, SpanList& outline, SpanList& interior) {
   if (penWidth <= 0) {
-    const auto rows = Region({box.left, box.top, box.right - 1, box.bottom - 1});
+    const auto rows = Region(box);
     for (size_t i = 0; i < rows.size(); ++i) PushRow(interior, box.top + static_cast<int32_t>(i), rows[i].x0, rows[i].x1);
     return;
   }

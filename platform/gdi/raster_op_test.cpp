@@ -80,10 +80,10 @@ TEST_F(RasterOps, PatBltWithoutSourceUsesPatternAndDestinationOnly) {
   EXPECT_TRUE(PatBlt(screen.dc, 0, 0, 2, 2, PATINVERT));  // black pattern: unchanged
   EXPECT_EQ(screen.surface.At(1, 1), kWhite);
   EXPECT_FALSE(PatBlt(screen.dc, 0, 0, 2, 2, SRCCOPY));  // needs a source
-  // Negative extents are normalised.
-  EXPECT_TRUE(PatBlt(screen.dc, 2, 2, -1, -1, BLACKNESS));
-  EXPECT_EQ(screen.surface.At(1, 1), 0u);
-  EXPECT_EQ(screen.surface.At(0, 1), kWhite);
+  // A negative extent runs back from the start pixel, which is included.
+  EXPECT_TRUE(PatBlt(screen.dc, 0, 1, -1, -1, BLACKNESS));
+  EXPECT_EQ(screen.surface.At(0, 1), 0u);
+  EXPECT_EQ(screen.surface.At(1, 1), kWhite);
 }
 
 TEST_F(RasterOps, LinesFollowEveryBinaryTruthTable) {

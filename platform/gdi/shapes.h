@@ -23,6 +23,7 @@ void AppendWideLine(IntPoint a, IntPoint b, int32_t width, SpanList& out);
 void RectangleSpans(const IntRect& box, int32_t penWidth, SpanList& outline, SpanList& interior);
 
 // Ellipse in a normalised box: it touches the columns l and r-1 and the rows t and b-1.
+// With a null pen (width 0) the brush fills that whole region.
 void EllipseSpans(const IntRect& box, int32_t penWidth, SpanList& outline, SpanList& interior);
 
 enum class ArcKind { Arc, Pie, Chord };

@@ -318,6 +318,58 @@ const ShapeCase kShapes[] = {
          "........................",
          "........................",
      }},
+    {"NullPenRectangleIsOnePixelSmaller", 1,
+     [](HDC dc) {
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        Rectangle(dc, 2, 2, 8, 7);
+        Ellipse(dc, 10, 2, 20, 12);
+     },
+     // The rectangle is the oracle's; the ellipse is ours: with a null pen the brush fills the
+     // region the pen and brush would cover together (the oracle's is slightly smaller).
+     {
+         "........................",
+         "........................",
+         "..ooooo......oooo.......",
+         "..ooooo....oooooooo.....",
+         "..ooooo....oooooooo.....",
+         "..ooooo...oooooooooo....",
+         "..........oooooooooo....",
+         "..........oooooooooo....",
+         "..........oooooooooo....",
+         "...........oooooooo.....",
+         "...........oooooooo.....",
+         ".............oooo.......",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
+    {"PatBltAndFillRectRunBackFromTheirStart", 1,
+     [](HDC dc) {
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        PatBlt(dc, 6, 6, -4, -3, PATCOPY);
+        const RECT back{12, 2, 8, 6}, ahead{14, 2, 18, 6};
+        FillRect(dc, &back, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        FillRect(dc, &ahead, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+     },
+     {
+         "........................",
+         "........................",
+         ".........####.####......",
+         ".........####.####......",
+         "...####..####.####......",
+         "...####..####.####......",
+         "...####.................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
 };
 
 class ShapeFixture : public ::testing::TestWithParam<ShapeCase> {};
