@@ -47,13 +47,18 @@ void Paint(DeviceContext& dc, const Tools& tools, const SpanList& outline, const
 
 int32_t ShapePenWidth(const Tools& t) { return t.pen.draws ? t.pen.width : 0; }
 
-void StrokePath(std::span<const IntPoint> points, bool closed, int32_t width, SpanList& out) {
+IntRect Limit(DeviceContext& dc) {
+  Painter p(dc);
+  return p.ok() ? p.logical_clip() : IntRect{};
+}
+
+void StrokePath(std::span<const IntPoint> points, bool closed, int32_t width, SpanList& out, const IntRect& limit) {
   const size_t n = points.size();
   const size_t edges = closed ? n : n - 1;
   for (size_t i = 0; i < edges; ++i) {
     const IntPoint a = points[i], b = points[(i + 1) % n];
     if (width <= 1) AppendLine(a, b, false, out);
-    else AppendWideLine(a, b, width, out);
+    else AppendWideLine(a, b, width, out, limit);
   }
   // Wide pens overlap themselves; one-pixel lines are drawn as Windows draws them, each
   // segment on its own.
@@ -69,7 +74,7 @@ BOOL ArcFigure(HDC hdc, ArcKind kind, int16_t l, int16_t t, int16_t r, int16_t b
   SpanList& interior = InteriorScratch();
   const int32_t width = kind == ArcKind::Arc ? (tools.pen.draws ? tools.pen.width : 0) : ShapePenWidth(tools);
   if (kind == ArcKind::Arc && width == 0) return TRUE;
-  ArcSpans(IntRect::normalised(l, t, r, b), {xs, ys}, {xe, ye}, kind, width, outline, interior);
+  ArcSpans(IntRect::normalised(l, t, r, b), {xs, ys}, {xe, ye}, kind, width, outline, interior, Limit(*dc));
   if (kind == ArcKind::Arc) interior.clear();
   Paint(*dc, tools, outline, interior);
   return TRUE;
@@ -86,7 +91,7 @@ BOOL LineTo(HDC hdc, int16_t x, int16_t y) {
   if (!tools.pen.draws) return TRUE;
   SpanList& spans = OutlineScratch();
   const IntPoint pts[2] = {from, to};
-  StrokePath(pts, false, tools.pen.width, spans);
+  StrokePath(pts, false, tools.pen.width, spans, Limit(*dc));
   Paint(*dc, tools, spans, {});
   return TRUE;
 }
@@ -100,7 +105,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int16_t count) {
   converted.reserve(static_cast<size_t>(count));
   for (const POINT& p : std::span(points, static_cast<size_t>(count))) converted.push_back({p.x, p.y});
   SpanList& spans = OutlineScratch();
-  StrokePath(converted, false, tools.pen.width, spans);
+  StrokePath(converted, false, tools.pen.width, spans, Limit(*dc));
   Paint(*dc, tools, spans, {});
   return TRUE;
 }
@@ -139,7 +144,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int16_t count) {
   PolygonFillSpans(pts, dc->polyFillMode == WINDING, interior);
   Normalise(interior);
   if (tools.pen.draws) {
-    StrokePath(pts, true, tools.pen.width, outline);
+    StrokePath(pts, true, tools.pen.width, outline, Limit(*dc));
     SpanList covered = outline;
     Normalise(covered);
     interior = Subtract(interior, covered);

@@ -22,6 +22,7 @@ class Painter {
 
   void fill_rect(const IntRect& logical, SolidMasks m);
   void fill_spans(const SpanList& spans, SolidMasks m);
+  IntRect logical_clip() const { return clip_.translated({-origin_.x, -origin_.y}); }
   // Device rectangle of a logical one, clipped.
   IntRect to_device(const IntRect& logical) const { return logical.translated(origin_).intersected(clip_); }
 

@@ -52,13 +52,12 @@ const Nib& NibFor(int32_t width) {
     for (int32_t j = 0; j < width; ++j) {
       const double cy = j + 0.5 - r;
       int32_t first = width, last = -1;
-      for (int32_t i = 0; i < width; ++i) {
-        const double cx = i + 0.5 - r;
-        if (width <= 2 || cx * cx + cy * cy <= r * r) {
-          first = std::min(first, i);
-          last = std::max(last, i);
-        }
-      }
+      // Columns whose centre lies within the nib's circle on this row.
+      const double half = width <= 2 ? r : std::sqrt(std::max(0.0, r * r - cy * cy));
+      first = static_cast<int32_t>(std::ceil(r - half - 0.5));
+      last = static_cast<int32_t>(std::floor(r + half - 0.5));
+      first = std::max(first, 0);
+      last = std::min(last, width - 1);
       if (last >= first) nib.rows.push_back({j - width / 2, first - width / 2, last + 1 - width / 2});
     }
   }
@@ -80,13 +79,16 @@ void AppendLine(IntPoint a, IntPoint b, bool includeEnd, SpanList& out) {
   });
 }
 
-void AppendWideLine(IntPoint a, IntPoint b, int32_t width, SpanList& out) {
+void AppendWideLine(IntPoint a, IntPoint b, int32_t width, SpanList& out, const IntRect& limit) {
   if (width <= 1) {
     AppendLine(a, b, true, out);
     return;
   }
+  width = std::min(width, kMaxPenWidth);
   const Nib& nib = NibFor(width);
+  const IntRect reach{limit.left - width, limit.top - width, limit.right + width, limit.bottom + width};
   WalkLine(a, b, true, [&](int32_t x, int32_t y) {
+    if (!reach.contains({x, y})) return;
     for (const Span& r : nib.rows) out.push_back({y + r.y, x + r.x0, x + r.x1});
   });
 }

@@ -392,5 +392,36 @@ TEST_P(ShapeFixture, MatchesPixels) {
 INSTANTIATE_TEST_SUITE_P(Gdi, ShapeFixture, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Shapes, ExtremeFiguresStayCheapAndInsideTheClip) {
+  // Boxes across the whole 16-bit range and the widest pen must cost no more than the clip.
+  Canvas canvas(8, 8, IntPoint{0, 0}, IntRect{2, 2, 6, 6});
+  const HPEN wide = CreatePen(PS_SOLID, 32767, RGB(0, 0, 0));
+  const HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+  SelectObject(canvas.dc, grey);
+  EXPECT_TRUE(Pie(canvas.dc, -32768, -32768, 32767, 32767, -32768, -32768, 32767, 32767));
+  EXPECT_TRUE(Chord(canvas.dc, 32767, 32767, -32768, -32768, 0, -32768, 0, 32767));
+  EXPECT_TRUE(Ellipse(canvas.dc, -32768, -32768, 32767, 32767));
+  const POINT big[3] = {{-32768, -32768}, {32767, 0}, {0, 32767}};
+  EXPECT_TRUE(Polygon(canvas.dc, big, 3));
+  SelectObject(canvas.dc, wide);
+  MoveTo(canvas.dc, -32768, -32768);
+  EXPECT_TRUE(LineTo(canvas.dc, 32767, 32767));
+  EXPECT_TRUE(Arc(canvas.dc, -32768, -32768, 32767, 32767, 0, 0, 0, 0));
+  EXPECT_TRUE(SameArt(Art(canvas.surface), {
+                                               "........",
+                                               "........",
+                                               "..####..",
+                                               "..####..",
+                                               "..####..",
+                                               "..####..",
+                                               "........",
+                                               "........",
+                                           }));
+  SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+  SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(wide);
+  DeleteObject(grey);
+}
+
 }  // namespace
 }  // namespace gdi::testing
