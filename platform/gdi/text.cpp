@@ -61,7 +61,8 @@ void DrawGlyph(Painter& p, const FontFace& face, const FontGlyph& g, int32_t x, 
   const IntRect cell = p.to_device({x, y, x + g.width, y + face.height});
   if (cell.is_empty()) return;
   const IntPoint o = p.origin();
-  const int32_t firstCol = cell.left - (x + o.x), lastCol = cell.right - (x + o.x);
+  // Glyph rows are 16 bits wide; any advance beyond that is blank.
+  const int32_t firstCol = cell.left - (x + o.x), lastCol = std::min(cell.right - (x + o.x), 16);
   for (int32_t dy = cell.top; dy < cell.bottom; ++dy) {
     const uint16_t bits = face.rows[g.offset + static_cast<uint32_t>(dy - (y + o.y))];
     if (!bits) continue;

@@ -70,5 +70,7 @@ int main(void) {
   { RECT r = {12, 2, 8, 6}; FillRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH)); }
   { RECT r = {14, 2, 18, 6}; FillRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH)); }
   dump("patblt_fillrect");
+  begin(1); SetPolyFillMode(dc, WINDING); Polygon(dc, star, 5); SetPolyFillMode(dc, ALTERNATE);
+  dump("polygon_star_winding");
   return 0;
 }
