@@ -4,26 +4,69 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define GDI_X86 1
 #endif
 
 namespace gdi {
 namespace {
 
-// Solid stores: aligned 16-byte stores, eight at a time, between the unaligned ends.
-void StoreRow(uint32_t* p, int32_t n, uint32_t value) {
-#if defined(__SSE2__)
-  while (n > 0 && (reinterpret_cast<uintptr_t>(p) & 15) != 0) {
-    *p++ = value;
-    --n;
+#if GDI_X86
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+// Solid stores: one unaligned 32-byte store for the head, aligned stores four at a time,
+// one unaligned store ending at the last pixel (stores may overlap: the value is the same).
+__attribute__((target("avx2"))) void StoreRowAvx2(uint32_t* p, int32_t n, uint32_t value) {
+  if (n < 8) {
+    for (int32_t i = 0; i < n; ++i) p[i] = value;
+    return;
   }
-  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-  for (; n >= 32; n -= 32, p += 32)
-    for (int k = 0; k < 32; k += 4) _mm_store_si128(reinterpret_cast<__m128i*>(p + k), v);
-  for (; n >= 4; n -= 4, p += 4) _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+  const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+  uint32_t* const end = p + n;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+  p = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t{31});
+  for (; end - p >= 32; p += 32) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p + 8), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p + 16), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p + 24), v);
+  }
+  for (; end - p >= 8; p += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+  if (p < end) _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
+}
+
+// Rows of one blit never overlap (overlapping blits copy from a snapshot).
+__attribute__((target("avx2"))) void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n) {
+  int32_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 16));
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 24));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 16), c);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 24), e);
+  }
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+  for (; i < n; ++i) d[i] = s[i];
+}
 #endif
-  for (int32_t i = 0; i < n; ++i) p[i] = value;
+
+void StoreRow(uint32_t* p, int32_t n, uint32_t value) {
+#if GDI_X86
+  if (kHasAvx2) return StoreRowAvx2(p, n, value);
+#endif
+  std::fill_n(p, n, value);
+}
+
+void CopyRow(uint32_t* d, const uint32_t* s, int32_t n) {
+#if GDI_X86
+  if (kHasAvx2) return CopyRowAvx2(d, s, n);
+#endif
+  std::memcpy(d, s, static_cast<size_t>(n) * sizeof(uint32_t));
 }
 
 void FillRow(uint32_t* p, int32_t n, SolidMasks m) {
@@ -47,7 +90,7 @@ void ConvertRow(const uint32_t* in, int32_t n, const BlitSource& src, uint32_t* 
 
 void CombineRow(uint32_t* d, const uint32_t* s, int32_t n, uint8_t rop, const SourceTerms& t) {
   switch (rop) {
-    case 0xCC: std::memmove(d, s, static_cast<size_t>(n) * sizeof(uint32_t)); return;
+    case 0xCC: CopyRow(d, s, n); return;
     case 0xEE: for (int32_t i = 0; i < n; ++i) d[i] |= s[i]; return;
     case 0x88: for (int32_t i = 0; i < n; ++i) d[i] &= s[i]; return;
     case 0x66: for (int32_t i = 0; i < n; ++i) d[i] ^= s[i]; return;
