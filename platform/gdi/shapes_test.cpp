@@ -394,6 +394,58 @@ const ShapeCase kShapes[] = {
          "......#...........#.....",
          "........................",
      }},
+    {"PieQuarterAndArcEndsFollowTheirRays", 1,
+     [](HDC dc) {
+        Pie(dc, 13, 2, 23, 15, 23, 8, 18, 2);
+        Arc(dc, 1, 1, 12, 8, 1, 8, 12, 1);
+     },
+     // Sides and directions agree with the oracle; it ends arcs at the ellipse point it finds
+     // near each ray, we at the ray itself (pixels on the end ray left out, radial and chord
+     // lines to where the rays cross the pen's path), which can differ by a pixel.
+     {
+         "........................",
+         "........................",
+         "..................##....",
+         "...........#......#o#...",
+         "...........#......#oo#..",
+         "...........#......#oo#..",
+         ".........##.......#ooo#.",
+         "....#####.........#ooo#.",
+         "..................#####.",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
+    {"ChordFillsTheSideOfItsArc", 1,
+     [](HDC dc) {
+        Chord(dc, 13, 2, 23, 15, 23, 8, 18, 2);
+        Chord(dc, 1, 1, 12, 8, 12, 1, 1, 8);
+     },
+     // Sides and directions agree with the oracle; it ends arcs at the ellipse point it finds
+     // near each ray, we at the ray itself (pixels on the end ray left out, radial and chord
+     // lines to where the rays cross the pen's path), which can differ by a pixel.
+     {
+         "........................",
+         "....#####...............",
+         "..##ooooo##.......##....",
+         ".#oooooo##.........##...",
+         ".#oooo##...........#o#..",
+         ".#oo##..............##..",
+         "..##.................##.",
+         ".....................##.",
+         "......................#.",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
 };
 
 class ShapeFixture : public ::testing::TestWithParam<ShapeCase> {};

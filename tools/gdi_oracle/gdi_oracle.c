@@ -72,5 +72,7 @@ int main(void) {
   dump("patblt_fillrect");
   begin(1); SetPolyFillMode(dc, WINDING); Polygon(dc, star, 5); SetPolyFillMode(dc, ALTERNATE);
   dump("polygon_star_winding");
+  begin(1); Pie(dc, 13, 2, 23, 15, 23, 8, 18, 2); Arc(dc, 1, 1, 12, 8, 1, 8, 12, 1); dump("pie_quarter_arc_lower");
+  begin(1); Chord(dc, 13, 2, 23, 15, 23, 8, 18, 2); Chord(dc, 1, 1, 12, 8, 12, 1, 1, 8); dump("chords_small_large");
   return 0;
 }
