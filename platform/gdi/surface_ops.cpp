@@ -116,9 +116,18 @@ void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, ui
     FillRect(dst, r, Rop3PatternMasks(rop, pattern));
     return;
   }
-  const SourceTerms terms = Rop3SourceTerms(rop, pattern);
   const int32_t w = r.width();
   const display::Surface& s = *src.surface;
+  if (rop == 0xCC && src.convert == SourceConvert::None && &s != &dst) {
+    // The common copy, without a per-row dispatch.
+    const size_t srcStride = static_cast<size_t>(s.width), dstStride = static_cast<size_t>(dst.width);
+    const uint32_t* in = s.Row(src.origin.y) + src.origin.x;
+    uint32_t* out = dst.Row(r.top) + r.left;
+    for (int32_t y = 0; y < r.height(); ++y, in += srcStride, out += dstStride) CopyRow(out, in, w);
+    return;
+  }
+  const bool fast = rop == 0xCC || rop == 0xEE || rop == 0x88 || rop == 0x66 || rop == 0x33;
+  const SourceTerms terms = fast ? SourceTerms{} : Rop3SourceTerms(rop, pattern);
   // A copy within one surface whose rectangles overlap reads a snapshot of the source.
   const bool overlap = &s == &dst &&
                        !IntRect{src.origin.x, src.origin.y, src.origin.x + w, src.origin.y + r.height()}
