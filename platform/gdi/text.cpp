@@ -72,7 +72,7 @@ void DrawGlyph(Painter& p, const FontFace& face, const FontGlyph& g, int32_t x, 
   }
 }
 
-BOOL DrawText(HDC hdc, int16_t x, int16_t y, UINT options, const RECT* rect, const char* text, size_t count,
+BOOL RenderText(HDC hdc, int16_t x, int16_t y, UINT options, const RECT* rect, const char* text, size_t count,
               const int16_t* dx) {
   DeviceContext* dc = FindDC(hdc);
   if (!dc || (count > 0 && !text)) return FALSE;
@@ -103,12 +103,12 @@ BOOL DrawText(HDC hdc, int16_t x, int16_t y, UINT options, const RECT* rect, con
 
 BOOL TextOut(HDC hdc, int16_t x, int16_t y, LPCSTR text, int16_t count) {
   if (count < 0) return FALSE;
-  return DrawText(hdc, x, y, 0, nullptr, text, static_cast<size_t>(count), nullptr);
+  return RenderText(hdc, x, y, 0, nullptr, text, static_cast<size_t>(count), nullptr);
 }
 
 BOOL ExtTextOut(HDC hdc, int16_t x, int16_t y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                 const int16_t* dx) {
-  return DrawText(hdc, x, y, options, rect, text, count, dx);
+  return RenderText(hdc, x, y, options, rect, text, count, dx);
 }
 
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int16_t count) {
