@@ -27,7 +27,6 @@ class SystemFacts : public ::testing::Test {
   void SetUp() override { std::memset(&currentObservation, 0, sizeof currentObservation); }
   void TearDown() override {
     session_.reset();
-    toolhelp::SetSwapFileKB(0);
     machine::SetFirmwareForTesting(nullptr);
     machine::ReloadConfig();
   }
@@ -112,8 +111,8 @@ TEST_F(SystemFacts, BiosDateFromTheRomAtFFF5) {
 TEST_F(SystemFacts, EnhancedModeAddsTheSwapFileToTheMemoryInUse) {
   Layer("CPU", "486");
   Layer("Coprocessor", "Yes");
+  options_.swapFileKB = 8192;  // 2048 pages of 4096 bytes
   Open();
-  toolhelp::SetSwapFileKB(8192);  // 2048 pages of 4096 bytes
   GatherMachineFacts();
   const StatRecord& f = currentObservation;
   const machine::MachineConfig& c = machine::CurrentConfig();
