@@ -38,6 +38,7 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow, const DiskTestSettings
 
   // 1.
   RefreshDriveTable();
+  if (diskTestHooks.driveTableRefreshed) diskTestHooks.driveTableRefreshed();
 
   // 2. Asking DOS for a fixed drive's parameter block makes a disk cache commit its writes.
   if (settings.smartDriveCommit) {

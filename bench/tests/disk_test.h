@@ -34,6 +34,8 @@ struct DiskTestHooks {
   // Called after the file work of each iteration, before its tick-count check; tests move
   // their clock here.
   void (*stepped)(DiskPhase phase, int32_t i) = nullptr;
+  // Called once the drive table is refreshed, before the test reads it.
+  void (*driveTableRefreshed)() = nullptr;
 };
 
 extern DiskTestData diskTestData;
