@@ -27,7 +27,8 @@ struct MemoryBlocks {
 // nothing left allocated).
 bool PrepareMemoryTest(HWND mainWindow, MemoryBlocks& m) {
   GlobalCompact(0);
-  const int32_t freeBytes = static_cast<int32_t>(GetFreeSpace(0));
+  // Compared unsigned: a heap of 2 GB or more must not read as negative and be refused.
+  const DWORD freeBytes = GetFreeSpace(0);
   if (freeBytes < 307200) {
     ShowTestMessage(mainWindow, IDS_E002_INSUFFICIENT_MEMORY);
     return false;
@@ -43,7 +44,7 @@ bool PrepareMemoryTest(HWND mainWindow, MemoryBlocks& m) {
   }
 
   for (int16_t i = 0; i < kMemorySourceBlocks; ++i) {
-    if (static_cast<int32_t>(GetFreeSpace(0)) < 204800) break;
+    if (GetFreeSpace(0) < 204800) break;
     m.source[i] = GlobalAlloc(GMEM_FIXED, kMemoryBlockBytes);
     if (!m.source[i]) break;
     ++m.blocks;
