@@ -27,6 +27,9 @@ ScreenQueries screenQueries;
 
 namespace {
 
+// USER's index of the debugging-version metric; USER's own header will name it SM_DEBUG.
+constexpr int16_t kSmDebug = 22;
+
 HDC GetScreenDC() {
   if (screenQueries.getDC) return screenQueries.getDC(0);
   return CreateCompatibleDC(0);
@@ -42,7 +45,7 @@ void ReleaseScreenDC(HDC dc) {
 
 int16_t SystemMetric(int16_t index) {
   if (screenQueries.getSystemMetrics) return screenQueries.getSystemMetrics(index);
-  return index == SM_DEBUG && kernel::DebugWindows() ? 1 : 0;
+  return index == kSmDebug && kernel::DebugWindows() ? 1 : 0;
 }
 
 // Removes the four-character extension. A value of fewer than four characters has none and
@@ -58,7 +61,7 @@ void GatherConfigurationFacts() {
   StatRecord& f = currentObservation;
 
   // 1. Debugging version of Windows.
-  f.debugWindows = SystemMetric(SM_DEBUG);
+  f.debugWindows = SystemMetric(kSmDebug);
 
   // 2. The DOS version: major in AL, minor in AH.
   REGS regs{};

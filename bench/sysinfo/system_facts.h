@@ -17,8 +17,6 @@ struct ScreenQueries {
 
 extern ScreenQueries screenQueries;
 
-inline constexpr int16_t SM_DEBUG = 22;
-
 // Run by the main window's constructor: debug flag, DOS version, Windows directory, kernel,
 // shell, display driver and screen, then the drive table.
 void GatherConfigurationFacts();

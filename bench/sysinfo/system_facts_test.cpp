@@ -9,6 +9,7 @@
 
 #include "bench/results/observation_block.h"
 #include "bench/tests/measurement_set.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/global_heap.h"
 #include "platform/kernel/profile.h"
@@ -24,7 +25,10 @@ namespace {
 // observation block. Layer settings go into SYSTEM.INI before the session opens.
 class SystemFacts : public ::testing::Test {
  protected:
-  void SetUp() override { std::memset(&currentObservation, 0, sizeof currentObservation); }
+  void SetUp() override {
+    std::memset(&currentObservation, 0, sizeof currentObservation);
+    gdi::SetDisplayMode(640, 480, 16);
+  }
   void TearDown() override {
     session_.reset();
     machine::SetFirmwareForTesting(nullptr);
@@ -53,7 +57,6 @@ class SystemFacts : public ::testing::Test {
 
 TEST_F(SystemFacts, ConfigurationFactsFromTheSessionAndSystemIni) {
   Open();
-  gdi::SetDisplayMode(640, 480, 16);
   GatherConfigurationFacts();
   const StatRecord& f = currentObservation;
   EXPECT_EQ(f.debugWindows, 0);
@@ -96,6 +99,34 @@ TEST_F(SystemFacts, LongSystemIniValuesStayInsideTheirFields) {
   const StatRecord& f = currentObservation;
   EXPECT_STREQ(f.shellName, "averyver");  // 12 characters read, the last 4 removed
   EXPECT_EQ(std::strlen(f.displayName), 31u);
+}
+
+TEST_F(SystemFacts, ScreenAndDebugFlagFromUsersCallsOnceInstalled) {
+  Layer("Debug", "1");
+  Open();
+  GatherConfigurationFacts();
+  EXPECT_EQ(currentObservation.debugWindows, 1);  // the layer's setting, before USER's calls
+
+  static int gets, releases;
+  static HDC given;
+  gets = releases = 0;
+  screenQueries.getDC = [](HWND window) -> HDC {
+    EXPECT_EQ(window, 0);  // the screen
+    ++gets;
+    return given = CreateCompatibleDC(0);
+  };
+  screenQueries.releaseDC = [](HWND, HDC dc) -> int16_t {
+    EXPECT_EQ(dc, given);
+    ++releases;
+    return DeleteDC(dc);
+  };
+  screenQueries.getSystemMetrics = [](int16_t index) -> int16_t { return index == 22 ? 7 : 0; };
+  GatherConfigurationFacts();
+  screenQueries = ScreenQueries{};
+  EXPECT_EQ(gets, 1);
+  EXPECT_EQ(releases, 1);
+  EXPECT_EQ(currentObservation.debugWindows, 7);
+  EXPECT_EQ(currentObservation.screenWidth, 640);
 }
 
 TEST_F(SystemFacts, BiosDateFromTheRomAtFFF5) {

@@ -4,7 +4,8 @@ set -euo pipefail
 heapwalk=$1
 heapdemo=$2
 XDG_RUNTIME_DIR=$(mktemp -d)
-export XDG_RUNTIME_DIR
+XDG_DATA_HOME=$XDG_RUNTIME_DIR/data
+export XDG_RUNTIME_DIR XDG_DATA_HOME
 trap 'kill "$demo" 2>/dev/null || true; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 session="--session=demo-$$"
 
@@ -22,6 +23,12 @@ grep -q '"owner":"HEAPDEMO (task)","type":"data"' <<<"$json"
 grep -q '"heap":"GDI","present":true,"size":65536,"free":[0-9]*,"percentUsed":[0-9]*,"items":7' <<<"$json"
 grep -q '"heap":"Menu","present":true,"size":65536,"free":[0-9]*,"percentUsed":[0-9]*,"items":1' <<<"$json"
 grep -q "HEAPDEMO" <<<"$text"
+
+# The machine section: what the programs see of drives, firmware, CMOS and versions.
+machine=$("$heapwalk" "$session" --machine --json)
+grep -q '"machine":{' <<<"$machine"
+grep -q '"globalBlocks":' <<<"$machine"
+"$heapwalk" "$session" --machine | grep -q "^CMOS memory: base 640 KB"
 
 kill -TERM "$demo"
 wait "$demo" || true

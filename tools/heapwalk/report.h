@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <utility>
@@ -39,7 +40,9 @@ struct Section {
   const char* option;  // "--machine"
   const char* key;     // "machine"
   const char* help;
-  Value (*produce)();
+  Value (*produce)();  // a structured section, or null when `print` writes it
+  // A section that prints itself, as text or as one JSON value.
+  void (*print)(std::ostream& out, bool json) = nullptr;
 };
 std::span<const Section> ExtraSections();
 

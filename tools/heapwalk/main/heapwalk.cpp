@@ -1,6 +1,8 @@
 // heapwalk: prints what a running session holds (modules, tasks, global blocks, system heaps).
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 #include "platform/kernel/session.h"
@@ -58,8 +60,24 @@ int main(int argc, char** argv) {
   }
   kernel::Session::MakeCurrent(session.get());
   heapwalk::Object report = heapwalk::Collect();
-  for (const heapwalk::Section* s : extra) report.emplace_back(s->key, s->produce());
-  std::string out = json ? heapwalk::ToJson(report) + "\n" : heapwalk::ToText(report);
+  for (const heapwalk::Section* s : extra)
+    if (s->produce) report.emplace_back(s->key, s->produce());
+  std::string out = json ? heapwalk::ToJson(report) : heapwalk::ToText(report);
+  // Sections that print themselves follow: spliced into the JSON object, or appended as text.
+  for (const heapwalk::Section* s : extra) {
+    if (!s->print) continue;
+    std::ostringstream part;
+    s->print(part, json);
+    if (json) {
+      std::string value = part.str();
+      while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
+      out.pop_back();  // the report object's closing brace
+      out.append(",\"").append(s->key).append("\":").append(value).append("}");
+    } else {
+      out.append("\n").append(part.str());
+    }
+  }
+  if (json) out += "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }

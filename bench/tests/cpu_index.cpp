@@ -1,4 +1,4 @@
-#include "bench/tests/cpu_test.h"
+#include "bench/tests/cpu_index.h"
 
 #include <algorithm>
 
