@@ -13,12 +13,12 @@ namespace {
 constexpr auto kInventory = std::to_array<ArtEntry>({
     // Benchmark main window, top row of command buttons.
     FACE(kBench, "ABT", 38, 28, "\"About\"", "main window About button (201)"),
-    FACE(kBench, "HELP", 38, 28, "\"Help\" with a question mark", "main window Help button (202)"),
+    FACE(kBench, "HELP", 38, 28, "\"Help\"", "main window Help button (202)"),
     FACE(kBench, "OPTNS", 38, 28, "\"Options\"", "main window Options button (203)"),
-    FACE(kBench, "SAVE", 38, 28, "\"Save\" with a disk", "main window Save button (207)"),
+    FACE(kBench, "SAVE", 38, 28, "\"Save\"", "main window Save button (207)"),
     FACE(kBench, "RESULTS", 38, 28, "\"Results\"", "main window Results button (239)"),
-    FACE(kBench, "COMPARE", 38, 28, "\"Compare\" with bars", "main window Compare button (233)"),
-    FACE(kBench, "VDETAIL", 38, 28, "\"GDI\" detail test", "main window Video detail button (238)"),
+    FACE(kBench, "COMPARE", 38, 28, "a bar chart of three bars", "main window Compare button (233)"),
+    FACE(kBench, "VDETAIL", 38, 28, "\"GDI\" (the detailed GDI test)", "main window Video detail button (238)"),
     FACE(kBench, "QUIT", 38, 28, "\"Quit\"", "main window Quit button (206)"),
     // Benchmark dialog buttons.
     FACE(kBench, "OK", 48, 28, "\"OK\" with a tick", "OK of message windows, save, options, about, GDI results"),
@@ -40,8 +40,8 @@ constexpr auto kInventory = std::to_array<ArtEntry>({
     // Monitor buttons.
     FACE(kMonitor, "ABT", 48, 28, "\"About\"", "large window about button (201)"),
     FACE(kMonitor, "HELP", 48, 28, "\"Help\" with a question mark", "large window help button (202)"),
-    FACE(kMonitor, "CURRENT", 48, 28, "\"Current\" with bars", "large window toggle, face A (203)"),
-    FACE(kMonitor, "HIST", 48, 28, "\"History\" with a graph", "large window toggle, face B (203)"),
+    FACE(kMonitor, "CURRENT", 48, 28, "\"Current\"", "large window toggle, face A (203)"),
+    FACE(kMonitor, "HIST", 48, 28, "\"History\"", "large window toggle, face B (203)"),
     FACE(kMonitor, "OPTNS", 48, 28, "\"Options\"", "large window options button (204)"),
     FACE(kMonitor, "STEP", 48, 28, "\"Step\"", "large window step replay button (221)"),
     FACE(kMonitor, "QUIT", 48, 28, "\"Quit\"", "large window quit button (205)"),
@@ -64,7 +64,7 @@ constexpr auto kInventory = std::to_array<ArtEntry>({
     FACE(kMonitor, "TOOLBUT", 22, 20, "an empty face", "spare tool face"),
 
     // LED digits of both programs' displays: the colour set and the monochrome set.
-    {kBoth, "LED0BMP", 13, 23, 4, "LED digit 0, red on black", "LED displays, 8 or more colours"},
+    {kBoth, "LED0BMP", 13, 23, 4, "LED digit 0, red segments on black", "LED displays, 8 or more colours"},
     {kBoth, "LED1BMP", 13, 23, 4, "LED digit 1", "LED displays"},
     {kBoth, "LED2BMP", 13, 23, 4, "LED digit 2", "LED displays"},
     {kBoth, "LED3BMP", 13, 23, 4, "LED digit 3", "LED displays"},

@@ -1,0 +1,15 @@
+#include "tools/artgen/art.h"
+
+namespace artgen {
+
+void Registry::Add(uint8_t programs, const std::string& name, Draw draw) {
+  for (uint8_t p : {kBench, kMonitor})
+    if (programs & p) draws_[{p, name}] = draw;
+}
+
+const Draw* Registry::Find(Program program, const std::string& name) const {
+  auto it = draws_.find({static_cast<uint8_t>(program), name});
+  return it == draws_.end() ? nullptr : &it->second;
+}
+
+}  // namespace artgen
