@@ -68,7 +68,7 @@ void Dial(Canvas& c, bool needleLeft) {
     const int y0 = 17 - static_cast<int>(std::lround(12 * std::sin(a)));
     const int x1 = 18 + static_cast<int>(std::lround(15 * std::cos(a)));
     const int y1 = 17 - static_cast<int>(std::lround(15 * std::sin(a)));
-    c.Line(x0, y0, x1, y1, i >= 5 ? kRed : kBlack);
+    c.Line(x0, y0, x1, y1, i <= 1 ? kRed : kBlack);
   }
   c.Line(18, 17, needleLeft ? 9 : 27, 8, kRed, 2);
   c.Oval(15, 14, 22, 21, kBlack, kNavy);

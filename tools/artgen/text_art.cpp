@@ -49,11 +49,12 @@ void Title(Canvas& c, const char* text) {
   c.Text(Font::System, x, y, text, kNavy);
 }
 
-// Lines of a notice, each centred, the font chosen so that the widest line fits.
-void Notice(Canvas& c, std::initializer_list<const char*> lines, COLORREF ink) {
+// Lines of a notice, each centred, in the system font when the widest line fits with
+// `margin` pixels to spare, else in the modern font.
+void Notice(Canvas& c, std::initializer_list<const char*> lines, COLORREF ink, int margin = 2) {
   Font f = Font::System;
   for (const char* l : lines)
-    if (c.TextWidth(Font::System, l) > c.width() - 8) f = Font::Modern;
+    if (c.TextWidth(Font::System, l) > c.width() - margin) f = Font::Modern;
   const int lineHeight = c.height() / static_cast<int>(lines.size());
   int y = 0;
   for (const char* l : lines) {
@@ -92,7 +93,7 @@ void AddTextPictures(Registry& r) {
   r.Add(kBoth, "STRFREE", [](Canvas& c) {
     Notice(c, {"Free software: copy it, share it, change it.", "It comes with no warranty of any kind."}, kBlack);
   });
-  r.Add(kBoth, "STRCOPY", [](Canvas& c) { Notice(c, {"Copyright (C) the Kestrune authors"}, kDarkGrey); });
+  r.Add(kBoth, "STRCOPY", [](Canvas& c) { Notice(c, {"Copyright (C) the Kestrune authors"}, kBlack, 24); });
   r.Add(kBoth, "AUSTAG", [](Canvas& c) { Tag(c, "Written by", "the Kestrune team"); });
   r.Add(kBoth, "TOOLTAG", [](Canvas& c) { Tag(c, "Built with C++20", "on its own GDI"); });
 }
