@@ -32,6 +32,22 @@ Lettering LetteringFor(Canvas& c, const std::string& text, int room) {
   return {Font::Modern, -1};
 }
 
+// The main window's top row is too narrow for most words in the system font; there every
+// word is set in the modern font, so that the row reads as one.
+Content SmallWord(std::string text) {
+  return [text](Canvas& c, int dx, int dy) {
+    const int room = c.width() - 2 * (BevelDepth(c) + 1) - 1;
+    int tracking = 0;
+    if (c.TextWidth(Font::Modern, text) > room) tracking = -1;
+    if (c.TextWidth(Font::Modern, text, tracking) > room)
+      std::fprintf(stderr, "artgen: \"%s\" is too wide for a %dx%d face\n", text.c_str(), c.width(), c.height());
+    const int w = c.TextWidth(Font::Modern, text, tracking);
+    const int x = (c.width() - w) / 2 + dx;
+    const int y = (c.height() - CapitalHeight(Font::Modern)) / 2 - CapitalTop(Font::Modern) + dy;
+    c.Text(Font::Modern, x, y, text, kBlack, tracking);
+  };
+}
+
 Content Word(std::string text) {
   return [text](Canvas& c, int dx, int dy) {
     const Lettering l = LetteringFor(c, text, InnerWidth(c));
@@ -261,14 +277,14 @@ void DrawWindowSymbol(Canvas& c, int x, int y) {
 
 void AddButtonFaces(Registry& r) {
   // Benchmark, main window's top row.
-  AddFace(r, kBench, "ABT", Word("About"));
-  AddFace(r, kBench, "HELP", Word("Help"));
-  AddFace(r, kBench, "OPTNS", Word("Options"));
-  AddFace(r, kBench, "SAVE", Word("Save"));
-  AddFace(r, kBench, "RESULTS", Word("Results"));
+  AddFace(r, kBench, "ABT", SmallWord("About"));
+  AddFace(r, kBench, "HELP", SmallWord("Help"));
+  AddFace(r, kBench, "OPTNS", SmallWord("Options"));
+  AddFace(r, kBench, "SAVE", SmallWord("Save"));
+  AddFace(r, kBench, "RESULTS", SmallWord("Results"));
   AddFace(r, kBench, "COMPARE", ChartSymbol());
-  AddFace(r, kBench, "VDETAIL", Word("GDI"));
-  AddFace(r, kBench, "QUIT", Word("Quit"));
+  AddFace(r, kBench, "VDETAIL", SmallWord("GDI"));
+  AddFace(r, kBench, "QUIT", SmallWord("Quit"));
   // Benchmark dialogs.
   AddFace(r, kBench, "OK", SymbolAndWord(TickSymbol, "OK"));
   AddFace(r, kBench, "CANCEL", Word("Cancel"));
