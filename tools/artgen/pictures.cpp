@@ -200,17 +200,19 @@ void Scope(Canvas& c, int lastColumn) {
   c.Fill(25, 27, 3, 2, kGreen);
 }
 
-// The monitor's icon: a dark panel with a black trough per gauge row (rows at y 4, 10, 16,
-// 22, 28, three pixels high; bars from x 5 to at most 31).
+// The monitor's icon: a white gauge field in a grey case, with a dotted guide per gauge row
+// (rows at y 4, 10, 16, 22, 28, three pixels high; bars from x 5 to at most 31). White, so
+// that the alarm bell ANDed onto it at (12, 12) stays visible.
 void MonitorIcon(Canvas& c, int rows) {
   c.Fill(0, 0, 36, 36, kLightGrey);
-  c.Frame(1, 0, 34, 36, kBlack);
-  c.Fill(2, 1, 32, 34, kDarkGrey);
-  c.Bevel(2, 1, 32, 34, 1, kWhite, kBlack);
-  for (int k = 0; k < rows; ++k) c.Fill(4, 3 + 6 * k, 29, 5, kBlack);
-  if (rows < 5) {
-    c.TextCentred(Font::Modern, 2, 20, 32, 13, "3.0", kWhite);
-  }
+  c.Frame(0, 0, 36, 36, kBlack);
+  c.Bevel(1, 1, 34, 34, 1, kWhite, kDarkGrey);
+  c.Fill(3, 2, 30, 32, kWhite);
+  c.HLine(3, 32, 2, kDarkGrey);
+  c.VLine(3, 2, 33, kDarkGrey);
+  for (int k = 0; k < rows; ++k)
+    for (int x = 5; x <= 30; x += 2) c.Dot(x, 5 + 6 * k, kLightGrey);
+  if (rows < 5) c.TextCentred(Font::Modern, 3, 21, 30, 12, "3.0", kDarkGrey);
 }
 
 void Bell(Canvas& c) {
