@@ -18,7 +18,8 @@ class Registry {
   void Add(uint8_t programs, const std::string& name, Draw draw);
   // The drawing of `name` for one program, or null.
   const Draw* Find(Program program, const std::string& name) const;
-  size_t size() const { return draws_.size(); }
+  // How many drawings one program has.
+  size_t CountFor(Program program) const;
 
  private:
   std::map<std::pair<uint8_t, std::string>, Draw> draws_;  // keyed by single program

@@ -13,19 +13,12 @@
 
 #include "platform/display/bmp.h"
 #include "platform/display/png.h"
-#include "tools/artgen/art.h"
+#include "tools/artgen/generate.h"
 #include "tools/artgen/sheet.h"
 
 namespace {
 
 using namespace artgen;
-
-struct ProgramInfo {
-  Program program;
-  const char* folder;
-  const char* name;
-};
-constexpr ProgramInfo kPrograms[] = {{kBench, "bench", "kestrune"}, {kMonitor, "monitor", "kstrsrm"}};
 
 int Usage(const char* argv0) {
   std::fprintf(stderr, "usage: %s --out RESOURCES_DIR [--contact-sheet SHEET.png]\n", argv0);
@@ -52,46 +45,31 @@ int main(int argc, char** argv) {
   }
   if (out.empty()) return Usage(argv[0]);
 
-  Registry registry;
-  AddButtonFaces(registry);
-  AddLedDigits(registry);
-  AddTextPictures(registry);
-  AddPictures(registry);
-
   int faults = 0;
-  size_t drawn = 0;
+  size_t written = 0;
   for (const ProgramInfo& program : kPrograms) {
+    std::vector<std::string> errors;
+    const std::vector<GeneratedBitmap> bitmaps = GenerateProgram(program.program, errors);
+    for (const std::string& e : errors) std::fprintf(stderr, "artgen: %s: %s\n", program.name, e.c_str());
+    faults += static_cast<int>(errors.size());
+
     const std::filesystem::path folder = std::filesystem::path(out) / program.folder;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::vector<SheetItem> items;
-    for (const ArtEntry& entry : Inventory()) {
-      if (!(entry.programs & program.program)) continue;
-      const Draw* draw = registry.Find(program.program, entry.name);
-      if (!draw) {
-        std::fprintf(stderr, "artgen: %s: no drawing for %s\n", program.name, entry.name);
-        ++faults;
-        continue;
-      }
-      Canvas canvas(entry.width, entry.height, color::kLightGrey);
-      (*draw)(canvas);
-      display::BmpImage image;
+    for (const GeneratedBitmap& b : bitmaps) {
+      const std::string path = (folder / (std::string(b.entry->name) + ".bmp")).string();
       std::string error;
-      if (!ToBmpImage(canvas.pixels(), entry.bpp, image, error)) {
-        std::fprintf(stderr, "artgen: %s: %s: %s\n", program.name, entry.name, error.c_str());
-        ++faults;
-        continue;
-      }
-      const std::string path = (folder / (std::string(entry.name) + ".bmp")).string();
-      if (!display::WriteBmpFile(path, image.View(), &error)) {
+      if (!display::WriteBmpFile(path, b.image.View(), &error)) {
         std::fprintf(stderr, "artgen: %s: %s\n", path.c_str(), error.c_str());
         ++faults;
         continue;
       }
-      ++drawn;
+      ++written;
       char label[96];
-      std::snprintf(label, sizeof label, "%s  %dx%d  %d-bit", entry.name, entry.width, entry.height, entry.bpp);
-      items.push_back({label, display::ToSurface(image.View())});
+      std::snprintf(label, sizeof label, "%s  %dx%d  %d-bit", b.entry->name, b.entry->width, b.entry->height,
+                    b.entry->bpp);
+      items.push_back({label, display::ToSurface(b.image.View())});
     }
     if (!sheet.empty()) {
       const std::string path = SheetPath(sheet, program.name);
@@ -102,15 +80,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  // A drawing that no inventory entry asks for is a name typed wrong on one side.
-  size_t wanted = 0;
-  for (const ArtEntry& entry : Inventory())
-    for (const ProgramInfo& program : kPrograms)
-      if (entry.programs & program.program) ++wanted;
-  if (registry.size() != wanted) {
-    std::fprintf(stderr, "artgen: %zu drawings for %zu inventory pictures\n", registry.size(), wanted);
-    ++faults;
-  }
-  std::printf("artgen: %zu bitmaps written under %s\n", drawn, out.c_str());
+  std::printf("artgen: %zu bitmaps written under %s\n", written, out.c_str());
   return faults ? 1 : 0;
 }

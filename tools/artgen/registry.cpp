@@ -12,4 +12,10 @@ const Draw* Registry::Find(Program program, const std::string& name) const {
   return it == draws_.end() ? nullptr : &it->second;
 }
 
+size_t Registry::CountFor(Program program) const {
+  size_t n = 0;
+  for (const auto& [key, draw] : draws_) n += key.first == program;
+  return n;
+}
+
 }  // namespace artgen
