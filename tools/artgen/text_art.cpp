@@ -63,12 +63,12 @@ void Notice(Canvas& c, std::initializer_list<const char*> lines, COLORREF ink, i
   }
 }
 
-// A small raised plaque with two lines in the modern font.
+// A small sunken plaque with two lines in the modern font; sunken, so that it does not
+// read as a button beside the box's OK.
 void Tag(Canvas& c, const char* first, const char* second) {
   c.Fill(0, 0, c.width(), c.height(), kLightGrey);
-  c.Frame(0, 0, c.width(), c.height(), kBlack);
-  c.Bevel(1, 1, c.width() - 2, c.height() - 2, 1, kWhite, kDarkGrey);
-  c.TextCentred(Font::Modern, 0, 3, c.width(), 13, first, kDarkGrey);
+  c.Bevel(0, 0, c.width(), c.height(), 1, kDarkGrey, kWhite);
+  c.TextCentred(Font::Modern, 0, 3, c.width(), 13, first, kBlack);
   c.TextCentred(Font::Modern, 0, 16, c.width(), 13, second, kNavy);
 }
 
