@@ -32,8 +32,9 @@ Lettering LetteringFor(Canvas& c, const std::string& text, int room) {
   return {Font::Modern, -1};
 }
 
-// The main window's top row is too narrow for most words in the system font; there every
-// word is set in the modern font, so that the row reads as one.
+// The main windows' command rows: the benchmark's 38-pixel faces are too narrow for most
+// words in the system font, so every word of both programs' top rows is set in the modern
+// font and the rows read alike. Dialog buttons keep the system font.
 Content SmallWord(std::string text) {
   return [text](Canvas& c, int dx, int dy) {
     const int room = c.width() - 2 * (BevelDepth(c) + 1) - 1;
@@ -58,10 +59,6 @@ Content Word(std::string text) {
 // Small symbols beside a word, each about 10 x 10, top-left at (x, y).
 using Symbol = std::function<void(Canvas&, int, int)>;
 constexpr int kSymbolSize = 10;
-
-void QuestionSymbol(Canvas& c, int x, int y) {
-  c.Text(Font::System, x + 2, y - CapitalTop(Font::System), "?", kNavy);
-}
 
 void TickSymbol(Canvas& c, int x, int y) {
   c.Line(x + 1, y + 5, x + 4, y + 8, kDarkGreen, 2);
@@ -302,13 +299,13 @@ void AddButtonFaces(Registry& r) {
   AddFace(r, kBench, "PRICE", Glyph("$", kDarkGreen));
 
   // Monitor.
-  AddFace(r, kMonitor, "ABT", Word("About"));
-  AddFace(r, kMonitor, "HELP", SymbolAndWord(QuestionSymbol, "Help"));
-  AddFace(r, kMonitor, "CURRENT", Word("Current"));
-  AddFace(r, kMonitor, "HIST", Word("History"));
-  AddFace(r, kMonitor, "OPTNS", Word("Options"));
-  AddFace(r, kMonitor, "STEP", Word("Step"));
-  AddFace(r, kMonitor, "QUIT", Word("Quit"));
+  AddFace(r, kMonitor, "ABT", SmallWord("About"));
+  AddFace(r, kMonitor, "HELP", SmallWord("Help"));
+  AddFace(r, kMonitor, "CURRENT", SmallWord("Current"));
+  AddFace(r, kMonitor, "HIST", SmallWord("History"));
+  AddFace(r, kMonitor, "OPTNS", SmallWord("Options"));
+  AddFace(r, kMonitor, "STEP", SmallWord("Step"));
+  AddFace(r, kMonitor, "QUIT", SmallWord("Quit"));
   AddFace(r, kMonitor, "OK", SymbolAndWord(TickSymbol, "OK"));
   AddFace(r, kMonitor, "CANCEL", Word("Cancel"));
   AddFace(r, kMonitor, "TXTHELP", Word("Help"));

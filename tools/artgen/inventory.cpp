@@ -39,7 +39,7 @@ constexpr auto kInventory = std::to_array<ArtEntry>({
 
     // Monitor buttons.
     FACE(kMonitor, "ABT", 48, 28, "\"About\"", "large window about button (201)"),
-    FACE(kMonitor, "HELP", 48, 28, "\"Help\" with a question mark", "large window help button (202)"),
+    FACE(kMonitor, "HELP", 48, 28, "\"Help\"", "large window help button (202)"),
     FACE(kMonitor, "CURRENT", 48, 28, "\"Current\"", "large window toggle, face A (203)"),
     FACE(kMonitor, "HIST", 48, 28, "\"History\"", "large window toggle, face B (203)"),
     FACE(kMonitor, "OPTNS", 48, 28, "\"Options\"", "large window options button (204)"),
