@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -63,9 +64,9 @@ class ProfileLock {
 enum class Loaded { Ok, Missing, Unusable };
 
 Loaded Load(const std::string& path, std::string& text) {
-  if (access(path.c_str(), F_OK) != 0) return Loaded::Missing;
+  errno = 0;
   auto t = ReadWholeFile(path, kProfileLimit);
-  if (!t) return Loaded::Unusable;
+  if (!t) return (errno == ENOENT || errno == ENOTDIR) ? Loaded::Missing : Loaded::Unusable;
   text = std::move(*t);
   return Loaded::Ok;
 }
