@@ -42,7 +42,7 @@ class SessionTest : public ::testing::Test {
   void SetUp() override { Open(0x0A03); }
   void Open(uint16_t version, uint32_t arena = 2u * 1024 * 1024) {
     session_.reset();
-    options_.name = UniqueName("t");
+    options_.name = UniqueName("t");  // the other options stay as the test set them
     options_.arenaBytes = arena;
     options_.windowsVersion = version;
     std::string error;

@@ -55,11 +55,11 @@ TEST_F(ToolHelp, EveryCallChecksItsSizeField) {
 }
 
 TEST_F(ToolHelp, MemoryFiguresAgreeWithTheArena) {
-  toolhelp::SetSwapFileKB(8192);
+  options_.swapFileKB = 8192;
+  Open(0x0A03);
   MEMMANINFO mm{};
   mm.dwSize = sizeof mm;
   ASSERT_TRUE(MemManInfo(&mm));
-  toolhelp::SetSwapFileKB(0);
   EXPECT_EQ(mm.wPageSize, 4096);
   EXPECT_EQ(mm.dwSwapFilePages, 2048u);
   EXPECT_EQ(mm.dwTotalPages, session_->arenaBytes() / 4096);
@@ -244,6 +244,21 @@ TEST_F(ToolHelp, ModuleAndTaskWalks) {
   EXPECT_EQ(te.hTask, start_.hTask);
   EXPECT_EQ(te.hInst, start_.hInstance);
   EXPECT_STREQ(te.szModule, "KSTRSRM");
+  EXPECT_EQ(WORD(te.hNext), 0);
+  EXPECT_FALSE(TaskNext(&te));
+  auto other = kernel::Session::Open([&] {
+    kernel::SessionOptions o = options_;
+    o.create = false;
+    return o;
+  }(), nullptr);
+  ASSERT_TRUE(other);
+  kernel::Session::TaskStart second;
+  ASSERT_TRUE(other->StartTask("KESTRUNE", "KESTRUNE.EXE", &second));
+  ASSERT_TRUE(TaskFirst(&te));
+  EXPECT_EQ(WORD(te.hNext), second.hTask);
+  ASSERT_TRUE(TaskNext(&te));
+  EXPECT_EQ(te.hTask, second.hTask);
+  EXPECT_STREQ(te.szModule, "KESTRUNE");
   EXPECT_FALSE(TaskNext(&te));
 }
 
