@@ -10,19 +10,18 @@ inline constexpr int16_t kGraphSlots = 240;
 inline constexpr int16_t kPercentSlots = 100;
 inline constexpr int16_t kPercentRingOffset = 240;
 
-#pragma pack(push, 1)
-// One graph slot's details, kept in the allocated detail block.
+// The graph slots' details, the one allocated block: 240 slots of used amounts, GDI item
+// count, time and the first started and ended task.
 struct HistoryDetail {
-  int32_t usedAmount[kResourceKinds];
-  char time[9];         // hh:mm:ss
-  int16_t gdiItemCount;
-  char started[9];      // first started task
-  char ended[9];        // first ended task
+  int32_t usedAmount[kResourceKinds][kGraphSlots];
+  int16_t gdiItemCount[kGraphSlots];
+  char time[kGraphSlots][9];     // hh:mm:ss
+  char started[kGraphSlots][9];  // first started task
+  char ended[kGraphSlots][9];    // first ended task
 };
-#pragma pack(pop)
 
 inline constexpr DWORD kHistoryDetailBytes = 11760;
-static_assert(sizeof(HistoryDetail) * kGraphSlots == kHistoryDetailBytes);
+static_assert(sizeof(HistoryDetail) == kHistoryDetailBytes);
 
 struct HistoryStore {
   // Per kind: graph levels (0..239) then percents used (240..339).
@@ -30,7 +29,7 @@ struct HistoryStore {
   int16_t graphIndex;    // next graph slot
   int16_t percentIndex;  // next percent slot
   HGLOBAL detailBlock;
-  HistoryDetail* detail;  // the locked detail block: kGraphSlots entries
+  HistoryDetail* detail;  // the locked detail block
 };
 
 extern HistoryStore historyStore;

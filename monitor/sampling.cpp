@@ -148,7 +148,7 @@ void TakeSample() {
     h.graphIndex = 0;
     for (int16_t k = 0; k < kResourceKinds; ++k) {
       h.value[k][0] = s.kind[k].graphLevel;
-      if (h.detail) h.detail[0].usedAmount[k] = s.kind[k].usedAmount;
+      if (h.detail) h.detail->usedAmount[k][0] = s.kind[k].usedAmount;
     }
     h.graphIndex = 1;
     if (d.historyView && d.displayState == 2) RequestRepaint(edgeLeft, d.graphTop, edgeRight, graphBottom);
@@ -167,21 +167,22 @@ void TakeSample() {
   // 12: store the sample.
   time_t sampleTime = SampleTime();
   // Without the detail block (it could not be allocated) the levels are still kept.
-  HistoryDetail spare{};
-  HistoryDetail& slot = h.detail ? h.detail[h.graphIndex] : spare;
+  static HistoryDetail spare;
+  HistoryDetail& detail = h.detail ? *h.detail : spare;
+  int16_t slot = h.graphIndex;
   for (int16_t k = 0; k < kResourceKinds; ++k) {
-    h.value[k][h.graphIndex] = s.kind[k].graphLevel;
-    slot.usedAmount[k] = (k < KindIndex(ResourceKind::Menu) || windows31) ? s.kind[k].usedAmount : 0;
+    h.value[k][slot] = s.kind[k].graphLevel;
+    detail.usedAmount[k][slot] = (k < KindIndex(ResourceKind::Menu) || windows31) ? s.kind[k].usedAmount : 0;
   }
-  FormatTimeOfDay(sampleTime, slot.time);
+  FormatTimeOfDay(sampleTime, detail.time[slot]);
   if (monitorSettings.resourceAccounting != 0) {
-    slot.gdiItemCount = accounting.gdiItemCount;
-    CopyName(slot.started, accounting.firstStarted);
-    CopyName(slot.ended, accounting.firstEnded);
+    detail.gdiItemCount[slot] = accounting.gdiItemCount;
+    CopyName(detail.started[slot], accounting.firstStarted);
+    CopyName(detail.ended[slot], accounting.firstEnded);
   } else {
-    slot.gdiItemCount = 0;
-    CopyName(slot.started, "Resource");
-    CopyName(slot.ended, "Acct Off");
+    detail.gdiItemCount[slot] = 0;
+    CopyName(detail.started[slot], "Resource");
+    CopyName(detail.ended[slot], "Acct Off");
   }
   ++h.graphIndex;
 
@@ -208,7 +209,7 @@ void TakeSample() {
   // 14
   if (monitorSettings.logfileActive != 0 && monitorSeams.appendLogEntry) {
     int32_t used[kResourceKinds];
-    for (int16_t k = 0; k < kResourceKinds; ++k) used[k] = slot.usedAmount[k];
+    for (int16_t k = 0; k < kResourceKinds; ++k) used[k] = detail.usedAmount[k][slot];
     monitorSeams.appendLogEntry(sampleTime, used);
   }
 }

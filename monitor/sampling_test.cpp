@@ -146,7 +146,7 @@ class Cycle : public monitor_testing::MonitorTest {
   // One more GDI item, so that every sample's used amount differs.
   static void GrowGdi() { ASSERT_NE(kernel::LocalAllocOn(kernel::SystemHeaps().gdi, 0, 16, 1), 0); }
   int32_t GdiUsedAt(int16_t slot) const {
-    return historyStore.detail[slot].usedAmount[KindIndex(ResourceKind::Gdi)];
+    return historyStore.detail->usedAmount[KindIndex(ResourceKind::Gdi)][slot];
   }
 
   machine::TestClock clock_;
@@ -164,7 +164,7 @@ TEST_F(Cycle, FirstIdleCallLocatesTheHeapsAndSamplesAtOnce) {
   EXPECT_EQ(historyStore.percentIndex, 2);
   EXPECT_EQ(sampling.lastSampleTime, 1000u);
   EXPECT_GT(resourceSample[ResourceKind::String].usedAmount, 0);
-  EXPECT_STREQ(historyStore.detail[1].time, "13:05:09");
+  EXPECT_STREQ(historyStore.detail->time[1], "13:05:09");
 }
 
 TEST_F(Cycle, SamplesFollowTestSecondsAndStopWhileReplaying) {
@@ -254,9 +254,9 @@ TEST_F(Cycle, PercentRingRestartsAfterAHundredSlots) {
 TEST_F(Cycle, SlotsHoldAccountingResultsOrTheOffMarks) {
   monitorSettings.resourceAccounting = 0;
   MonitorIdleAction();
-  EXPECT_EQ(historyStore.detail[1].gdiItemCount, 0);
-  EXPECT_STREQ(historyStore.detail[1].started, "Resource");
-  EXPECT_STREQ(historyStore.detail[1].ended, "Acct Off");
+  EXPECT_EQ(historyStore.detail->gdiItemCount[1], 0);
+  EXPECT_STREQ(historyStore.detail->started[1], "Resource");
+  EXPECT_STREQ(historyStore.detail->ended[1], "Acct Off");
 
   monitorSettings.resourceAccounting = 1;
   monitorSeams.accountingStep = [](AccountingFigures* f) {
@@ -266,9 +266,9 @@ TEST_F(Cycle, SlotsHoldAccountingResultsOrTheOffMarks) {
   };
   sampling.forceSample = true;
   MonitorIdleAction();
-  EXPECT_EQ(historyStore.detail[2].gdiItemCount, 412);
-  EXPECT_STREQ(historyStore.detail[2].started, "MYAPP");
-  EXPECT_STREQ(historyStore.detail[2].ended, "");
+  EXPECT_EQ(historyStore.detail->gdiItemCount[2], 412);
+  EXPECT_STREQ(historyStore.detail->started[2], "MYAPP");
+  EXPECT_STREQ(historyStore.detail->ended[2], "");
 }
 
 TEST_F(Cycle, OnWindows30MenuAndStringUsedAmountsAreStoredAsZero) {
@@ -280,8 +280,8 @@ TEST_F(Cycle, OnWindows30MenuAndStringUsedAmountsAreStoredAsZero) {
   MonitorIdleAction();
   EXPECT_FALSE(heapLocation.heapsAvailable);
   EXPECT_TRUE(recorded().errorBoxes.empty());  // the heaps are not looked for at all
-  EXPECT_EQ(historyStore.detail[1].usedAmount[KindIndex(ResourceKind::Menu)], 0);
-  EXPECT_GT(historyStore.detail[1].usedAmount[KindIndex(ResourceKind::Gdi)], 0);
+  EXPECT_EQ(historyStore.detail->usedAmount[KindIndex(ResourceKind::Menu)][1], 0);
+  EXPECT_GT(historyStore.detail->usedAmount[KindIndex(ResourceKind::Gdi)][1], 0);
 }
 
 TEST_F(Cycle, CurrentViewRepaintsOnlyRowsWhoseFreeAmountMoved) {
