@@ -14,5 +14,9 @@ void DecideStartupFacts();
 // The SM_DEBUG metric; to become GetSystemMetrics(SM_DEBUG) once USER offers it.
 int16_t DebugMetric();
 
+// Program entry's single-instance rule: with a previous instance, shows "Kestrune SRM Already
+// Active" and returns true (the program then ends with exit code 0).
+bool RefuseSecondInstance(HINSTANCE hPrevInstance);
+
 // Removes "KSTRSRM.LOG" of the current directory, so that each run starts a new log.
 void DeleteOldLog();

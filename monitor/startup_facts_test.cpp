@@ -26,6 +26,23 @@ TEST_F(StartupFacts, Windows300IsNotWindows31) {
   EXPECT_FALSE(windows31);
 }
 
+TEST_F(StartupFacts, ASecondCopyIsRefusedWithItsMessage) {
+  kernel::Session::TaskStart first, second;
+  ASSERT_TRUE(session_->StartTask("KSTRSRM", "C:\\KSTRSRM.EXE", &first));
+  std::string error;
+  auto other = kernel::Session::Open(options_, &error);
+  ASSERT_TRUE(other) << error;
+  ASSERT_TRUE(other->StartTask("KSTRSRM", "C:\\KSTRSRM.EXE", &second));
+  kernel::Session::MakeCurrent(session_.get());
+
+  EXPECT_FALSE(RefuseSecondInstance(first.hPrevInstance));
+  EXPECT_TRUE(monitor_testing::recorded().errorBoxes.empty());
+  EXPECT_TRUE(RefuseSecondInstance(second.hPrevInstance));
+  EXPECT_EQ(monitor_testing::recorded().errorBoxes, std::vector<std::string>{"Kestrune SRM Already Active"});
+  other->EndTask();
+  session_->EndTask();
+}
+
 TEST_F(StartupFacts, SystemGaugeStartsFromTheFreeSpace) {
   SetInitialSystemFree();
   EXPECT_EQ(resourceSample[ResourceKind::System].freeAmount, static_cast<int32_t>(GetFreeSpace(0) >> 10));
