@@ -100,15 +100,13 @@ void TakeSample() {
   MonitorDisplay& d = monitorDisplay;
   HistoryStore& h = historyStore;
 
-  // 1, 2
   sampling.forceSample = false;
   MeasureResources();
 
-  // 3
   AccountingFigures accounting{};
   if (monitorSettings.resourceAccounting != 0 && monitorSeams.accountingStep) monitorSeams.accountingStep(&accounting);
 
-  // 4, 5: the gauge rows whose free amount moved.
+  // The gauge rows whose free amount moved.
   RECT rows[kResourceKinds];
   for (int16_t k = 0; k < kResourceKinds; ++k) {
     int16_t top = static_cast<int16_t>(d.rowTop + k * (d.rowHeight + d.rowGap));
@@ -123,7 +121,7 @@ void TakeSample() {
     }
   }
 
-  // 6: the small history view's mini bars.
+  // The small history view's mini bars.
   if (d.historyView && d.displayState == 1) {
     for (int16_t k = 0; k < kResourceKinds; ++k) {
       int16_t x = static_cast<int16_t>(d.graphLeft + 20 * k);
@@ -134,7 +132,6 @@ void TakeSample() {
     if (!d.fullRepaintPending && monitorSeams.paintMiniBars) monitorSeams.paintMiniBars();
   }
 
-  // 7, 8, 9
   for (int16_t k = 0; k < kResourceKinds; ++k) s.previousFree[k] = s.kind[k].freeAmount;
   if (d.ledsCreated && monitorSeams.setLedDisplays) monitorSeams.setLedDisplays();
   sampling.lastSampleTime = GetTickCount();
@@ -143,7 +140,8 @@ void TakeSample() {
   int16_t edgeRight = static_cast<int16_t>(d.graphLeft + d.graphWidth + 1);
   int16_t graphBottom = static_cast<int16_t>(d.graphTop + d.graphHeight);
 
-  // 10: graph ring restart; slot 0 repeats slot 1's levels and used amounts.
+  // A ring that restarts repeats its newest levels in slot 0, like a chart recorder's pen
+  // going back to the left edge.
   if (h.graphIndex == 0 || h.graphIndex > kGraphSlots - 1) {
     h.graphIndex = 0;
     for (int16_t k = 0; k < kResourceKinds; ++k) {
@@ -154,7 +152,6 @@ void TakeSample() {
     if (d.historyView && d.displayState == 2) RequestRepaint(edgeLeft, d.graphTop, edgeRight, graphBottom);
   }
 
-  // 11: percent ring restart.
   if (h.percentIndex == 0 || h.percentIndex > kPercentSlots - 1) {
     h.percentIndex = 0;
     for (int16_t k = 0; k < kResourceKinds; ++k) h.value[k][kPercentRingOffset] = s.kind[k].percentUsed;
@@ -164,7 +161,6 @@ void TakeSample() {
     }
   }
 
-  // 12: store the sample.
   time_t sampleTime = SampleTime();
   // Without the detail block (it could not be allocated) the levels are still kept.
   static HistoryDetail spare;
@@ -201,12 +197,10 @@ void TakeSample() {
     d.graphTo = d.graphPosition;
   }
 
-  // 13
   EvaluateAlarm();
   if (monitorSeams.mainIconic && monitorSeams.mainIconic() && sampling.alarmActive) RequestRepaint(12, 12, 24, 24);
   if (monitorSeams.aboutBoxSample) monitorSeams.aboutBoxSample();
 
-  // 14
   if (monitorSettings.logfileActive != 0 && monitorSeams.appendLogEntry) {
     int32_t used[kResourceKinds];
     for (int16_t k = 0; k < kResourceKinds; ++k) used[k] = detail.usedAmount[k][slot];

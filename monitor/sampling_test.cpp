@@ -154,7 +154,13 @@ class Cycle : public monitor_testing::MonitorTest {
 
 TEST_F(Cycle, FirstIdleCallLocatesTheHeapsAndSamplesAtOnce) {
   BuildSystemMenu();
+  static int accountingStarts;
+  accountingStarts = 0;
+  monitorSeams.startAccounting = [] { ++accountingStarts; };
+  monitorSettings.resourceAccounting = 0;  // the start-up lists are made whatever the setting
   MonitorIdleAction();
+  MonitorIdleAction();
+  EXPECT_EQ(accountingStarts, 1);
   EXPECT_FALSE(sampling.firstIdle);
   EXPECT_GT(memoryTotals.totalK, 0);
   EXPECT_TRUE(heapLocation.heapsAvailable);
