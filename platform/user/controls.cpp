@@ -415,6 +415,10 @@ void ComboPaintField(HWND hwnd, HDC dc) {
   int32_t bw = std::min<int32_t>(rc.bottom, 18);
   display::Rect field{0, 0, rc.right - bw, rc.bottom};
   FillSolid(dc, field, kWhite);
+  RECT frame{0, 0, rc.right, rc.bottom};
+  HBRUSH black = CreateSolidBrush(kBlack);
+  FrameRect(dc, &frame, black);
+  DeleteObject(black);
   FillSolid(dc, {field.right - 1, 0, field.right, rc.bottom}, kBlack);
   display::Rect text{field.left + 2, field.top + 2, field.right - 3, field.bottom - 2};
   int32_t fh = FontHeight();
@@ -429,7 +433,7 @@ void ComboPaintField(HWND hwnd, HDC dc) {
     DrawFocusRect(dc, &fr);
   }
   // The arrow button: a raised face with a down arrow over a bar.
-  display::Rect b{rc.right - bw, 0, rc.right, rc.bottom};
+  display::Rect b{rc.right - bw, 1, rc.right - 1, rc.bottom - 1};
   FillSolid(dc, b, RGB(192, 192, 192));
   FillSolid(dc, {b.left, b.top, b.right - 1, b.top + 1}, kWhite);
   FillSolid(dc, {b.left, b.top, b.left + 1, b.bottom - 1}, kWhite);

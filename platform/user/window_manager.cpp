@@ -61,6 +61,7 @@ void WindowManager::OpenScreen() {
   }
   gdi::SetDisplayMode(static_cast<int16_t>(d->Width()), static_cast<int16_t>(d->Height()), options.colors);
   display::Install(std::move(d));
+  pendingCompose_.push_back(display::Current()->Bounds());
   // The --screenshot file is written when the display closes, after the program has ended.
   static bool registered = false;
   if (!registered) {
@@ -78,6 +79,7 @@ void WindowManager::InstallScreen(std::unique_ptr<display::Display> d) {
   gdi::SetDisplayMode(static_cast<int16_t>(d->Width()), static_cast<int16_t>(d->Height()),
                       gdi::GetDisplayMode().colors);
   display::Install(std::move(d));
+  pendingCompose_.push_back(display::Current()->Bounds());
 }
 
 void WindowManager::Reset() {
