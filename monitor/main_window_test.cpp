@@ -1,0 +1,232 @@
+// The main window in this process: start-up, the system menu, the display states and the
+// Current/History toggle, on the headless screen of a private session.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "monitor/main_window.h"
+#include "monitor/monitor_app.h"
+#include "monitor/monitor_test_support.h"
+#include "monitor/window_state.h"
+#include "platform/display/headless.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/user_layer.h"
+
+namespace {
+
+using monitor_testing::recorded;
+
+class MonitorWindowTest : public monitor_testing::MonitorTest {
+ protected:
+  void SetUp() override {
+    MonitorTest::SetUp();
+    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
+    screen_ = d.get();
+    user::InstallDisplayForTesting(std::move(d));
+  }
+  void TearDown() override {
+    app_.reset();
+    user::ResetForTesting();
+    MonitorTest::TearDown();
+  }
+  void Start(int16_t cmdShow = SW_SHOWNORMAL) {
+    app_ = std::make_unique<TMonitorApp>("SRM", NULL_HANDLE, NULL_HANDLE, nullptr, cmdShow);
+    app_->InitInstance();
+    ASSERT_EQ(app_->Status, 0);
+    window_ = static_cast<TMonitorWindow*>(app_->MainWindow.get());
+    ASSERT_NE(window_, nullptr);
+    Pump();
+    app_->IdleAction();  // the first idle call: heaps located, first sample
+    Pump();
+  }
+  void Pump() {
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) break;
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+      app_->IdleAction();
+    }
+    user::FlushScreen();
+  }
+  void Command(WPARAM sc) {
+    SendMessage(window_->HWindow, WM_SYSCOMMAND, sc, 0);
+    Pump();
+  }
+  RECT Outer() {
+    RECT r;
+    GetWindowRect(window_->HWindow, &r);
+    return r;
+  }
+  std::string Title() {
+    char text[40];
+    GetWindowText(window_->HWindow, text, sizeof text);
+    return text;
+  }
+  void ExpectSmall() {
+    EXPECT_EQ(monitorDisplay.displayState, kSmallState);
+    RECT r = Outer();
+    EXPECT_EQ(r.right - r.left, 112);
+    EXPECT_EQ(r.bottom - r.top, 134);
+    EXPECT_EQ(Title(), "SRM");
+    EXPECT_EQ(monitorDisplay.rowTop, 23);
+  }
+  void ExpectLarge() {
+    EXPECT_EQ(monitorDisplay.displayState, kLargeState);
+    RECT r = Outer();
+    EXPECT_EQ(r.left, 50);
+    EXPECT_EQ(r.top, 50);
+    EXPECT_EQ(r.right - r.left, 290);
+    EXPECT_EQ(r.bottom - r.top, 289);
+    EXPECT_EQ(Title(), "Kestrune SRM");
+    EXPECT_EQ(monitorDisplay.rowTop, 54);
+    EXPECT_TRUE(IsZoomed(window_->HWindow));
+  }
+
+  display::HeadlessDisplay* screen_ = nullptr;
+  std::unique_ptr<TMonitorApp> app_;
+  TMonitorWindow* window_ = nullptr;
+};
+
+TEST_F(MonitorWindowTest, StartsSmallAtTheSettingsPlaceWithTheMenuItemsAndFindsTheHeaps) {
+  WritePrivateProfileString("KstrSRM", "X Loc", "70", "KESTRUNE.INI");
+  WritePrivateProfileString("KstrSRM", "Y Loc", "40", "KESTRUNE.INI");
+  Start();
+  ExpectSmall();
+  RECT r = Outer();
+  EXPECT_EQ(r.left, 70);
+  EXPECT_EQ(r.top, 40);
+  EXPECT_TRUE(monitorWindow.buttonsCreated);
+
+  HMENU menu = GetSystemMenu(window_->HWindow, FALSE);
+  int16_t n = GetMenuItemCount(menu);
+  ASSERT_GE(n, 6);
+  const char* texts[] = {"&About Kestrune SRM", "&Help", "Hi&story", "&Options", "&Quit "};
+  for (int16_t i = 0; i < 5; ++i) {
+    char text[40];
+    GetMenuString(menu, static_cast<UINT>(n - 5 + i), text, sizeof text, MF_BYPOSITION);
+    EXPECT_EQ(std::string(text), texts[i]);
+    EXPECT_EQ(GetMenuItemID(menu, static_cast<int16_t>(n - 5 + i)), 201u + i);
+  }
+  // The String heap is known by the text of the first of them.
+  EXPECT_TRUE(heapLocation.heapsAvailable);
+  EXPECT_NE(heapLocation.stringHeap, 0);
+  EXPECT_NE(heapLocation.menuHeap, 0);
+  EXPECT_TRUE(recorded().errorBoxes.empty());
+  EXPECT_EQ(historyStore.graphIndex, 2);  // the first sample came at the first idle call
+}
+
+TEST_F(MonitorWindowTest, MaximiseMakesTheLargeWindowAndRestoreTheSmallOne) {
+  Start();
+  Command(SC_MAXIMIZE);
+  ExpectLarge();
+  EXPECT_TRUE(monitorDisplay.ledsCreated);
+  EXPECT_EQ(monitorWindow.previousState, kSmallState);
+  EXPECT_EQ(window_->leds[0]->value, resourceSample[ResourceKind::System].freeAmount);
+  EXPECT_NE(window_->leds[4], nullptr);
+
+  Command(SC_RESTORE);
+  ExpectSmall();
+  EXPECT_FALSE(IsZoomed(window_->HWindow));
+  EXPECT_FALSE(monitorDisplay.ledsCreated);
+  EXPECT_EQ(window_->leds[0], nullptr);
+  EXPECT_EQ(monitorWindow.previousState, kLargeState);
+  EXPECT_TRUE(monitorWindow.buttonsCreated);  // the small ones, made by the paint
+
+  Command(SC_MAXIMIZE);
+  ExpectLarge();
+}
+
+TEST_F(MonitorWindowTest, TheIconGoesBackToTheSizeItCameFrom) {
+  Start();
+  Command(SC_MINIMIZE);
+  EXPECT_TRUE(IsIconic(window_->HWindow));
+  EXPECT_EQ(monitorDisplay.displayState, kIconicState);
+  EXPECT_EQ(monitorDisplay.rowTop, 4);
+  Command(SC_RESTORE);
+  ExpectSmall();
+
+  Command(SC_MAXIMIZE);
+  Command(SC_MINIMIZE);
+  EXPECT_EQ(monitorWindow.previousState, kLargeState);
+  Command(SC_RESTORE);
+  ExpectLarge();
+}
+
+TEST_F(MonitorWindowTest, StartIconicComesUpAsAnIconAndRestoresSmall) {
+  WritePrivateProfileString("KstrSRM", "Start Iconic", "1", "KESTRUNE.INI");
+  Start();
+  EXPECT_TRUE(IsIconic(window_->HWindow));
+  EXPECT_EQ(monitorDisplay.displayState, kIconicState);
+  Command(SC_RESTORE);
+  ExpectSmall();
+}
+
+TEST_F(MonitorWindowTest, HistoryToggleSwitchesTheViewAndTheLedsGoAndComeBack) {
+  Start();
+  Command(SC_MAXIMIZE);
+  ASSERT_TRUE(monitorDisplay.ledsCreated);
+  ASSERT_NE(window_->toggleButton, nullptr);
+  EXPECT_FALSE(window_->toggleButton->showFaceA);  // shows the view it switches to
+  Command(kCmdHistory);
+  EXPECT_TRUE(monitorDisplay.historyView);
+  EXPECT_FALSE(monitorDisplay.ledsCreated);
+  EXPECT_TRUE(window_->toggleButton->showFaceA);
+  EXPECT_EQ(monitorDisplay.graphFrom, 1);
+  EXPECT_EQ(monitorDisplay.graphTo, 240);
+
+  Command(kCmdHistory);
+  EXPECT_FALSE(monitorDisplay.historyView);
+  EXPECT_TRUE(monitorDisplay.ledsCreated);  // the next paint made them again
+
+  // With the replay open, neither the toggle back nor a restore to the small size happens.
+  Command(kCmdHistory);
+  sampling.replayActive = true;
+  Command(kCmdHistory);
+  EXPECT_TRUE(monitorDisplay.historyView);
+  Command(SC_RESTORE);
+  EXPECT_EQ(monitorDisplay.displayState, kLargeState);
+  sampling.replayActive = false;
+}
+
+TEST_F(MonitorWindowTest, LargeRowHintsFollowTheMouseAndRepaintTheLineOnlyOnChange) {
+  Start();
+  Command(SC_MAXIMIZE);
+  ASSERT_STREQ(monitorWindow.currentHint, "Kestrune SRM 3.2");
+  auto move = [&](int16_t x, int16_t y) {
+    SendMessage(window_->HWindow, WM_MOUSEMOVE, 0, MAKELONG(x, y));
+  };
+  move(100, 100);  // GDI's frame
+  EXPECT_STREQ(monitorWindow.currentHint, "Percentage of GDI Heap Used");
+  RECT update;
+  EXPECT_TRUE(GetUpdateRect(window_->HWindow, &update, FALSE));
+  Pump();
+  move(101, 101);
+  EXPECT_FALSE(GetUpdateRect(window_->HWindow, &update, FALSE));
+  move(20, 250);
+  EXPECT_STREQ(monitorWindow.currentHint, "Kestrune SRM 3.2");
+}
+
+TEST_F(MonitorWindowTest, WindowsThreeZeroHasNoMenuAndStringRowsAndNoHeapSearch) {
+  UseWindows30();
+  Start();
+  EXPECT_FALSE(windows31);
+  EXPECT_FALSE(heapLocation.heapsAvailable);
+  EXPECT_TRUE(recorded().errorBoxes.empty());
+  Command(SC_MAXIMIZE);
+  EXPECT_TRUE(monitorDisplay.ledsCreated);
+  EXPECT_EQ(window_->leds[2] != nullptr, true);
+  EXPECT_EQ(window_->leds[3], nullptr);
+}
+
+TEST_F(MonitorWindowTest, QuitItemClosesTheWindow) {
+  Start();
+  SendMessage(window_->HWindow, WM_SYSCOMMAND, kCmdQuit, 0);
+  MSG m;
+  bool quit = false;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) quit = quit || m.message == WM_QUIT;
+  EXPECT_TRUE(quit);
+}
+
+}  // namespace
