@@ -1,0 +1,112 @@
+// kstrsrm run as a user runs it: its own process, a script for input, screenshots.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/display/png.h"
+
+#ifdef KSTRSRM_PATH
+
+namespace {
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kstrsrm-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    session_ = "srm-" + std::to_string(getpid()) + "-" + std::to_string(++runs_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  // The command line of one run in the test's folder and session; `tag` names its files.
+  std::string Command(const std::string& tag, const std::string& script) {
+    std::ofstream(dir_ + "/" + tag + ".script") << script;
+    return "cd '" + dir_ + "' && XDG_RUNTIME_DIR='" + dir_ + "' XDG_DATA_HOME='" + dir_ + "' timeout 60 '" KSTRSRM_PATH
+           "' --display=headless --session=" + session_ + " --script=" + tag + ".script --screenshot=" + tag +
+           "-end.png 2>" + tag + ".err";
+  }
+  int Run(const std::string& script) { return WEXITSTATUS(std::system(Command("run", script).c_str())); }
+  display::Surface Shot(const std::string& name) {
+    display::Surface s;
+    EXPECT_TRUE(display::ReadPng(dir_ + "/" + name, s)) << name;
+    return s;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir_ + "/" + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string dir_;
+  std::string session_;
+  static inline int runs_ = 0;
+};
+
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kDarkGrey = 0x808080;
+constexpr uint32_t kCaption = 0x000080;
+
+// Client (x, y) of the window at (50, 50): its client area starts 1 + 20 pixels in.
+uint32_t ClientPixel(const display::Surface& s, int32_t x, int32_t y) { return s.At(51 + x, 70 + y); }
+
+TEST_F(ProgramRun, ShowsTheSmallWindowThenTheLargeOneInCurrentAndHistoryView) {
+  // The maximise box of the small window, then the large window's Current/History button.
+  ASSERT_EQ(Run("wait 400\nshot small.png\nclick 152 59\nwait 400\nshot large.png\n"
+                "click 171 84\nwait 400\nshot history.png\nquit\n"),
+            0)
+      << Read("run.err");
+
+  display::Surface small = Shot("small.png");
+  EXPECT_EQ(small.At(74, 55), kCaption);
+  EXPECT_EQ(ClientPixel(small, 5, 35), kRed);   // the System bar starts at x = 5
+  EXPECT_EQ(small.At(163, 120), 0xC0C0C0u);     // the desktop right of the 112-pixel window
+  EXPECT_NE(small.At(161, 120), 0xC0C0C0u);     // its border
+
+  display::Surface large = Shot("large.png");
+  EXPECT_EQ(large.At(280, 55), kCaption);       // the wider caption
+  EXPECT_EQ(ClientPixel(large, 58, 75), kRed);  // the System bar of the large layout
+  EXPECT_EQ(ClientPixel(large, 214, 53), kDarkGrey);  // the top of the System LED frame
+  EXPECT_EQ(ClientPixel(large, 38, 36), 0xC0C0C0u);   // no graph frame
+
+  display::Surface history = Shot("history.png");
+  EXPECT_NE(ClientPixel(history, 58, 75), kRed);
+  EXPECT_EQ(ClientPixel(history, 39, 36), kDarkGrey);  // the graph's sunken frame
+  EXPECT_NE(ClientPixel(history, 214, 53), kDarkGrey);  // the LED displays are gone
+
+  // The settings were written back: every key but "Logfile Active".
+  std::string ini;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
+    if (e.path().filename() == "KESTRUNE.INI") ini = Read(std::filesystem::relative(e.path(), dir_).string());
+  }
+  EXPECT_NE(ini.find("[KstrSRM]"), std::string::npos);
+  EXPECT_NE(ini.find("Test Seconds=2"), std::string::npos);
+  EXPECT_NE(ini.find("Y Loc=50"), std::string::npos);
+  EXPECT_EQ(ini.find("Logfile Active"), std::string::npos);
+}
+
+TEST_F(ProgramRun, ASecondCopyIsRefusedAndTheFirstRunsOn) {
+  std::string first = Command("first", "wait 2500\nshot first.png\nquit\n");
+  std::string second = Command("second", "wait 300\nshot box.png\nkey Enter\nwait 100\nquit\n");
+  std::string both = "(" + first + ") & sleep 1; (" + second + "); s=$?; wait $!; f=$?; exit $((s * 16 + f))";
+  ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("first.err") << Read("second.err");
+  display::Surface box = Shot("box.png");
+  // The second copy has no window of its own: what its screen shows is the message box.
+  int boxPixels = 0;
+  for (int32_t y = 0; y < box.height; ++y)
+    for (int32_t x = 0; x < box.width; ++x) boxPixels += box.At(x, y) != 0xC0C0C0u;
+  EXPECT_GT(boxPixels, 2000);
+  display::Surface stillRunning = Shot("first.png");
+  EXPECT_EQ(ClientPixel(stillRunning, 5, 35), kRed);
+}
+
+}  // namespace
+
+#endif
