@@ -403,6 +403,7 @@ void TApplication::MessageLoop() {
     if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         Status = static_cast<int16_t>(msg.wParam);
+        Collect();
         return;
       }
       TranslateMessage(&msg);
