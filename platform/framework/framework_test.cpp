@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/headless.h"
+#include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
 #include "platform/user/user_layer.h"
 
@@ -96,6 +97,7 @@ class FrameworkTest : public kernel::testing::SessionTest {
     e.button = b;
     screen_->PostInput(e);
   }
+  kernel::TestHome home_;
   display::HeadlessDisplay* screen_ = nullptr;
 };
 

@@ -10,7 +10,9 @@
 
 #include "platform/display/headless.h"
 #include "platform/kernel/local_heap.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/system_heaps.h"
+#include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
 #include "platform/user/user.h"
 #include "platform/user/user_layer.h"
@@ -88,6 +90,7 @@ class UserTest : public kernel::testing::SessionTest {
   }
   uint32_t Pixel(int32_t x, int32_t y) { return screen_->Screen().At(x, y); }
 
+  kernel::TestHome home_;
   display::HeadlessDisplay* screen_ = nullptr;
   bool quit_ = false;
 };
@@ -420,7 +423,15 @@ TEST_F(UserTest, MetricsOfTheWindows31Look) {
   EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
-  EXPECT_EQ(WinHelp(0, "NOSUCHFILE.HLP", HELP_CONTEXT, 4), FALSE);
+}
+
+TEST_F(UserTest, WinHelpNeedsBothTheFileAndAViewer) {
+  EXPECT_EQ(WinHelp(0, "KSTRSRM.HLP", HELP_INDEX, 0), FALSE);
+  std::ofstream(home_.windows() + "/KSTRSRM.HLP") << "help";
+  EXPECT_EQ(WinHelp(0, "kstrsrm.hlp", HELP_INDEX, 0), FALSE);  // no viewer configured
+  WritePrivateProfileString("Layer", "HelpViewer", "true", "SYSTEM.INI");
+  EXPECT_EQ(WinHelp(0, "kstrsrm.hlp", HELP_CONTEXT, 2), TRUE);
+  EXPECT_EQ(WinHelp(0, "OTHER.HLP", HELP_CONTEXT, 2), FALSE);
 }
 
 LRESULT MinMaxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
