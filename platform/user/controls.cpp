@@ -464,6 +464,17 @@ void ComboSelect(HWND hwnd, int32_t index, bool notify) {
   if (index < 0 || index >= static_cast<int32_t>(s->items.size()) || index == s->sel) return;
   s->sel = index;
   InvalidateRect(hwnd, nullptr, TRUE);
+  if (s->list) {
+    // The open list follows the keyboard, scrolling to keep the choice in view.
+    s->hot = index;
+    RECT rc;
+    GetClientRect(s->list, &rc);
+    int32_t rows = std::max(1, rc.bottom / ItemHeight());
+    if (index < s->top) s->top = index;
+    if (index >= s->top + rows) s->top = index - rows + 1;
+    SetScrollPos(s->list, SB_VERT, static_cast<int16_t>(s->top), TRUE);
+    InvalidateRect(s->list, nullptr, TRUE);
+  }
   if (notify) Notify(hwnd, CBN_SELCHANGE);
 }
 

@@ -14,6 +14,7 @@ class TDemoWindow : public TWindow {
   void Paint(HDC dc, PAINTSTRUCT& ps) override;
   void ButtonPressed(TMessage& msg);
   void ComboChanged(TMessage& msg);
+  void RightClick(TMessage& msg);
 
   TButton* button;
   TEdit* edit;
