@@ -147,6 +147,20 @@ TEST_F(UserTest, TopmostBandStaysAboveNormalWindows) {
   EXPECT_EQ(Pixel(72, 55), 0x000080u);
 }
 
+TEST_F(UserTest, OwnedPopupStaysAboveItsTopmostOwner) {
+  HWND main = MakeWindow("Main", 0, 0, 300, 200);
+  SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  HWND help = CreateWindow("TestWindow", "Context Help", WS_POPUP | WS_VISIBLE | WS_BORDER, 20, 40, 252, 58, main, 0,
+                           0, nullptr);
+  ASSERT_NE(help, 0);
+  EXPECT_EQ(WindowFromPoint(POINT{30, 50}), help);
+  EXPECT_EQ(GetParent(help), main);
+  SetActiveWindow(main);
+  EXPECT_EQ(WindowFromPoint(POINT{30, 50}), help);
+  DestroyWindow(main);
+  EXPECT_FALSE(IsWindow(help));
+}
+
 TEST_F(UserTest, PaintsOnlyAfterInvalidationAndErasesWithTheClassBrush) {
   HWND h = MakeWindow("P", 0, 0, 102, 71);
   Pump();

@@ -250,6 +250,16 @@ void WindowManager::PlaceInZOrder(Window* w, HWND insertAfter) {
     }
   }
   zorder_.insert(zorder_.begin() + static_cast<std::ptrdiff_t>(at), w->hwnd);
+  // An owned window never goes beneath its owner, whatever band it asked for.
+  if (Window* owner = Find(w->owner)) {
+    auto wi = std::find(zorder_.begin(), zorder_.end(), w->hwnd);
+    auto oi = std::find(zorder_.begin(), zorder_.end(), owner->hwnd);
+    if (oi != zorder_.end() && oi < wi) {
+      zorder_.erase(wi);
+      zorder_.insert(std::find(zorder_.begin(), zorder_.end(), owner->hwnd), w->hwnd);
+      w->topmost = w->topmost || owner->topmost;
+    }
+  }
   RaiseOwned(w);
   pendingCompose_.push_back(w->rect);
 }
