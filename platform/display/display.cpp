@@ -253,6 +253,16 @@ std::unique_ptr<Display> g_display;
 
 std::unique_ptr<Display> Open(const DisplayOptions& options, std::string& error) {
   error.clear();
+  if (options.width < kMinScreenSide || options.width > kMaxScreenSide || options.height < kMinScreenSide ||
+      options.height > kMaxScreenSide) {
+    error = "the screen must be between " + std::to_string(kMinScreenSide) + " and " + std::to_string(kMaxScreenSide) +
+            " pixels each way, not " + std::to_string(options.width) + "x" + std::to_string(options.height);
+    return nullptr;
+  }
+  if (options.scale < 0 || options.scale > kMaxScale) {
+    error = "the scale must be a whole factor from 1 to " + std::to_string(kMaxScale);
+    return nullptr;
+  }
   Script script;
   bool haveScript = !options.scriptPath.empty();
   if (haveScript) {

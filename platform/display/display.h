@@ -32,6 +32,8 @@ class Display {
   Display& operator=(const Display&) = delete;
 
   virtual const char* BackendName() const = 0;
+  // The backend and how it shows the screen, for logs ("x11 :0, scale 2, shared memory").
+  virtual std::string Details() const { return BackendName(); }
 
   // The virtual screen. Draw into it, then MarkDirty or Present what changed.
   Surface& Screen() { return screen_; }

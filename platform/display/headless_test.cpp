@@ -293,6 +293,19 @@ TEST(DisplayOpen, RefusesABadScriptBeforeTheProgramStarts) {
   EXPECT_NE(err.find("does not exist"), std::string::npos) << err;
 }
 
+TEST(DisplayOpen, RefusesSizesAndScalesSetOutsideTheOptions) {
+  display::DisplayOptions o;
+  o.backend = display::Backend::Headless;
+  std::string err;
+  o.width = 0;
+  EXPECT_EQ(display::Open(o, err), nullptr);
+  EXPECT_EQ(err, "the screen must be between 64 and 4096 pixels each way, not 0x480");
+  o.width = 640;
+  o.scale = 99;
+  EXPECT_EQ(display::Open(o, err), nullptr);
+  EXPECT_EQ(err, "the scale must be a whole factor from 1 to 8");
+}
+
 TEST(DisplayOpen, OpensHeadlessWithScriptAndWritesTheScreenshotAtTheEnd) {
   TempDir dir;
   const std::string script = dir / "s.txt";

@@ -64,6 +64,16 @@ std::string ApplyOne(std::string_view arg, DisplayOptions& o) {
 
 }  // namespace
 
+const char* DisplayOptionsHelp() {
+  return "  --display=headless|x11  where the screen is shown (x11 when DISPLAY is set)\n"
+         "  --screen=WxH            the virtual screen's size (640x480)\n"
+         "  --colors=2|16|256       the display mode's colours (16)\n"
+         "  --scale=N               x11: each pixel shown N times as wide and high (2 on large screens)\n"
+         "  --screenshot=FILE.png   write the screen to FILE.png when the program ends\n"
+         "  --script=FILE           play input from FILE: wait MS, move X Y, click X Y, rclick X Y,\n"
+         "                          dblclick X Y, key NAME, type TEXT, shot FILE.png, quit\n";
+}
+
 bool IsDisplayOption(std::string_view arg) {
   std::string_view name = arg.substr(0, arg.find('='));
   for (auto n : kNames)

@@ -37,6 +37,9 @@ struct DisplayOptions {
   Clock* clock = nullptr;      // null: the host's monotonic clock; must outlive the display
 };
 
+// The options with one line of explanation each, for a program's usage text.
+const char* DisplayOptionsHelp();
+
 // True when `arg` is one of the options above (by name, whatever its value).
 bool IsDisplayOption(std::string_view arg);
 

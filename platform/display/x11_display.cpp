@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -32,6 +33,19 @@ using XDisplay = ::Display;
 int g_trappedError = 0;
 int TrapError(XDisplay*, XErrorEvent* e) {
   g_trappedError = e->error_code;
+  return 0;
+}
+
+// Xlib ends the process when the server goes away. Once it has, no request may be made on
+// the way out (closing the display would fail again, inside exit); the screen is still
+// written, since that lives in our memory.
+bool g_connectionLost = false;
+int ConnectionLost(XDisplay*) {
+  if (!g_connectionLost) {
+    g_connectionLost = true;
+    std::fprintf(stderr, "display: lost the connection to the X server\n");
+    std::exit(1);
+  }
   return 0;
 }
 
@@ -66,6 +80,10 @@ class X11Display final : public Display {
 
   bool Init(const DisplayOptions& options, std::string& why);
   const char* BackendName() const override { return "x11"; }
+  std::string Details() const override {
+    return std::string("x11 ") + DisplayString(x_) + ", scale " + std::to_string(scale_) +
+           (shm_used_ ? ", shared memory" : ", no shared memory");
+  }
   int32_t Scale() const override { return scale_; }
 
  protected:
@@ -87,7 +105,7 @@ class X11Display final : public Display {
   }
   void ShowTitle(const std::string& title) override {
     XStoreName(x_, window_, title.c_str());  // STRING is Latin-1, as the Windows text is
-    XFlush(x_);
+    XSync(x_, False);  // rare; and then the window manager and other clients see it at once
   }
   void WarpPointer(int32_t x, int32_t y) override;
 
@@ -274,6 +292,13 @@ void X11Display::DropImage() {
 }
 
 X11Display::~X11Display() {
+  if (g_connectionLost) {
+#ifdef KESTRUNE_HAVE_XSHM
+    if (shm_used_) shmdt(shm_.shmaddr);
+#endif
+    if (image_) image_->data = nullptr;
+    return;  // the connection's memory is left to the ending process
+  }
   DropImage();
   if (gc_) XFreeGC(x_, gc_);
   if (arrowCursor_) XFreeCursor(x_, arrowCursor_);
@@ -307,8 +332,16 @@ void X11Display::CopyToImage(const Rect& r) {
         continue;
       }
       uint32_t* o = first;
-      for (int32_t x = 0; x < r.Width(); ++x)
-        for (int k = 0; k < s; ++k) *o++ = in[x];
+      if (s == 2) {
+        // The common factor: each pixel doubled with one 64-bit store.
+        for (int32_t x = 0; x < r.Width(); ++x) {
+          uint64_t pair = uint64_t{in[x]} * 0x100000001ull;
+          std::memcpy(o + 2 * x, &pair, sizeof pair);
+        }
+      } else {
+        for (int32_t x = 0; x < r.Width(); ++x)
+          for (int k = 0; k < s; ++k) *o++ = in[x];
+      }
       for (int k = 1; k < s; ++k)
         std::memcpy(reinterpret_cast<char*>(first) + stride * static_cast<size_t>(k), first,
                     static_cast<size_t>(r.Width() * s) * 4);
@@ -486,6 +519,7 @@ void X11Display::WarpPointer(int32_t x, int32_t y) {
 
 std::unique_ptr<Display> OpenX11(const DisplayOptions& options, std::string& why) {
   const char* name = options.xDisplayName.empty() ? nullptr : options.xDisplayName.c_str();
+  XSetIOErrorHandler(ConnectionLost);
   XDisplay* x = XOpenDisplay(name);
   if (!x) {
     const char* shown = name ? name : std::getenv("DISPLAY");

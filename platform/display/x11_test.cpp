@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/display/png.h"
 #include "platform/display/x11_display.h"
 #include "platform/display/xvfb_fixture.h"
 
@@ -156,6 +160,16 @@ class X11Fixture : public ::testing::Test {
     return out;
   }
 
+  // Events until none has come for 300 ms: the X server is another process on a busy machine.
+  std::vector<std::string> Settle() {
+    std::vector<std::string> out;
+    Event e;
+    do {
+      while (display_->PollEvent(e)) out.push_back(display::Describe(e));
+    } while (display_->WaitForEvent(300));
+    return out;
+  }
+
   std::unique_ptr<display::testing::XvfbServer> server_;
   ::Display* peer_ = nullptr;
   std::unique_ptr<display::Display> display_;
@@ -237,6 +251,141 @@ TEST_F(X11Fixture, MapsMouseAndKeysBackToTheVirtualScreenAtScale2) {
   close.xclient.data.l[0] = static_cast<long>(XInternAtom(peer_, "WM_DELETE_WINDOW", False));
   Send(close, NoEventMask);
   EXPECT_EQ(Receive(1), V{"quit"});
+}
+
+TEST_F(X11Fixture, RepaintsWhatAnotherWindowUncovers) {
+  OpenDisplay(2, true);
+  display::Surface& s = display_->Screen();
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) s.Row(y)[x] = static_cast<uint32_t>((x * 0x010305) ^ (y * 0x070100)) & 0xFFFFFF;
+  display_->Present(display_->Bounds());
+  // The server keeps no copy of covered pixels: the display must answer the exposure.
+  Window cover = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 30, 30, 200, 150, 0, 0, 0xFFFFFF);
+  XMapWindow(peer_, cover);
+  XSync(peer_, False);
+  XUnmapWindow(peer_, cover);
+  XDestroyWindow(peer_, cover);
+  XSync(peer_, False);
+  int wrong = -1;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (wrong != 0 && std::chrono::steady_clock::now() < until) {
+    display_->WaitForEvent(50);
+    display::Surface shown = Grab();
+    wrong = 0;
+    for (int y = 0; y < shown.height; ++y)
+      for (int x = 0; x < shown.width; ++x) wrong += shown.At(x, y) != s.At(x / 2, y / 2);
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(X11Depth16, ConvertsPixelsToTheServersFormat) {
+  if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
+  display::testing::XvfbServer server("800x600x16");
+  ASSERT_TRUE(server.Running());
+  display::DisplayOptions o;
+  o.backend = display::Backend::X11;
+  o.xDisplayName = server.Name();
+  o.width = 64;
+  o.height = 64;
+  o.scale = 2;
+  std::string err;
+  auto d = display::Open(o, err);
+  ASSERT_NE(d, nullptr) << err;
+  display::Surface& s = d->Screen();
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) s.Row(y)[x] = static_cast<uint32_t>((x * 4) << 16 | (y * 4) << 8 | ((x + y) * 2));
+  d->Present(d->Bounds());
+  d->Sync();
+  ::Display* peer = XOpenDisplay(server.Name().c_str());
+  ASSERT_NE(peer, nullptr);
+  ASSERT_EQ(DefaultDepth(peer, DefaultScreen(peer)), 16);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  XQueryTree(peer, DefaultRootWindow(peer), &root, &parent, &children, &n);
+  ASSERT_EQ(n, 1u);
+  XImage* img = XGetImage(peer, children[0], 0, 0, 128, 128, AllPlanes, ZPixmap);
+  XFree(children);
+  ASSERT_NE(img, nullptr);
+  int wrong = 0;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      uint32_t p = s.At(x / 2, y / 2);
+      unsigned long want = ((p >> 19) & 0x1F) << 11 | ((p >> 10) & 0x3F) << 5 | ((p >> 3) & 0x1F);
+      wrong += XGetPixel(img, x, y) != want;
+    }
+  EXPECT_EQ(wrong, 0);
+  XDestroyImage(img);
+  XCloseDisplay(peer);
+}
+
+TEST(X11Connection, LossEndsTheProgramWithAMessageAndStillWritesTheScreenshot) {
+  if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
+  const std::string shot = (std::filesystem::temp_directory_path() /
+                            ("x11_lost_" + std::to_string(getpid()) + ".png")).string();
+  std::filesystem::remove(shot);
+  EXPECT_EXIT(
+      {
+        display::testing::XvfbServer server;
+        display::DisplayOptions o;
+        o.backend = display::Backend::X11;
+        o.xDisplayName = server.Name();
+        o.width = 64;
+        o.height = 64;
+        o.screenshotPath = shot;
+        std::string err;
+        auto d = display::Open(o, err);
+        if (!d) std::_Exit(3);
+        d->Screen().Row(5)[6] = 0xABCDEF;
+        display::Install(std::move(d));
+        server.Stop();
+        for (;;) display::Current()->WaitForEvent(1000);
+      },
+      ::testing::ExitedWithCode(1), "lost the connection to the X server");
+  display::Surface png;
+  ASSERT_TRUE(display::ReadPng(shot, png));
+  EXPECT_EQ(png.At(6, 5), 0xABCDEFu);
+  std::filesystem::remove(shot);
+}
+
+TEST_F(X11Fixture, TitleAndPointerReachTheWindow) {
+  OpenDisplay(2, true);
+  display_->SetTitle("Caf\xE9 Monitor");  // Latin-1, as Windows text is
+  char* name = nullptr;
+  ASSERT_TRUE(XFetchName(peer_, window_, &name));
+  EXPECT_STREQ(name, "Caf\xE9 Monitor");
+  XFree(name);
+
+  auto pointer = [&] {
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(peer_, window_, &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return std::pair{wx, wy};
+  };
+  XWarpPointer(peer_, None, DefaultRootWindow(peer_), 0, 0, 0, 0, 1000, 900);  // off the window
+  XSync(peer_, False);
+  display_->SetPointer(10, 10);
+  EXPECT_EQ(pointer(), (std::pair{1000, 900}));  // the user's pointer elsewhere is left alone
+  EXPECT_EQ(display_->PointerX(), 10);
+  XWarpPointer(peer_, None, window_, 0, 0, 0, 0, 5, 5);
+  XSync(peer_, False);
+  Settle();
+  display_->SetPointer(40, 30);
+  EXPECT_EQ(pointer(), (std::pair{81, 61}));
+  // The motion the server reports for the warp is the move already delivered, not a new one.
+  EXPECT_EQ(Settle(), std::vector<std::string>{"move 40,30"});
+}
+
+TEST_F(X11Fixture, AutomaticChoiceTakesAServerThatAnswers) {
+  display::DisplayOptions o;
+  o.xDisplayName = server_->Name();
+  o.width = 64;
+  o.height = 64;
+  std::string err;
+  auto d = display::Open(o, err);
+  ASSERT_NE(d, nullptr) << err;
+  EXPECT_STREQ(d->BackendName(), "x11");
+  EXPECT_EQ(d->Scale(), 2);  // 1280x1024 holds twice 64x64
 }
 
 TEST_F(X11Fixture, ScriptsPlayOnTheX11DisplayToo) {

@@ -1,5 +1,6 @@
 // A private X server for tests and benchmarks: Xvfb on a display number it picks itself.
-// Header-only, so that the library does not carry it.
+// Header-only, so that the library does not carry it. -noreset: a server that resets when its
+// last client leaves refuses the next one for a moment.
 #pragma once
 
 #include <fcntl.h>
@@ -46,7 +47,7 @@ class XvfbServer {
       }
       std::string fd = std::to_string(fds[1]);
       execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry, "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
+            "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -66,11 +67,13 @@ class XvfbServer {
     close(fds[0]);
     if (!number.empty()) name_ = ":" + number;
   }
-  ~XvfbServer() {
+  ~XvfbServer() { Stop(); }
+  void Stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       int status = 0;
       waitpid(pid_, &status, 0);
+      pid_ = -1;
     }
   }
   XvfbServer(const XvfbServer&) = delete;

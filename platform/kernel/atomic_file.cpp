@@ -87,6 +87,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t limit
   struct stat st{};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > limit) {
     close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EFBIG;
     return std::nullopt;
   }
   std::string out;
@@ -100,6 +101,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t limit
     got += static_cast<size_t>(n);
     if (got > limit) {
       close(fd);
+      errno = EFBIG;
       return std::nullopt;
     }
   }

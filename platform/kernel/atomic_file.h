@@ -17,7 +17,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 bool CreateFileOnce(const std::string& path, std::string_view bytes);
 
 // The whole content of a regular file; nullopt when missing, unreadable, not a regular file or
-// larger than `limit` bytes.
+// larger than `limit` bytes (errno then tells which: ENOENT for a missing file).
 std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t limit);
 
 // mkdir -p; true when the folder exists afterwards.

@@ -78,6 +78,7 @@ int RunProgram(int argc, char** argv, WinMainProc winMain, const char* moduleNam
   options.name = LayerOption("session");
   options.arenaBytes = config.arenaBytes;
   options.windowsVersion = config.windowsVersion;
+  options.swapFileKB = config.swapFileKB;
   std::string error;
   g_session = Session::Open(options, &error);
   if (!g_session) {

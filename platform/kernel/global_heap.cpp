@@ -29,17 +29,24 @@ struct Gap {
   bool found = false;
 };
 
-// First gap of at least `bytes`, ignoring block `skip` (whose room counts as free).
-Gap FindGap(const Header& h, uint32_t bytes, uint16_t skip = 0) {
-  uint32_t cursor = h.arenaStart;
-  uint16_t before = 0;
-  for (uint16_t i = h.firstBlock; i != 0; i = h.descriptors[i].next) {
+// First gap of at least `bytes`. The walk starts past the packed blocks at the arena's start,
+// and moves that point on to the first gap it sees.
+Gap FindGap(Header& h, uint32_t bytes) {
+  uint16_t before = h.searchAfter;
+  if (before && !(h.descriptors[before].flags & kInUse)) before = 0;
+  uint32_t cursor = before ? h.descriptors[before].base + h.descriptors[before].size : h.arenaStart;
+  uint16_t firstGap = 0xFFFF;
+  for (uint16_t i = before ? h.descriptors[before].next : h.firstBlock; i != 0; i = h.descriptors[i].next) {
     const Descriptor& d = h.descriptors[i];
-    if (i == skip) continue;
-    if (d.base - cursor >= bytes) return {cursor, before, true};
+    if (d.base > cursor && firstGap == 0xFFFF) firstGap = before;
+    if (d.base - cursor >= bytes) {
+      h.searchAfter = firstGap == 0xFFFF ? before : firstGap;
+      return {cursor, before, true};
+    }
     cursor = d.base + d.size;
     before = i;
   }
+  h.searchAfter = firstGap == 0xFFFF ? before : firstGap;
   if (h.arenaStart + h.arenaBytes - cursor >= bytes) return {cursor, before, true};
   return {};
 }
@@ -89,6 +96,9 @@ bool FreeBlock(Session& s, uint16_t i) {
   Descriptor& d = h.descriptors[i];
   if (!(d.flags & kInUse) || (d.flags & kNotInArena)) return false;
   __atomic_store_n(&d.flags, static_cast<uint16_t>(0), __ATOMIC_RELEASE);
+  // The room freed lies before the search's starting point: start from the block before it.
+  uint16_t after = h.searchAfter;
+  if (after == i || (after && d.base < h.descriptors[after].base)) h.searchAfter = d.prev;
   Unlink(h, i);
   h.freeBytes += d.size;
   --h.blockCount;
@@ -139,6 +149,7 @@ void RepairArena(Header& h) {
     ++h.blockCount;
   }
   h.freeBytes = h.arenaBytes - used;
+  h.searchAfter = 0;
 }
 
 }  // namespace kernel::detail
@@ -180,10 +191,13 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
   if (i == 0) return 0;
   Descriptor& d = h.descriptors[i];
   if (flags & GMEM_MODIFY) return HandleOfIndex(h, i);
+  // A heap's items are laid out for its block's size, and the system's blocks are the kernel's.
+  if (d.flags & (kSystemBlock | kHeapPresent)) return 0;
   if (bytes == 0 || bytes > h.arenaBytes) return 0;
   uint32_t size = (bytes + kGranule - 1) & ~(kGranule - 1);
   uint8_t* base = BaseOf(*s);
   uint32_t old = d.size;
+  h.searchAfter = 0;  // the block may shrink or move: search from the start again
   if (size <= old) {
     h.freeBytes += old - size;
     d.size = size;
@@ -192,7 +206,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
   uint32_t roomAfter = (d.next ? h.descriptors[d.next].base : h.arenaStart + h.arenaBytes) - d.base;
   if (roomAfter < size) {
     bool mayMove = ((d.flags & kMoveable) && d.lockCount == 0) || (!(d.flags & kMoveable) && (flags & GMEM_MOVEABLE));
-    if (!mayMove || (d.flags & kSystemBlock)) return 0;
+    if (!mayMove) return 0;
     // Find room elsewhere, counting this block's own room as free.
     uint32_t cursor = h.arenaStart;
     uint16_t before = 0;
@@ -288,6 +302,7 @@ DWORD GlobalCompact(DWORD /*minFree*/) {
   Header& h = HeaderOf(*s);
   uint8_t* base = BaseOf(*s);
   uint32_t cursor = h.arenaStart;
+  h.searchAfter = 0;
   for (uint16_t i = h.firstBlock; i != 0; i = h.descriptors[i].next) {
     Descriptor& d = h.descriptors[i];
     if ((d.flags & kMoveable) && d.lockCount == 0 && !(d.flags & kSystemBlock) && d.base > cursor) {

@@ -1,10 +1,12 @@
 #include "platform/kernel/global_heap.h"
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/kernel/module.h"
 #include "platform/kernel/selector.h"
+#include "platform/kernel/session.h"
 #include "platform/kernel/system_heaps.h"
 #include "platform/kernel/test_session.h"
 
@@ -60,6 +62,48 @@ TEST_F(GlobalHeap, FullArenaFailsTheAllocationAndFreeingRestoresIt) {
   EXPECT_EQ(GlobalAlloc(GMEM_FIXED, 0), 0);
   for (HGLOBAL h : blocks) EXPECT_EQ(GlobalFree(h), 0);
   EXPECT_EQ(GetFreeSpace(0), before);
+}
+
+TEST_F(GlobalHeap, RandomChurnKeepsBlocksDisjointAndFailsOnlyWithoutRoom) {
+  std::mt19937 rng(7);
+  std::vector<HGLOBAL> held;
+  const auto& h = kernel::detail::HeaderOf(*session_);
+  for (int op = 0; op < 4000; ++op) {
+    if (held.empty() || rng() % 5 < 3) {
+      DWORD size = 1 + rng() % 70000;
+      DWORD rounded = (size + 31) & ~31u;
+      // Where first fit puts it: the lowest gap with room.
+      DWORD expected = 0, cursor = h.arenaStart;
+      for (uint16_t i = h.firstBlock;; i = h.descriptors[i].next) {
+        DWORD limit = i ? h.descriptors[i].base : h.arenaStart + h.arenaBytes;
+        if (limit - cursor >= rounded) {
+          expected = cursor;
+          break;
+        }
+        if (i == 0) break;
+        cursor = h.descriptors[i].base + h.descriptors[i].size;
+      }
+      HGLOBAL g = GlobalAlloc(rng() % 2 ? GMEM_MOVEABLE : GMEM_FIXED, size);
+      ASSERT_EQ(g != 0, expected != 0) << "op " << op;
+      if (g) {
+        EXPECT_EQ(GetSelectorBase(g), expected) << "op " << op;
+        held.push_back(g);
+      }
+    } else {
+      size_t k = rng() % held.size();
+      EXPECT_EQ(GlobalFree(held[k]), 0);
+      held.erase(held.begin() + static_cast<long>(k));
+    }
+    if (op % 500 == 0) GlobalCompact(0);
+  }
+  // Walk the arena: blocks in address order, disjoint, adding up with the free count.
+  DWORD used = 0, end = 0;
+  for (uint16_t i = h.firstBlock; i != 0; i = h.descriptors[i].next) {
+    EXPECT_GE(h.descriptors[i].base, end);
+    end = h.descriptors[i].base + h.descriptors[i].size;
+    used += h.descriptors[i].size;
+  }
+  EXPECT_EQ(used + GetFreeSpace(0), session_->arenaBytes());
 }
 
 TEST_F(GlobalHeap, SystemBlocksCannotBeFreed) {

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/atomic_file.h"
 #include "platform/kernel/profile_text.h"
+#include "platform/kernel/version.h"
 #include "platform/kernel/windows_dir.h"
 #include "platform/machine/machine_config.h"
 
@@ -126,6 +127,7 @@ machine::MachineConfig MachineFacts() {
   // The arena plays the memory above the first megabyte; the CMOS word holds at most 65535 KB.
   uint32_t kb = c.arenaBytes / 1024;
   m.extendedMemoryKB = static_cast<uint16_t>(kb > 0xFFFF ? 0xFFFF : kb);
+  m.coprocessor = (kernel::WinFlagsFor(c) & WF_80x87) != 0;
   m.driveCRoot = c.driveC;
   return m;
 }

@@ -26,7 +26,8 @@ struct Info {
   uint16_t heapType;
   uint16_t items;
   uint16_t freeBytes;
-  uint16_t reserved[4];
+  uint16_t rover;  // every item below it is in use, so searches start here
+  uint16_t reserved[3];
 };
 
 struct ItemHeader {
@@ -86,6 +87,7 @@ void MarkFree(const Heap& heap, uint32_t o) {
   uint16_t size = Heap::Size(h);
   heap.info->freeBytes = static_cast<uint16_t>(heap.info->freeBytes + size);
   if (heap.info->items) --heap.info->items;
+  if (o < heap.info->rover) heap.info->rover = static_cast<uint16_t>(o);
   // A freed record must not still look like one to a walker that reads free items.
   std::memset(heap.seg + o + kItemHeader, 0, std::min<uint32_t>(8, size - kItemHeader));
   WriteItem(heap, o, size, false, false, 0, 0);
@@ -108,6 +110,7 @@ bool InitLocalHeap(Session& s, uint16_t index, uint16_t heapType) {
   heap.info->heapType = heapType;
   heap.info->items = 0;
   heap.info->freeBytes = static_cast<uint16_t>(end - kFirst);
+  heap.info->rover = kFirst;
   WriteItem(heap, kFirst, static_cast<uint16_t>(end - kFirst), false, false, 0, 0);
   // A heap's segment never moves, so pointers into it stay good.
   if (d.flags & kMoveable) ++d.lockCount;
@@ -121,11 +124,14 @@ uint16_t LocalAllocIn(Session& s, uint16_t index, uint16_t flags, uint16_t bytes
   uint32_t need = (static_cast<uint32_t>(std::max<uint16_t>(bytes, 1)) + kItemHeader + 3) & ~3u;
   need = std::max<uint32_t>(need, kMinItem);
   if (need > heap.info->freeBytes) return 0;
-  for (uint32_t o = kFirst; o < heap.end;) {
+  uint32_t start = heap.Sound(heap.info->rover) ? heap.info->rover : kFirst;
+  uint32_t firstFree = 0;
+  for (uint32_t o = start; o < heap.end;) {
     if (!heap.Sound(o)) return 0;  // damaged: refuse rather than write blindly
     ItemHeader* h = heap.At(o);
     uint16_t size = Heap::Size(h);
     if (!(h->total & 1)) {
+      if (firstFree == 0) firstFree = o;
       // Join the free items that follow, so the walk finds room that frees made.
       while (o + size < heap.end && heap.Sound(o + size) && !(heap.At(o + size)->total & 1)) {
         size = static_cast<uint16_t>(size + Heap::Size(heap.At(o + size)));
@@ -139,6 +145,7 @@ uint16_t LocalAllocIn(Session& s, uint16_t index, uint16_t flags, uint16_t bytes
         heap.info->freeBytes = static_cast<uint16_t>(heap.info->freeBytes - taken);
         ++heap.info->items;
         if (flags & LMEM_ZEROINIT) std::memset(heap.seg + o + kItemHeader, 0, taken - kItemHeader);
+        heap.info->rover = static_cast<uint16_t>(firstFree == o ? o + taken : firstFree);
         return static_cast<uint16_t>(o + kItemHeader);
       }
     }
@@ -154,6 +161,43 @@ bool LocalFreeIn(Session& s, uint16_t index, uint16_t handle) {
   if (o == 0) return false;
   MarkFree(heap, o);
   return true;
+}
+
+uint16_t LocalReAllocIn(Session& s, uint16_t index, uint16_t handle, uint16_t bytes, uint16_t flags) {
+  Heap heap;
+  if (!OpenHeap(s, index, &heap)) return 0;
+  uint32_t o = UsedItem(heap, handle);
+  if (o == 0) return 0;
+  ItemHeader* h = heap.At(o);
+  uint16_t size = Heap::Size(h);
+  uint32_t need = std::max<uint32_t>((static_cast<uint32_t>(std::max<uint16_t>(bytes, 1)) + kItemHeader + 3) & ~3u, kMinItem);
+  // Take in the free items that follow, then give back what is not needed.
+  uint32_t room = size;
+  while (room < need && o + room < heap.end && heap.Sound(o + room) && !(heap.At(o + room)->total & 1)) {
+    room += Heap::Size(heap.At(o + room));
+  }
+  if (room >= need) {
+    heap.info->freeBytes = static_cast<uint16_t>(heap.info->freeBytes - (room - size));
+    uint32_t keep = room - need >= kMinItem ? need : room;
+    uint8_t lock = h->lock, type = h->type;
+    uint16_t owner = h->owner;
+    bool moveable = (h->total & 2) != 0;
+    WriteItem(heap, o, static_cast<uint16_t>(keep), true, moveable, type, owner);
+    heap.At(o)->lock = lock;
+    if (keep < room) {
+      WriteItem(heap, o + keep, static_cast<uint16_t>(room - keep), false, false, 0, 0);
+      heap.info->freeBytes = static_cast<uint16_t>(heap.info->freeBytes + (room - keep));
+      if (o + keep < heap.info->rover) heap.info->rover = static_cast<uint16_t>(o + keep);
+    }
+    if ((flags & LMEM_ZEROINIT) && keep > size) std::memset(heap.seg + o + size, 0, keep - size);
+    return handle;
+  }
+  // Elsewhere: the item moves, so it gets a new handle.
+  uint16_t moved = LocalAllocIn(s, index, flags, bytes, h->owner, h->type);
+  if (moved == 0) return 0;
+  std::memcpy(heap.seg + moved, heap.seg + handle, size - kItemHeader);
+  MarkFree(heap, o);
+  return moved;
 }
 
 uint16_t LocalItemOffset(Session& s, uint16_t index, uint16_t handle) {
@@ -209,6 +253,7 @@ void RepairLocalHeap(Session& s, uint16_t index) {
   }
   heap.info->items = items;
   heap.info->freeBytes = freeBytes;
+  heap.info->rover = kFirst;
 }
 
 bool LocalItemAt(Session& s, uint16_t index, uint16_t headerOffset, LocalItem* out) {
@@ -259,6 +304,23 @@ HLOCAL LocalAllocOn(WORD segment, UINT flags, UINT bytes, BYTE type) {
   if (!lock.ok()) return 0;
   return LocalAllocIn(*s, Resolve(HeaderOf(*s), segment), static_cast<uint16_t>(flags), static_cast<uint16_t>(bytes),
                       CurrentTaskOf(*s), type);
+}
+
+HLOCAL LocalAllocSystem(WORD segment, UINT flags, UINT bytes, BYTE type) {
+  Session* s = Session::Current();
+  if (!s) return 0;
+  Locked lock(*s);
+  if (!lock.ok()) return 0;
+  return LocalAllocIn(*s, Resolve(HeaderOf(*s), segment), static_cast<uint16_t>(flags), static_cast<uint16_t>(bytes), 0,
+                      type);
+}
+
+HLOCAL LocalReAllocOn(WORD segment, HLOCAL mem, UINT bytes, UINT flags) {
+  Session* s = Session::Current();
+  if (!s) return 0;
+  Locked lock(*s);
+  if (!lock.ok()) return 0;
+  return LocalReAllocIn(*s, Resolve(HeaderOf(*s), segment), mem, static_cast<uint16_t>(bytes), static_cast<uint16_t>(flags));
 }
 
 HLOCAL LocalFreeOn(WORD segment, HLOCAL mem) {
@@ -340,6 +402,7 @@ BOOL LocalInit(UINT segment, UINT /*start*/, UINT /*end*/) {
 
 HLOCAL LocalAlloc(UINT flags, UINT bytes) { return LocalAllocOn(CurrentDS(), flags, bytes); }
 HLOCAL LocalFree(HLOCAL mem) { return LocalFreeOn(CurrentDS(), mem); }
+HLOCAL LocalReAlloc(HLOCAL mem, UINT bytes, UINT flags) { return LocalReAllocOn(CurrentDS(), mem, bytes, flags); }
 void* LocalLock(HLOCAL mem) { return LocalLockOn(CurrentDS(), mem); }
 BOOL LocalUnlock(HLOCAL mem) { return LocalUnlockOn(CurrentDS(), mem); }
 UINT LocalSize(HLOCAL mem) { return LocalSizeOn(CurrentDS(), mem); }

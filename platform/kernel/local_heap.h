@@ -29,6 +29,9 @@ BOOL LocalInit(UINT segment, UINT start, UINT end);
 // On the current data segment's heap.
 HLOCAL LocalAlloc(UINT flags, UINT bytes);
 HLOCAL LocalFree(HLOCAL mem);  // 0 on success, the handle on failure
+// Resizes an item in place when the room after it allows, else moves it (contents kept) and
+// returns its new handle; 0 when there is no room (the item is kept).
+HLOCAL LocalReAlloc(HLOCAL mem, UINT bytes, UINT flags);
 void* LocalLock(HLOCAL mem);   // null for a bogus handle
 BOOL LocalUnlock(HLOCAL mem);  // TRUE while still locked
 UINT LocalSize(HLOCAL mem);    // bytes of the item, 0 for a bogus handle
@@ -52,7 +55,11 @@ class ScopedDS {
 // The same calls on a named segment. `type` is what ToolHelp reports as the item's wType
 // (LT_GDI_PEN and so on; 0 = LT_NORMAL).
 HLOCAL LocalAllocOn(WORD segment, UINT flags, UINT bytes, BYTE type = 0);
+// Items belong to the task that allocates them and go when it ends. This one belongs to no
+// task: for records the system keeps for every program (stock objects, the desktop window).
+HLOCAL LocalAllocSystem(WORD segment, UINT flags, UINT bytes, BYTE type = 0);
 HLOCAL LocalFreeOn(WORD segment, HLOCAL mem);
+HLOCAL LocalReAllocOn(WORD segment, HLOCAL mem, UINT bytes, UINT flags);
 void* LocalLockOn(WORD segment, HLOCAL mem);
 BOOL LocalUnlockOn(WORD segment, HLOCAL mem);
 UINT LocalSizeOn(WORD segment, HLOCAL mem);

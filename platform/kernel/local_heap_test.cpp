@@ -78,6 +78,32 @@ TEST_F(LocalHeap, BogusHandlesAndSegmentsFail) {
   EXPECT_EQ(kernel::LocalFreeOn(user, good), good);  // twice is an error, not a double free
 }
 
+TEST_F(LocalHeap, ReAllocGrowsInPlaceOrMovesKeepingContents) {
+  WORD user = kernel::SystemHeaps().user;
+  kernel::ScopedDS ds(user);
+  UINT freeAtStart = kernel::LocalCountFree(user);
+  HLOCAL a = LocalAlloc(LMEM_FIXED, 16);
+  std::memcpy(LocalLock(a), "0123456789abcde", 16);
+  EXPECT_EQ(LocalReAlloc(a, 200, LMEM_ZEROINIT), a);  // the rest of the heap is free: in place
+  EXPECT_EQ(LocalSize(a), 200u);
+  EXPECT_STREQ(static_cast<char*>(LocalLock(a)), "0123456789abcde");
+  EXPECT_EQ(static_cast<uint8_t*>(LocalLock(a))[199], 0);
+  HLOCAL fence = LocalAlloc(LMEM_FIXED, 8);
+  HLOCAL moved = LocalReAlloc(a, 400, 0);
+  ASSERT_NE(moved, 0);
+  EXPECT_NE(moved, a);
+  EXPECT_STREQ(static_cast<char*>(LocalLock(moved)), "0123456789abcde");
+  EXPECT_EQ(LocalSize(a), 0u);  // the old handle is gone
+  EXPECT_EQ(LocalReAlloc(moved, 40, 0), moved);  // shrinking stays put
+  EXPECT_EQ(LocalSize(moved), 40u);
+  EXPECT_EQ(LocalReAlloc(moved, 65400, 0), 0);  // no room: kept as it was
+  EXPECT_EQ(LocalSize(moved), 40u);
+  EXPECT_EQ(LocalReAlloc(0x1234, 10, 0), 0);
+  LocalFree(moved);
+  LocalFree(fence);
+  EXPECT_EQ(kernel::LocalCountFree(user), freeAtStart);
+}
+
 TEST_F(LocalHeap, LocalInitMakesAHeapInAProgramBlock) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 2048);
   ASSERT_TRUE(LocalInit(block, 0, 0));

@@ -62,7 +62,7 @@ std::string ModuleName(Session& s, uint16_t hModule) {
 uint16_t CreateModule(Session& s, const char* name, const char* path, bool library, uint16_t dataSegment) {
   std::string n = NormaliseModuleName(name);
   if (n.empty()) return 0;
-  uint16_t i = AllocBlock(s, kModuleBytes, static_cast<uint16_t>(kMoveable | (library ? kSystemBlock : 0)), 0, kGtModule, true);
+  uint16_t i = AllocBlock(s, kModuleBytes, kMoveable | kSystemBlock, 0, kGtModule, true);
   if (i == 0) return 0;
   Header& h = HeaderOf(s);
   uint16_t handle = HandleOf(i, true);

@@ -80,6 +80,27 @@ TEST_F(Modules, LookupByNameIgnoresCasePathAndExtension) {
   EXPECT_EQ(GetModuleHandle(static_cast<LPCSTR>(nullptr)), 0);
 }
 
+TEST_F(Modules, FarPointerToANameLooksItUp) {
+  HGLOBAL h = GlobalAlloc(GMEM_FIXED, 32);
+  std::memcpy(GlobalLock(h), "gdi.exe", 8);
+  EXPECT_EQ(GetModuleHandle(MAKELP(h, 0)), GetModuleHandle("GDI"));
+  EXPECT_EQ(GetModuleHandle(MAKELP(0x4444, 0)), 0u);
+}
+
+TEST_F(Modules, LocalCallsUseTheProgramsOwnHeapByDefault) {
+  EXPECT_EQ(kernel::CurrentDS(), start_.hInstance);
+  UINT before = kernel::LocalCountFree(start_.hInstance);
+  HLOCAL h = LocalAlloc(LPTR, 100);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(kernel::LocalCountFree(start_.hInstance), before - 108);
+  {
+    kernel::ScopedDS ds(kernel::SystemHeaps().user);
+    EXPECT_EQ(LocalSize(h), 0u);  // not an item of USER's heap
+  }
+  EXPECT_EQ(LocalSize(h), 100u);
+  EXPECT_EQ(LocalFree(h), 0);
+}
+
 TEST_F(Modules, FileNamesAndUsage) {
   char buf[128];
   EXPECT_GT(GetModuleFileName(GetModuleHandle("KERNEL"), buf, sizeof buf), 0);
@@ -127,13 +148,28 @@ TEST_F(Modules, EndingTheLastInstanceRemovesTheModuleAndItsObjects) {
   WORD gdi = kernel::SystemHeaps().gdi;
   UINT gdiFree = kernel::LocalCountFree(gdi);
   ASSERT_NE(kernel::LocalAllocOn(gdi, 0, 40), 0);
+  HLOCAL stock = kernel::LocalAllocSystem(gdi, 0, 40);
+  ASSERT_NE(stock, 0);
   ASSERT_NE(block, 0);
   session_->EndTask();
+  EXPECT_EQ(kernel::LocalSizeOn(gdi, stock), 40u);  // the system's own record stays
+  EXPECT_EQ(kernel::LocalFreeOn(gdi, stock), 0);
   EXPECT_EQ(GetModuleHandle("PROBE"), 0);
   EXPECT_EQ(GlobalSize(block), 0u);
   EXPECT_EQ(kernel::LocalCountFree(gdi), gdiFree);
   EXPECT_GT(GetFreeSpace(0), freeWithTask);
   EXPECT_EQ(GetNumTasks(), 0u);
+}
+
+TEST_F(Modules, TheKernelsRecordsCannotBeFreedOrResized) {
+  for (HGLOBAL h : {HGLOBAL(start_.hInstance), HGLOBAL(start_.hTask), HGLOBAL(start_.hModule)}) {
+    EXPECT_EQ(GlobalFree(h), h);
+    EXPECT_EQ(GlobalReAlloc(h, 64, GMEM_MOVEABLE), 0);
+  }
+  HGLOBAL heap = GlobalAlloc(GMEM_MOVEABLE, 1024);
+  ASSERT_TRUE(LocalInit(heap, 0, 0));
+  EXPECT_EQ(GlobalReAlloc(heap, 64, GMEM_MOVEABLE), 0);
+  EXPECT_EQ(GetModuleUsage(start_.hInstance), 1);
 }
 
 TEST_F(Modules, AProgramCannotPoseAsALibrary) {

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -63,9 +64,9 @@ class ProfileLock {
 enum class Loaded { Ok, Missing, Unusable };
 
 Loaded Load(const std::string& path, std::string& text) {
-  if (access(path.c_str(), F_OK) != 0) return Loaded::Missing;
+  errno = 0;
   auto t = ReadWholeFile(path, kProfileLimit);
-  if (!t) return Loaded::Unusable;
+  if (!t) return (errno == ENOENT || errno == ENOTDIR) ? Loaded::Missing : Loaded::Unusable;
   text = std::move(*t);
   return Loaded::Ok;
 }
@@ -159,6 +160,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   std::string text;
   Loaded state = Load(path, text);
   if (state == Loaded::Unusable) return FALSE;  // too large or not a file: leave it alone
+  if (state == Loaded::Ok && access(path.c_str(), W_OK) != 0) return FALSE;  // a read-only file stays as it is
   ProfileText ini(std::move(text));
   std::string before = ini.text();
   if (!key) ini.DeleteSection(section);

@@ -1,6 +1,7 @@
 #include "platform/kernel/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,6 +158,19 @@ TEST_F(Profile, HostileFilesReadWithoutLoss) {
   EXPECT_EQ(Get("S", "A"), "3");
   EXPECT_EQ(Get("T", "Last"), "no newline");
   EXPECT_EQ(Get("T", "New"), "1");
+}
+
+TEST_F(Profile, AnOversizedFileIsNeitherReadNorRewritten) {
+  {
+    std::ofstream f(ini(), std::ios::binary);
+    f << "[S]\nA=1\n";
+  }
+  ASSERT_EQ(truncate(ini().c_str(), 40 << 20), 0);  // sparse: 40 MB is no settings file
+  EXPECT_EQ(Get("S", "A"), "dflt");
+  EXPECT_EQ(WritePrivateProfileString("S", "A", "2", "TEST.INI"), FALSE);
+  struct stat st{};
+  ASSERT_EQ(stat(ini().c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 40 << 20);
 }
 
 TEST_F(Profile, WritesThatCannotBeDoneFailAndTouchNothing) {

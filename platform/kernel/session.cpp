@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "platform/kernel/system_heaps.h"
 
@@ -47,26 +47,27 @@ std::string SessionPath(const std::string& name) {
   return base + "/kestrune-" + std::to_string(getuid()) + "-" + Sanitise(n) + ".session";
 }
 
+uint32_t CurrentArenaBytes() { return g_current ? g_current->arenaBytes() : 0; }
+uint16_t CurrentWindowsVersion() { return g_current ? g_current->windowsVersion() : 0; }
+
 void Session::MakeCurrent(Session* s) { g_current = s; }
 Session* Session::Current() { return g_current; }
 
 uint16_t Session::windowsVersion() const { return reinterpret_cast<const detail::Header*>(base_)->windowsVersion; }
 uint32_t Session::arenaBytes() const { return reinterpret_cast<const detail::Header*>(base_)->arenaBytes; }
+uint32_t Session::swapFileKB() const { return reinterpret_cast<const detail::Header*>(base_)->swapFileKB; }
 
 std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::string* error) {
   std::string scratch;
   if (!error) error = &scratch;
-  std::unique_ptr<Session> s(new (std::nothrow) Session());
-  if (!s) {
-    *error = "out of memory";
-    return nullptr;
-  }
+  auto s = std::make_unique<Session>(Key{});
   s->path_ = SessionPath(options.name);
   for (int attempt = 0; attempt < 50; ++attempt) {
     int flags = O_RDWR | O_CLOEXEC | (options.create ? O_CREAT : 0);
     int fd = open(s->path_.c_str(), flags, 0600);
     if (fd < 0) {
-      *error = (errno == ENOENT) ? "no session at " + s->path_ : "cannot open " + s->path_ + ": " + std::strerror(errno);
+      *error = (errno == ENOENT && !options.create) ? "no session at " + s->path_
+                                                     : "cannot open " + s->path_ + ": " + std::strerror(errno);
       return nullptr;
     }
     if (flock(fd, LOCK_EX) != 0) {
@@ -82,7 +83,11 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
       continue;
     }
     s->fd_ = fd;
-    if (byFd.st_size == 0) {
+    // A creator that died before finishing leaves the magic unwritten (it is written last).
+    char magic[sizeof detail::kMagic] = {};
+    bool halfMade = byFd.st_size > 0 && pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
+                    std::all_of(magic, magic + sizeof magic, [](char c) { return c == 0; });
+    if (byFd.st_size == 0 || halfMade) {
       if (!options.create) {
         *error = "no session at " + s->path_;
         flock(fd, LOCK_UN);
@@ -90,7 +95,9 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
         s->fd_ = -1;
         return nullptr;
       }
-      if (!s->Initialise(options.arenaBytes, options.windowsVersion, error)) {
+      if (!s->Initialise(options, error)) {
+        if (s->base_) munmap(s->base_, s->mapped_);
+        s->base_ = nullptr;
         unlink(s->path_.c_str());
         flock(fd, LOCK_UN);
         close(fd);
@@ -104,7 +111,7 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
           pread(fd, &probe, offsetof(detail::Header, mutex), 0) != static_cast<ssize_t>(offsetof(detail::Header, mutex)) ||
           std::memcmp(probe.magic, detail::kMagic, sizeof probe.magic) != 0 || probe.layoutBytes != sizeof(detail::Header) ||
           probe.fileBytes != static_cast<uint32_t>(byFd.st_size)) {
-        *error = "not a session file of this version: " + s->path_;
+        *error = "not a session file of this version (remove it once no program uses it): " + s->path_;
         flock(fd, LOCK_UN);
         close(fd);
         s->fd_ = -1;
@@ -156,7 +163,8 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
   return nullptr;
 }
 
-bool Session::Initialise(uint32_t arenaBytes, uint16_t windowsVersion, std::string* error) {
+bool Session::Initialise(const SessionOptions& options, std::string* error) {
+  uint32_t arenaBytes = options.arenaBytes;
   if (arenaBytes < 512u * 1024 || arenaBytes > 1024u * 1024 * 1024) {
     *error = "arena size must be between 512 KB and 1 GB";
     return false;
@@ -194,7 +202,8 @@ bool Session::Initialise(uint32_t arenaBytes, uint16_t windowsVersion, std::stri
   h.arenaStart = static_cast<uint32_t>(arenaStart);
   h.arenaBytes = arenaBytes;
   h.freeBytes = arenaBytes;
-  h.windowsVersion = windowsVersion;
+  h.windowsVersion = options.windowsVersion;
+  h.swapFileKB = options.swapFileKB;
   h.descriptorHint = 1;
   {
     detail::Locked lock(*this);

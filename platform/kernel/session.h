@@ -22,6 +22,7 @@ struct SessionOptions {
   std::string name;                        // "" = the user's session on this display
   uint32_t arenaBytes = 16u * 1024 * 1024; // used only when the session is created
   uint16_t windowsVersion = 0x0A03;        // likewise: 3.10 (0x0A03) or 3.00 (0x0003)
+  uint32_t swapFileKB = 0;                 // likewise: the swap file MemManInfo reports
   bool create = true;                      // false: attach only to a session that exists
 };
 
@@ -29,6 +30,10 @@ struct SessionOptions {
 // default name is the display ($DISPLAY, or "headless"). Characters other than letters, digits,
 // '.', '-' and '_' become '_'.
 std::string SessionPath(const std::string& name);
+
+// Settings of the current session (0 when none is attached).
+uint32_t CurrentArenaBytes();
+uint16_t CurrentWindowsVersion();
 
 class Session {
  public:
@@ -45,6 +50,7 @@ class Session {
   bool created() const { return created_; }
   uint16_t windowsVersion() const;
   uint32_t arenaBytes() const;
+  uint32_t swapFileKB() const;
 
   // Registers this attachment as a running task of module `moduleName` (at most 8 characters
   // are kept, upper-cased); `path` is what GetModuleFileName reports. Returns the task's
@@ -61,16 +67,23 @@ class Session {
   HTASK currentTask() const { return task_; }
   HINSTANCE currentInstance() const { return instance_; }
 
-  // For tests: the file descriptor of the mapping (to inspect robustness).
+  // The first byte of this process's mapping (tests inspect the layout through it).
   uint8_t* base() const { return base_; }
 
  private:
-  Session() = default;
+  struct Key {
+    explicit Key() = default;
+  };
+
+ public:
+  explicit Session(Key) {}
+
+ private:
   friend detail::Header& detail::HeaderOf(Session&);
   friend uint8_t* detail::BaseOf(Session&);
   friend uint16_t detail::CurrentTaskOf(Session&);
   friend class detail::Locked;
-  bool Initialise(uint32_t arenaBytes, uint16_t windowsVersion, std::string* error);
+  bool Initialise(const SessionOptions& options, std::string* error);
   void Detach();
 
   std::string path_;

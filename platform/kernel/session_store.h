@@ -87,6 +87,9 @@ struct Header {
   uint16_t userDS, gdiDS, menuHeap, stringHeap;  // selectors
   uint16_t kernelCode, romF000, romC000;         // selectors
   uint16_t reserved;
+  uint32_t swapFileKB;  // the configured swap file, for the memory figures
+  uint16_t searchAfter;  // arena block up to whose end no byte is free (0 = the arena's start)
+  uint16_t reserved3;
   TaskRecord tasks[kMaxTasks];
   ProcessSlot processes[kMaxProcesses];
   Descriptor descriptors[kDescriptorCount];
@@ -139,6 +142,7 @@ void RepairArena(Header& h);
 bool InitLocalHeap(Session& s, uint16_t index, uint16_t heapType);
 uint16_t LocalAllocIn(Session& s, uint16_t index, uint16_t flags, uint16_t bytes, uint16_t owner, uint8_t type);
 bool LocalFreeIn(Session& s, uint16_t index, uint16_t handle);
+uint16_t LocalReAllocIn(Session& s, uint16_t index, uint16_t handle, uint16_t bytes, uint16_t flags);
 // Offset of the item's data in the segment, 0 if the handle is bogus.
 uint16_t LocalItemOffset(Session& s, uint16_t index, uint16_t handle);
 uint16_t LocalFreeBytes(Session& s, uint16_t index);

@@ -76,6 +76,27 @@ TEST_F(Sessions, TheLastToLeaveRemovesTheFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(Sessions, SettingsComeFromTheCreator) {
+  EXPECT_EQ(kernel::CurrentArenaBytes(), 2u * 1024 * 1024);
+  EXPECT_EQ(kernel::CurrentWindowsVersion(), 0x0A03);
+  SessionOptions o = options_;
+  o.arenaBytes = 8u * 1024 * 1024;
+  o.windowsVersion = 0x0003;
+  auto second = Session::Open(o, nullptr);  // joins: the creator's settings hold
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->arenaBytes(), 2u * 1024 * 1024);
+  EXPECT_EQ(second->windowsVersion(), 0x0A03);
+  o.name = kernel::testing::UniqueName("small");
+  o.arenaBytes = 100000;
+  std::string error;
+  EXPECT_EQ(Session::Open(o, &error), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(kernel::SessionPath(o.name)));
+  Session::MakeCurrent(nullptr);
+  EXPECT_EQ(kernel::CurrentArenaBytes(), 0u);
+  EXPECT_EQ(GlobalAlloc(GMEM_FIXED, 10), 0);  // no session, no memory
+  EXPECT_EQ(GetFreeSpace(0), 0u);
+}
+
 TEST_F(Sessions, AttachOnlyNeedsAnExistingSession) {
   SessionOptions o;
   o.name = kernel::testing::UniqueName("absent");
@@ -132,6 +153,47 @@ TEST_F(Sessions, AProcessKilledWhileHoldingTheLockLeavesAUsableSession) {
   EXPECT_EQ(GetModuleHandle("VICTIM"), 0);
   EXPECT_EQ(kernel::LocalCountFree(gdi), gdiBefore);
   EXPECT_EQ(GetFreeSpace(0), freeBefore - 128);
+}
+
+TEST_F(Sessions, ADeathInTheMiddleOfAChangeIsRepaired) {
+  WORD gdi = kernel::SystemHeaps().gdi;
+  DWORD freeBefore = GetFreeSpace(0);
+  Pipe ready;
+  pid_t child = Spawn([&] {
+    auto s = Join();
+    if (!s) return 2;
+    HLOCAL item = kernel::LocalAllocOn(gdi, 0, 40);
+    if (!item) return 3;
+    kernel::detail::Locked hold(*s);
+    kernel::detail::Header& h = kernel::detail::HeaderOf(*s);
+    // A block half made: marked in use over another block's bytes, never linked.
+    for (uint16_t i = 1; i < kernel::detail::kDescriptorCount; ++i) {
+      if (h.descriptors[i].flags == 0) {
+        h.descriptors[i].base = h.descriptors[h.firstBlock].base + 32;
+        h.descriptors[i].size = 64;
+        h.descriptors[i].flags = kernel::detail::kInUse;
+        ready.Send(i);
+        break;
+      }
+    }
+    // A heap item split half way: the header after the new item is garbage.
+    uint8_t* seg = s->base() + h.descriptors[gdi >> 3].base;
+    std::memset(seg + item + 40, 0xEE, 8);
+    ready.Send(1);
+    pause();
+    return 0;
+  });
+  uint32_t halfMade = ready.Receive();
+  ASSERT_EQ(ready.Receive(), 1u);
+  kill(child, SIGKILL);
+  Wait(child);
+  EXPECT_EQ(GetFreeSpace(0), freeBefore);
+  EXPECT_EQ(GlobalSize(kernel::detail::SelectorOf(static_cast<uint16_t>(halfMade))), 0u);
+  // The heap's damaged tail became free room again.
+  HLOCAL again = kernel::LocalAllocOn(gdi, 0, 1000);
+  EXPECT_NE(again, 0);
+  EXPECT_EQ(kernel::LocalFreeOn(gdi, again), 0);
+  EXPECT_GT(kernel::LocalCountFree(gdi), 65000u);
 }
 
 TEST_F(Sessions, TwoProcessesAllocatingAtOnceCorruptNothing) {
@@ -239,6 +301,41 @@ TEST_F(Sessions, PreviousInstanceIsSeenAcrossProcesses) {
   EXPECT_EQ(Wait(second), 7);
   EXPECT_EQ(Wait(third), 7);
   EXPECT_EQ(GetModuleHandle("REPORTER"), 0);
+}
+
+TEST_F(Sessions, AHalfMadeSessionIsMadeAgain) {
+  SessionOptions o;
+  o.name = kernel::testing::UniqueName("half");
+  {
+    int fd = open(kernel::SessionPath(o.name).c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 100000), 0);  // sized, but the creator died before the magic
+    close(fd);
+  }
+  std::string error;
+  auto s = Session::Open(o, &error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_TRUE(s->created());
+}
+
+int16_t ExitingWinMain(HINSTANCE, HINSTANCE, LPSTR, int16_t) {
+  GlobalAlloc(GMEM_FIXED, 50000);
+  std::exit(3);
+}
+
+TEST_F(Sessions, ExitReleasesTheTask) {
+  DWORD freeBefore = GetFreeSpace(0);
+  std::string sessionArg = "--session=" + options_.name;
+  pid_t child = Spawn([&] {
+    std::string prog = "quitter";
+    char* argv[] = {prog.data(), sessionArg.data(), nullptr};
+    return kernel::RunProgram(2, argv, &ExitingWinMain);
+  });
+  EXPECT_EQ(Wait(child), 3);
+  int live = 0;
+  for (const auto& t : kernel::detail::HeaderOf(*session_).tasks) live += t.hTask ? 1 : 0;
+  EXPECT_EQ(live, 0);
+  EXPECT_EQ(kernel::detail::HeaderOf(*session_).freeBytes, freeBefore);
 }
 
 TEST_F(Sessions, SigtermReleasesTheTaskAtOnce) {

@@ -61,8 +61,9 @@ bool Session::StartTask(const std::string& moduleName, const std::string& path, 
     return false;  // a program may not pose as a library
   }
   if (hModule == 0) return false;
-  uint16_t ds = AllocBlock(*this, kInstanceDataBytes, kMoveable, hModule, kGtDgroup, true);
-  uint16_t tdb = ds ? AllocBlock(*this, kTaskBytes, 0, hModule, kGtTask, true) : 0;
+  // The kernel's own records: a program may not free them behind the kernel's back.
+  uint16_t ds = AllocBlock(*this, kInstanceDataBytes, kMoveable | kSystemBlock, hModule, kGtDgroup, true);
+  uint16_t tdb = ds ? AllocBlock(*this, kTaskBytes, kSystemBlock, hModule, kGtTask, true) : 0;
   if (!ds || !tdb || !InitLocalHeap(*this, ds, 0)) {
     if (ds) FreeBlock(*this, ds);
     if (tdb) FreeBlock(*this, tdb);

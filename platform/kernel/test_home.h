@@ -18,8 +18,9 @@ namespace kernel {
 class TestHome {
  public:
   TestHome() {
-    char pattern[] = "/tmp/kestrune-test-XXXXXX";
-    dir_ = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    dir_ = pattern;
     setenv("XDG_DATA_HOME", dir_.c_str(), 1);
     std::filesystem::create_directories(dir_ + "/cwd");
     oldCwd_ = std::filesystem::current_path();

@@ -13,7 +13,8 @@
 
 namespace kernel::testing {
 
-// A fresh $XDG_RUNTIME_DIR for this process, removed at the end.
+// A fresh $XDG_RUNTIME_DIR for this process, removed at the end. $XDG_DATA_HOME points inside
+// it too, so a program entry run by a test lays its Windows directory out there, not in $HOME.
 class RuntimeDir {
  public:
   RuntimeDir() {
@@ -21,6 +22,7 @@ class RuntimeDir {
     char* made = mkdtemp(tmpl.data());
     path_ = made ? made : "";
     setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+    setenv("XDG_DATA_HOME", (path_ + "/data").c_str(), 1);
   }
   ~RuntimeDir() {
     std::error_code ec;
@@ -42,7 +44,7 @@ class SessionTest : public ::testing::Test {
   void SetUp() override { Open(0x0A03); }
   void Open(uint16_t version, uint32_t arena = 2u * 1024 * 1024) {
     session_.reset();
-    options_.name = UniqueName("t");
+    options_.name = UniqueName("t");  // the other options stay as the test set them
     options_.arenaBytes = arena;
     options_.windowsVersion = version;
     std::string error;

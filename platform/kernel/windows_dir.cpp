@@ -9,6 +9,7 @@
 #include <fcntl.h>
 
 #include "platform/kernel/atomic_file.h"
+#include "platform/kernel/layer_config.h"
 
 namespace kernel {
 namespace {
@@ -134,3 +135,16 @@ void SizeSwapFile(const std::string& driveC, uint32_t swapFileKB) {
 }
 
 }  // namespace kernel
+
+namespace {
+UINT CopyDirectory(const char* text, LPSTR buffer, UINT size) {
+  kernel::CurrentLayerConfig();  // the folder exists once its name is handed out
+  UINT n = static_cast<UINT>(std::strlen(text));
+  if (!buffer || size <= n) return static_cast<UINT>(n + 1);
+  std::memcpy(buffer, text, n + 1);
+  return n;
+}
+}  // namespace
+
+UINT GetWindowsDirectory(LPSTR buffer, UINT size) { return CopyDirectory(kernel::kWindowsDirectoryDos, buffer, size); }
+UINT GetSystemDirectory(LPSTR buffer, UINT size) { return CopyDirectory("C:\\WINDOWS\\SYSTEM", buffer, size); }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/kernel/win16.h"
+
 namespace kernel {
 
 // $XDG_DATA_HOME/kestrune/drive_c (default ~/.local/share/kestrune/drive_c).
@@ -26,3 +28,8 @@ std::string StandInProgram(const std::string& name, size_t size);
 void SizeSwapFile(const std::string& driveC, uint32_t swapFileKB);
 
 }  // namespace kernel
+
+// "C:\WINDOWS" and "C:\WINDOWS\SYSTEM". Returns the length copied; when the buffer is too small,
+// nothing is copied and the size needed (with the terminator) is returned.
+UINT GetWindowsDirectory(LPSTR buffer, UINT size);
+UINT GetSystemDirectory(LPSTR buffer, UINT size);

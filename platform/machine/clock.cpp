@@ -33,6 +33,18 @@ const Clock& MachineClock() { return *current.load(std::memory_order_acquire); }
 
 void SetClockForTesting(const Clock* clock) { current.store(clock ? clock : &kHost, std::memory_order_release); }
 
-uint32_t TickCountMs() { return static_cast<uint32_t>(MachineClock().Nanoseconds() / 1000000u); }
+std::atomic<uint64_t> tickOrigin{0};
+
+uint32_t TickCountMs() {
+  const Clock& c = MachineClock();
+  uint64_t ns = c.Nanoseconds();
+  if (&c == &kHost) {
+    uint64_t origin = tickOrigin.load(std::memory_order_relaxed);
+    ns = ns > origin ? ns - origin : 0;
+  }
+  return static_cast<uint32_t>(ns / 1000000u);
+}
+
+void SetTickOrigin(uint64_t hostNanoseconds) { tickOrigin.store(hostNanoseconds, std::memory_order_relaxed); }
 
 }  // namespace machine

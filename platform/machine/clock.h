@@ -43,6 +43,11 @@ void SetClockForTesting(const Clock* clock);
 // Milliseconds of the machine clock, as GetTickCount reports them (wraps after 49.7 days).
 uint32_t TickCountMs();
 
+// Where tick count zero lies on the host clock: the moment the session's Windows started, so a
+// long-running host does not bring the 32-bit count near its wrap. Until it is set, the host's
+// boot. A test clock counts from its own zero.
+void SetTickOrigin(uint64_t hostNanoseconds);
+
 inline constexpr uint32_t kPitHz = 1193180;
 
 }  // namespace machine

@@ -74,6 +74,8 @@ void Dos21(const REGS& in, REGS& out, DOSBUFFERS* buffers) {
       out.h.al = static_cast<uint8_t>(s.currentDrive);
       break;
     case 0x1A:  // set the disk transfer area; without a buffer, back to the default one
+      // Only kept and handed back by 2Fh: no function here writes into it, so a program that
+      // lets the buffer go out of scope cannot be hurt.
       s.dta = (buffers && buffers->dsdx && buffers->dsdxSize >= 43) ? buffers->dsdx : nullptr;
       break;
     case 0x2F:

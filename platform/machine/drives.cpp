@@ -121,6 +121,7 @@ std::vector<Drive> BuildDriveTable(std::string_view mountinfo, const std::string
     if (!(f >> fsType >> source)) continue;
     mountPoint = Unescape(mountPoint);
     source = Unescape(source);
+    if (!cRoot.empty() && dev == cDevice && drives[0].fsType == "local") drives[0].fsType = fsType;
     if (IsSystemMount(mountPoint)) continue;
     bool network = IsNetwork(fsType);
     if (!network && !IsBlockFileSystem(fsType, source)) continue;

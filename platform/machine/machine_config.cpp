@@ -9,7 +9,11 @@ namespace {
 std::mutex mutex;
 ConfigProvider provider = nullptr;
 std::optional<MachineConfig> cached;
-MachineConfig defaults;
+
+const MachineConfig& Defaults() {
+  static const MachineConfig d;
+  return d;
+}
 
 }  // namespace
 
@@ -22,7 +26,7 @@ void SetConfigProvider(ConfigProvider p) {
 const MachineConfig& CurrentConfig() {
   std::lock_guard lock(mutex);
   if (cached) return *cached;
-  if (!provider) return defaults;
+  if (!provider) return Defaults();
   cached = provider();
   return *cached;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/kernel/layer_config.h"
 #include "platform/kernel/session.h"
 
 using namespace kernel;
@@ -11,7 +12,6 @@ using namespace kernel::detail;
 
 namespace {
 
-DWORD g_swapKB = 0;
 constexpr DWORD kPage = 4096;
 
 void FillGlobal(Session& s, uint16_t i, GLOBALENTRY* e) {
@@ -35,7 +35,9 @@ bool FillLocal(Session& s, uint16_t index, uint16_t headerOffset, LOCALENTRY* e)
   LocalItem item;
   if (!LocalItemAt(s, index, headerOffset, &item)) return false;
   e->hHandle = item.data;
-  e->wAddress = item.data;
+  // The debugging Windows keeps 4 bytes of its own before each item, and walkers read the
+  // address as pointing at them.
+  e->wAddress = static_cast<WORD>(item.data - (kernel::DebugWindows() ? 4 : 0));
   e->wSize = item.size;
   e->wFlags = item.used ? (item.moveable ? LF_MOVEABLE : LF_FIXED) : LF_FREE;
   e->wcLock = item.lockCount;
@@ -64,36 +66,30 @@ bool FillModule(Session& s, uint16_t hModule, MODULEENTRY* e) {
   return true;
 }
 
-// Tasks oldest first; `after` is the task before the one wanted (0 = the first).
-bool FillTask(Session& s, uint16_t after, TASKENTRY* e) {
+// Fills the entry for task `hTask` (0 = the oldest); hNext is the task after it, oldest first.
+bool FillTask(Session& s, uint16_t hTask, TASKENTRY* e) {
   const Header& h = HeaderOf(s);
-  uint32_t afterOrder = 0;
-  if (after) {
-    bool found = false;
-    for (const TaskRecord& t : h.tasks) {
-      if (t.hTask == after) {
-        afterOrder = t.order;
-        found = true;
-      }
-    }
-    if (!found) return false;
-  }
-  const TaskRecord* best = nullptr;
+  const TaskRecord* task = nullptr;
   for (const TaskRecord& t : h.tasks) {
-    if (t.hTask && t.order > afterOrder && (!best || t.order < best->order)) best = &t;
+    if (!t.hTask) continue;
+    if (hTask ? t.hTask == hTask : (!task || t.order < task->order)) task = &t;
   }
-  if (!best) return false;
-  e->hTask = best->hTask;
-  e->hTaskParent = best->hParent;
-  e->hInst = best->hInstance;
-  e->hModule = best->hModule;
-  e->wSS = best->hInstance;
+  if (!task) return false;
+  const TaskRecord* next = nullptr;
+  for (const TaskRecord& t : h.tasks) {
+    if (t.hTask && t.order > task->order && (!next || t.order < next->order)) next = &t;
+  }
+  e->hTask = task->hTask;
+  e->hTaskParent = task->hParent;
+  e->hInst = task->hInstance;
+  e->hModule = task->hModule;
+  e->wSS = task->hInstance;
   e->wSP = e->wStackTop = e->wStackMinimum = e->wStackBottom = 0;
   e->wcEvents = 0;
   e->hQueue = 0;
-  CopyName(e->szModule, ModuleName(s, best->hModule));
+  CopyName(e->szModule, ModuleName(s, task->hModule));
   e->wPSPOffset = 0;
-  e->hNext = best->hTask;  // the cursor TaskNext continues from
+  e->hNext = next ? next->hTask : 0;
   return true;
 }
 
@@ -108,15 +104,11 @@ BOOL WithSession(F&& f) {
 
 }  // namespace
 
-namespace toolhelp {
-void SetSwapFileKB(DWORD kb) { g_swapKB = kb; }
-}  // namespace toolhelp
-
 BOOL MemManInfo(MEMMANINFO* info) {
   if (!info || info->dwSize != sizeof(MEMMANINFO)) return FALSE;
   return WithSession([&](Session& s) {
     const Header& h = HeaderOf(s);
-    DWORD swapPages = g_swapKB / (kPage / 1024);
+    DWORD swapPages = h.swapFileKB / (kPage / 1024);
     info->dwLargestFreeBlock = LargestFree(h);
     info->dwTotalPages = h.arenaBytes / kPage;
     info->dwFreePages = h.freeBytes / kPage;

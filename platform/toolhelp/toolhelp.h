@@ -143,7 +143,7 @@ static_assert(sizeof(LOCALENTRY) == 22);
 static_assert(offsetof(GLOBALENTRY, wHeapPresent) == 20);
 static_assert(offsetof(LOCALENTRY, wNext) == 20);
 
-// Memory figures of the arena (pages of 4096 bytes) and the configured swap file.
+// Memory figures of the arena (pages of 4096 bytes) and the session's configured swap file.
 BOOL MemManInfo(MEMMANINFO* info);
 // Percent free of USER's and GDI's default heaps and their segments' selectors.
 BOOL SystemHeapInfo(SYSHEAPINFO* info);
@@ -159,8 +159,3 @@ BOOL ModuleFirst(MODULEENTRY* entry);
 BOOL ModuleNext(MODULEENTRY* entry);
 BOOL TaskFirst(TASKENTRY* entry);
 BOOL TaskNext(TASKENTRY* entry);
-
-namespace toolhelp {
-// Swap file size reported by MemManInfo, in KB (the machine layer sets it from SYSTEM.INI).
-void SetSwapFileKB(DWORD kb);
-}  // namespace toolhelp

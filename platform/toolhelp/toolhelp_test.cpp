@@ -8,6 +8,9 @@
 #include "platform/kernel/local_heap.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/system_heaps.h"
+#include "platform/kernel/layer_config.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
 
 namespace {
@@ -55,11 +58,11 @@ TEST_F(ToolHelp, EveryCallChecksItsSizeField) {
 }
 
 TEST_F(ToolHelp, MemoryFiguresAgreeWithTheArena) {
-  toolhelp::SetSwapFileKB(8192);
+  options_.swapFileKB = 8192;
+  Open(0x0A03);
   MEMMANINFO mm{};
   mm.dwSize = sizeof mm;
   ASSERT_TRUE(MemManInfo(&mm));
-  toolhelp::SetSwapFileKB(0);
   EXPECT_EQ(mm.wPageSize, 4096);
   EXPECT_EQ(mm.dwSwapFilePages, 2048u);
   EXPECT_EQ(mm.dwTotalPages, session_->arenaBytes() / 4096);
@@ -185,6 +188,18 @@ TEST_F(ToolHelp, TheMonitorsHeapSearchFindsTheMenuAndStringHeaps) {
   HeapLocation loc = LocateHeaps(false);
   EXPECT_EQ(loc.menuHeap, kernel::SystemHeaps().menu - 1);
   EXPECT_EQ(loc.stringHeap, kernel::SystemHeaps().string - 1);
+  {
+    // On the debugging Windows the walk reports each item 4 bytes early; the search allows for it.
+    kernel::TestHome home;
+    ASSERT_TRUE(WritePrivateProfileString("Layer", "Debug", "1", "SYSTEM.INI"));
+    home.Reload();
+    ASSERT_TRUE(kernel::DebugWindows());
+    HeapLocation debugLoc = LocateHeaps(true);
+    EXPECT_EQ(debugLoc.menuHeap, loc.menuHeap);
+    EXPECT_EQ(debugLoc.stringHeap, loc.stringHeap);
+    EXPECT_EQ(LocateHeaps(false).stringHeap, 0);  // without the 4 bytes the text is not where it is sought
+  }
+  kernel::ReloadLayerConfig();
 
   // Measuring them as the monitor does: free room plus what the block may still grow by.
   FARPROC countFree = GetProcAddress(GetModuleHandle("KERNEL"), "LOCALCOUNTFREE");
@@ -244,6 +259,21 @@ TEST_F(ToolHelp, ModuleAndTaskWalks) {
   EXPECT_EQ(te.hTask, start_.hTask);
   EXPECT_EQ(te.hInst, start_.hInstance);
   EXPECT_STREQ(te.szModule, "KSTRSRM");
+  EXPECT_EQ(WORD(te.hNext), 0);
+  EXPECT_FALSE(TaskNext(&te));
+  auto other = kernel::Session::Open([&] {
+    kernel::SessionOptions o = options_;
+    o.create = false;
+    return o;
+  }(), nullptr);
+  ASSERT_TRUE(other);
+  kernel::Session::TaskStart second;
+  ASSERT_TRUE(other->StartTask("KESTRUNE", "KESTRUNE.EXE", &second));
+  ASSERT_TRUE(TaskFirst(&te));
+  EXPECT_EQ(WORD(te.hNext), second.hTask);
+  ASSERT_TRUE(TaskNext(&te));
+  EXPECT_EQ(te.hTask, second.hTask);
+  EXPECT_STREQ(te.szModule, "KESTRUNE");
   EXPECT_FALSE(TaskNext(&te));
 }
 

@@ -1,0 +1,3 @@
+#include "bench/results/observation_block.h"
+
+StatRecord currentObservation{};

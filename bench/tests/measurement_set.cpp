@@ -1,0 +1,92 @@
+#include "bench/tests/measurement_set.h"
+
+#include "bench/tests/measurement_windows.h"
+#include "platform/kernel/arith16.h"
+
+using arith16::Saturate16;
+using arith16::Saturate32;
+
+constinit MeasurementSet measurementSet(currentObservation);
+
+void ClearMeasurementSet() {
+  MeasurementSet& m = measurementSet;
+  m.cpuIndex = 0;
+  m.icompIndex = 0;
+  m.nativeCpuIndex = 0;
+  m.videoIndex = 0;
+  m.diskIndex = 0;
+  m.memoryIndex = 0;
+  m.memoryTransferRate = 0;
+  m.memorySizeIndex = 0;
+  m.overallIndex = 0;
+  m.int16Index = 0;
+  m.floatIndex = 0;
+  m.int32Index = 0;
+  m.nativeTicks = 0;
+  m.int16Ticks = 0;
+  m.floatTicks = 0;
+  m.int32Ticks = 0;
+  m.previousCpuIndex = 0;
+  m.previousIcompIndex = 0;
+  m.previousNativeCpuIndex = 0;
+}
+
+void SetCpuIndexFromSetting(BOOL icompCpuIndex) {
+  MeasurementSet& m = measurementSet;
+  if (icompCpuIndex) {
+    // An iCOMP index above 21757 would wrap negative in 16 bits; it saturates instead.
+    m.cpuIndex = Saturate16(static_cast<int32_t>(m.icompIndex) * 250 / 166);
+  } else {
+    m.cpuIndex = m.nativeCpuIndex;
+  }
+}
+
+int16_t LimitBarIndex(int16_t& index) {
+  if (index > kBarIndexLimit) index = kBarIndexLimit;
+  return index;
+}
+
+void ComputeOverallIndex(HWND mainWindow) {
+  MeasurementSet& m = measurementSet;
+  int16_t oldValue = m.overallIndex;
+  m.overallIndex = 0;
+
+  // A negative index is as untested as 0.
+  if (m.cpuIndex > 0 && m.videoIndex > 0 && m.diskIndex > 0 && m.memoryIndex > 0) {
+    int16_t sum = 0;
+    sum = Saturate16(static_cast<int32_t>(sum) + static_cast<int32_t>(m.cpuIndex) * 40 / 100);
+    sum = Saturate16(static_cast<int32_t>(sum) + static_cast<int32_t>(m.videoIndex) * 20 / 100);
+    sum = Saturate16(static_cast<int32_t>(sum) + static_cast<int32_t>(m.diskIndex) * 20 / 100);
+    sum = Saturate16(static_cast<int32_t>(sum) + static_cast<int32_t>(m.memoryIndex) * 10 / 100);
+    sum = Saturate16(static_cast<int32_t>(sum) + static_cast<int32_t>(m.memorySizeIndex) * 10 / 100);
+    m.overallIndex = sum;
+  }
+
+  // Also when the index fell back to 0, so the bar never shows a stale value.
+  if (m.overallIndex != oldValue) InvalidateBar(mainWindow, kOverallBar);
+}
+
+int16_t ComputeMemorySizeIndex(int32_t installedKb) {
+  struct Band {
+    int32_t widthKb;
+    int32_t fullPoints;
+    int32_t pointsPerMb;
+  };
+  static constexpr Band kBands[9] = {{2048, 56, 28}, {1024, 26, 26}, {1024, 24, 24}, {2048, 40, 20}, {2048, 32, 16},
+                                     {4096, 48, 12}, {4096, 40, 10}, {8192, 64, 8},  {8192, 48, 6}};
+  int32_t r = installedKb > 0 ? installedKb : 0;
+  int32_t s = 0;
+  for (const Band& band : kBands) {
+    if (r > band.widthKb) {
+      s += band.fullPoints;
+      r -= band.widthKb;
+    } else {
+      s += r * band.pointsPerMb / 1024;
+      r = 0;
+    }
+  }
+  // Formed in 64 bits: R × 4 leaves 32 bits above 512 GB.
+  s += Saturate32(static_cast<int64_t>(r) * 4 / 1024);
+  // From about 8 GB on the index no longer fits 16 bits; it saturates instead of wrapping.
+  return Saturate16(s);
+}

@@ -1,0 +1,65 @@
+// The measurement set: every index on the common larger-is-faster scale, and the raw CPU
+// figures behind them. The fields kept in the observation record are the current observation
+// block's own fields, so whatever the block holds is what the bars and displays show.
+#pragma once
+
+#include <cstdint>
+
+#include "bench/results/observation_block.h"
+#include "platform/kernel/win16.h"
+
+inline constexpr int16_t kBarIndexLimit = 9999;
+
+struct MeasurementSet {
+  constexpr explicit MeasurementSet(StatRecord& block)
+      : cpuIndex(block.cpuIndex),
+        icompIndex(block.icompIndex),
+        nativeCpuIndex(block.nativeCpuIndex),
+        videoIndex(block.videoIndex),
+        diskIndex(block.diskIndex),
+        memoryIndex(block.memoryIndex),
+        memoryTransferRate(block.memoryTransferRate),
+        memorySizeIndex(block.memorySizeIndex),
+        overallIndex(block.overallIndex) {}
+  MeasurementSet(const MeasurementSet&) = delete;
+  MeasurementSet& operator=(const MeasurementSet&) = delete;
+
+  // Kept in the observation record.
+  int16_t& cpuIndex;
+  int16_t& icompIndex;
+  int16_t& nativeCpuIndex;
+  int16_t& videoIndex;
+  int16_t& diskIndex;
+  int16_t& memoryIndex;
+  int32_t& memoryTransferRate;
+  int16_t& memorySizeIndex;
+  int16_t& overallIndex;
+
+  // Not kept: copied by the Save window for the text report.
+  int32_t int16Index = 0;
+  int32_t floatIndex = 0;
+  int32_t int32Index = 0;
+  int16_t nativeTicks = 0;
+  int16_t int16Ticks = 0;
+  int16_t floatTicks = 0;
+  int16_t int32Ticks = 0;
+  int32_t previousCpuIndex = 0;
+  int32_t previousIcompIndex = 0;
+  int32_t previousNativeCpuIndex = 0;
+};
+
+extern MeasurementSet measurementSet;
+
+// Every index and the transfer rate back to 0 (not tested), as at start-up.
+void ClearMeasurementSet();
+
+// `cpuIndex` as the CPU bar uses it: the iCOMP index moved onto the native scale when the
+// "iCOMP CPU Index" setting is on, else the native index.
+void SetCpuIndexFromSetting(BOOL icompCpuIndex);
+
+// A bar shows at most 9999; the limited value is stored back, so it is what is saved.
+int16_t LimitBarIndex(int16_t& index);
+
+void ComputeOverallIndex(HWND mainWindow);
+
+int16_t ComputeMemorySizeIndex(int32_t installedKb);

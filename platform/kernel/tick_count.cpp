@@ -1,0 +1,5 @@
+#include "platform/kernel/tick_count.h"
+
+#include "platform/machine/clock.h"
+
+DWORD GetTickCount() { return machine::TickCountMs(); }
