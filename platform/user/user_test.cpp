@@ -361,6 +361,22 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"backspace joins lines", true, 30, {'a', '\r', '\b', 'b'}, "ab"},
                       EditCase{"up moves a line", true, 30, {'a', 'b', '\r', 'c', K(display::vk::Up), 'x'}, "axb\r\nc"}));
 
+TEST_F(UserTest, MultiLineEditScrollsItsLinesWithItsScrollBar) {
+  HWND p = MakeWindow("E", 0, 0, 320, 200);
+  HWND e = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | WS_VSCROLL, 10, 10, 292, 56, p,
+                        237, 0, nullptr);
+  SetFocus(e);
+  for (char c : std::string("1\r2\r3\r4\r5\r6")) SendMessage(e, WM_CHAR, static_cast<WPARAM>(c), 1);
+  int16_t lo = 0, hi = 0;
+  GetScrollRange(e, SB_VERT, &lo, &hi);
+  EXPECT_GT(hi, 0);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), hi);  // the caret's line is in view: the last
+  SendMessage(e, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), 0);
+  SendMessage(e, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), 1);
+}
+
 TEST_F(UserTest, ComboSortsWithoutCaseFindsAndNotifies) {
   HWND p = MakeWindow("C", 0, 0, 300, 250);
   HWND c = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, 10, 10, 150, 110, p, 236,

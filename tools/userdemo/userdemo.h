@@ -19,6 +19,7 @@ class TDemoWindow : public TWindow {
   TButton* button;
   TEdit* edit;
   TComboBox* combo;
+  TEdit* notes;
   int presses = 0;
   std::string status = "Ready";
 };
