@@ -152,6 +152,8 @@ TEST_F(MonitorWindowTest, TheIconGoesBackToTheSizeItCameFrom) {
   EXPECT_EQ(monitorWindow.previousState, kLargeState);
   Command(SC_RESTORE);
   ExpectLarge();
+  // Painted at its full size again: the System bar of the large layout.
+  EXPECT_EQ(screen_->Screen().At(51 + 58, 70 + 75), 0xFF0000u);
 }
 
 TEST_F(MonitorWindowTest, StartIconicComesUpAsAnIconAndRestoresSmall) {

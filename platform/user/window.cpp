@@ -360,10 +360,13 @@ void Restore(Window* w) {
   if (wasIconic) {
     wm.Compose({label.left - 20, label.top, label.right + 20, label.bottom + 20});
     if (w->maximized) {
-      // An icon of a maximised window goes back to the maximised size.
-      w->rect = w->restoreRect;
+      // An icon of a maximised window goes back to the maximised size. It is placed from the
+      // icon's rectangle, so that its surface grows with it; the size to restore to is kept.
+      HWND hwnd = w->hwnd;
+      display::Rect keep = w->restoreRect;
       w->maximized = false;
-      ShowWindow(w->hwnd, SW_SHOWMAXIMIZED);
+      ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+      if ((w = wm.Find(hwnd)) != nullptr) w->restoreRect = keep;
       return;
     }
   }
