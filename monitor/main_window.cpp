@@ -7,6 +7,7 @@
 #include "monitor/history.h"
 #include "monitor/history_graph.h"
 #include "monitor/monitor_settings.h"
+#include "monitor/replay_panel.h"
 #include "monitor/resources.h"
 #include "monitor/sampling.h"
 #include "monitor/seams.h"
@@ -97,6 +98,7 @@ TMonitorWindow::TMonitorWindow(TWindow* parent, const char* title) : TWindow(par
   RespondToChild(kCmdOptions, &TMonitorWindow::CmOptions);
   RespondToChild(kCmdQuit, &TMonitorWindow::CmQuit);
   RespondToChild(kCmdStep, &TMonitorWindow::CmStep);
+  for (UINT id = kCmdBack10; id <= kCmdForward10; ++id) RespondToChild(id, &TMonitorWindow::CmReplayButton);
 }
 
 TMonitorWindow::~TMonitorWindow() {
@@ -280,7 +282,9 @@ void TMonitorWindow::WMSysCommand(TMessage& msg) {
     case kCmdHistory: ToggleHistoryView(); return;
     case kCmdOptions: CmOptions(msg); return;
     case kCmdQuit: SendMessage(HWindow, WM_CLOSE, 0, 0); return;
-    case kCmdStep: CmStep(msg); return;
+    case kCmdStep:
+      if (d.displayState == kLargeState) sampling.replayActive ? CloseReplay() : OpenReplay();
+      return;
     default: break;
   }
   const WPARAM sc = command & 0xFFF0;
@@ -360,6 +364,12 @@ void TMonitorWindow::WMMouseMove(TMessage& msg) {
         RECT frame = LargeRowFrame(k);
         if (PtInRect(&frame, p)) hint = rowHint[k];
       }
+    } else if (sampling.replayActive && PtInRect(&kReplayPanelRect, p)) {
+      hint = replayHint[0];
+      for (int16_t f = 0; f < kReplayFields; ++f) {
+        RECT field = ReplayFieldRect(f);
+        if (PtInRect(&field, p)) hint = replayHint[1 + f];
+      }
     }
     if (hint != monitorWindow.currentHint) {
       monitorWindow.currentHint = hint;
@@ -388,7 +398,93 @@ void TMonitorWindow::CmQuit(TMessage& msg) {
   if (Clicked(msg)) SendMessage(HWindow, WM_CLOSE, 0, 0);
 }
 
-void TMonitorWindow::CmStep(TMessage&) {}
+void TMonitorWindow::CmStep(TMessage& msg) {
+  if (!Clicked(msg) || monitorDisplay.displayState != kLargeState) return;
+  if (sampling.replayActive) {
+    CloseReplay();
+  } else {
+    OpenReplay();
+  }
+}
+
+void TMonitorWindow::CmReplayButton(TMessage& msg) {
+  if (!Clicked(msg) || !sampling.replayActive) return;
+  if (msg.WParam == kCmdStopReplay) {
+    CloseReplay();
+  } else {
+    StepReplay(static_cast<UINT>(msg.WParam));
+  }
+}
+
+// ---- step replay ----
+
+void TMonitorWindow::OpenReplay() {
+  MonitorWindowState& s = monitorWindow;
+  sampling.replayActive = true;
+  s.replayPosition = historyStore.graphIndex == 0 ? 0 : static_cast<int16_t>(historyStore.graphIndex - 1);
+  RefreshWindowAttributes();
+  s.windowH = static_cast<int16_t>(s.windowH + 80);
+  ResizeWindow(LargeOuterWidth(), LargeOuterHeight());
+  struct Face {
+    UINT id;
+    LPCSTR up, down;
+    int16_t x;
+    UINT hint;
+  };
+  static constexpr Face faces[5] = {{kCmdBack10, "FBACKWARDUP", "FBACKWARDDOWN", 24, 1208},
+                                    {kCmdBack1, "BACKWARDUP", "BACKWARDDOWN", 77, 1209},
+                                    {kCmdStopReplay, "STOPUP", "STOPDOWN", 130, 1207},
+                                    {kCmdForward1, "FORWARDUP", "FORWARDDOWN", 183, 1210},
+                                    {kCmdForward10, "FFORWARDUP", "FFORWARDDOWN", 236, 1211}};
+  for (int16_t i = 0; i < 5; ++i) {
+    const Face& f = faces[i];
+    replayButtons[i] = NewChild<TBitmapButton>(static_cast<int16_t>(f.id), "", f.x, 275, 30, 17, FALSE, NULL_HANDLE,
+                                               f.up, f.down, f.hint, &s.currentHint, s.hintRect);
+  }
+  if (!monitorDisplay.historyView) ToggleHistoryView();
+}
+
+void TMonitorWindow::CloseReplay() {
+  MonitorWindowState& s = monitorWindow;
+  s.currentHint = titleText;
+  for (TBitmapButton*& b : replayButtons) {
+    if (b) DeleteChild(b);
+    b = nullptr;
+  }
+  sampling.replayActive = false;
+  ResizeWindow(LargeOuterWidth(), LargeOuterHeight());
+  s.windowH = static_cast<int16_t>(s.windowH - 80);
+  InvalidateRect(HWindow, &s.hintRect, TRUE);
+}
+
+namespace {
+
+// The columns around a cursor position that a step repaints.
+RECT ReplayStrip(int16_t o) {
+  const MonitorDisplay& d = monitorDisplay;
+  int16_t from = o - 3 < 1 ? 1 : static_cast<int16_t>(o - 3);
+  int16_t to = o + 4 > 239 ? 239 : static_cast<int16_t>(o + 4);
+  int16_t left = static_cast<int16_t>(d.graphLeft + from + (from == 1 ? 0 : 1));
+  int16_t right = static_cast<int16_t>(d.graphLeft + to - (to == 239 ? 0 : 2));
+  return RECT{left, d.graphTop, right, static_cast<int16_t>(d.graphTop + d.graphHeight)};
+}
+
+}  // namespace
+
+// A step invalidates the old and the new cursor's columns and the panel, and lets the paint draw
+// them: the same lines, cursor and fields as painting them at once.
+void TMonitorWindow::StepReplay(UINT command) {
+  MonitorWindowState& s = monitorWindow;
+  ReplayStep step = StepReplayPosition(command, s.replayPosition);
+  if (step.position == s.replayPosition) return;
+  RECT old = ReplayStrip(s.replayPosition);
+  RECT now = ReplayStrip(step.position);
+  RECT panel{8, 294, 280, 345};
+  InvalidateRect(HWindow, &old, TRUE);
+  InvalidateRect(HWindow, &now, TRUE);
+  InvalidateRect(HWindow, &panel, TRUE);
+  s.replayPosition = step.position;
+}
 
 // ---- painting ----
 
@@ -479,9 +575,11 @@ void TMonitorWindow::Paint(HDC dc, PAINTSTRUCT&) {
   if (d.historyView && !iconic) {
     const bool small = d.displayState == kSmallState;
     int16_t cursor = static_cast<int16_t>((small ? historyStore.percentIndex : historyStore.graphIndex) - 1);
+    if (!small && sampling.replayActive) cursor = monitorWindow.replayPosition;
     if (!small) DrawGraphScale(dc, memDC);
     DrawGraphLines(dc, tools, d.graphFrom, d.graphTo);
     if (small) DrawMiniBars(dc, memDC, tools);
+    if (!small && sampling.replayActive) DrawReplayPanel(dc, memDC, tools, monitorWindow.replayPosition);
     DrawGraphCursor(dc, cursor);
   }
 

@@ -32,6 +32,12 @@ class TMonitorWindow : public TWindow {
   void CmOptions(TMessage& msg);
   void CmQuit(TMessage& msg);
   void CmStep(TMessage& msg);
+  void CmReplayButton(TMessage& msg);
+
+  // The step replay: the panel under the graph, timed sampling suspended while it is open.
+  void OpenReplay();
+  void CloseReplay();
+  void StepReplay(UINT command);
 
   // The Current/History toggle (button 203 and the "Hi&story" item).
   void ToggleHistoryView();
@@ -59,6 +65,7 @@ class TMonitorWindow : public TWindow {
   std::array<TWindow*, 6> buttons{};
   TBitmapToggleButton* toggleButton = nullptr;
   std::array<TLedDisplay*, 5> leds{};
+  std::array<TBitmapButton*, 5> replayButtons{};
 
  private:
   void RefreshWindowAttributes();

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "monitor/main_window.h"
 #include "monitor/monitor_app.h"
 #include "monitor/monitor_test_support.h"
+#include "monitor/replay_panel.h"
+#include "platform/kernel/tick_count.h"
 #include "monitor/window_state.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/profile.h"
@@ -229,6 +232,75 @@ TEST_F(MonitorWindowTest, QuitItemClosesTheWindow) {
   bool quit = false;
   while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) quit = quit || m.message == WM_QUIT;
   EXPECT_TRUE(quit);
+}
+
+}  // namespace
+
+namespace {
+
+struct StepCase {
+  const char* name;
+  UINT command;
+  int16_t from, to;
+  bool wide;
+};
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplaySteps : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(ReplaySteps, MoveWithinSlotsOneTo239) {
+  const StepCase& c = GetParam();
+  ReplayStep s = StepReplayPosition(c.command, c.from);
+  EXPECT_EQ(s.position, c.to);
+  if (s.position != c.from) {
+    EXPECT_EQ(s.wide, c.wide);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaySteps,
+    ::testing::Values(StepCase{"BackTen", kCmdBack10, 20, 10, true}, StepCase{"BackTenNearTheStart", kCmdBack10, 7, 6, false},
+                      StepCase{"BackTenAtOne", kCmdBack10, 1, 1, false}, StepCase{"BackOneAtOne", kCmdBack1, 1, 1, false},
+                      StepCase{"BackOne", kCmdBack1, 2, 1, false}, StepCase{"ForwardOne", kCmdForward1, 238, 239, false},
+                      StepCase{"ForwardOneAtTheEnd", kCmdForward1, 239, 239, false},
+                      StepCase{"ForwardTen", kCmdForward10, 229, 239, true},
+                      StepCase{"ForwardTenNearTheEnd", kCmdForward10, 232, 233, true},
+                      StepCase{"ForwardTenAtTheEnd", kCmdForward10, 239, 239, true}),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MonitorWindowTest, ReplayStopsSamplingGrowsTheWindowAndShowsTheNewestSlot) {
+  Start();
+  Command(SC_MAXIMIZE);
+  app_->IdleAction();
+  int16_t newest = static_cast<int16_t>(historyStore.graphIndex - 1);
+  SendMessage(window_->HWindow, WM_SYSCOMMAND, kCmdStep, 0);
+  Pump();
+  EXPECT_TRUE(sampling.replayActive);
+  EXPECT_TRUE(monitorDisplay.historyView);
+  EXPECT_EQ(monitorWindow.replayPosition, newest);
+  RECT r = Outer();
+  EXPECT_EQ(r.bottom - r.top, 348 + 21);
+  EXPECT_NE(window_->replayButtons[0], nullptr);
+
+  // No timed sample while it is open, and the small size is refused.
+  sampling.lastSampleTime = GetTickCount() - 60000;
+  int16_t index = historyStore.graphIndex;
+  app_->IdleAction();
+  EXPECT_EQ(historyStore.graphIndex, index);
+  Command(SC_RESTORE);
+  EXPECT_EQ(monitorDisplay.displayState, kLargeState);
+
+  window_->StepReplay(kCmdBack1);
+  EXPECT_EQ(monitorWindow.replayPosition, newest > 1 ? newest - 1 : newest);
+
+  SendMessage(window_->HWindow, WM_SYSCOMMAND, kCmdStep, 0);
+  Pump();
+  EXPECT_FALSE(sampling.replayActive);
+  EXPECT_EQ(window_->replayButtons[0], nullptr);
+  r = Outer();
+  EXPECT_EQ(r.bottom - r.top, 268 + 21);
+  app_->IdleAction();
+  EXPECT_EQ(historyStore.graphIndex, index + 1);  // the slot after the newest, as if never opened
 }
 
 }  // namespace

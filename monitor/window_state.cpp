@@ -6,7 +6,7 @@
 #include "platform/user/user.h"
 
 ScreenMetrics screenMetrics{0, 640, 480, 1, 1};
-MonitorWindowState monitorWindow{kSmallState, 100, false, nullptr, {9, 245, 280, 261}, 0, 0, 0, 0};
+MonitorWindowState monitorWindow{kSmallState, 100, false, nullptr, {9, 245, 280, 261}, 0, 0, 0, 0, 0};
 
 void SetLayoutValues(int16_t state) {
   MonitorDisplay& d = monitorDisplay;

@@ -44,6 +44,7 @@ struct MonitorWindowState {
   RECT hintRect;
   // The window's last known screen position and outer size.
   int16_t windowX, windowY, windowW, windowH;
+  int16_t replayPosition;  // the graph-ring slot the step replay shows
 };
 
 extern ScreenMetrics screenMetrics;
