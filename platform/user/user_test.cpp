@@ -11,6 +11,8 @@
 #include "platform/display/headless.h"
 #include "platform/kernel/local_heap.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/resources.h"
+#include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/system_heaps.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
@@ -453,6 +455,31 @@ TEST_F(UserTest, MetricsOfTheWindows31Look) {
   EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+}
+
+TEST_F(UserTest, LoadBitmapMakesMonochromeAndColourBitmapsFromResources) {
+  struct Case {
+    const char* name;
+    bool mono;
+  };
+  for (Case c : {Case{"MONO", true}, Case{"pal8", false}, Case{"RGB24", false}}) {
+    const display::BitmapView* view = kernel::FindBitmapResource(c.name);
+    ASSERT_NE(view, nullptr) << c.name;
+    HBITMAP b = LoadBitmap(1, c.name);
+    ASSERT_NE(b, 0) << c.name;
+    BITMAP bm{};
+    ASSERT_EQ(GetObject(b, sizeof bm, &bm), static_cast<int16_t>(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, view->width) << c.name;
+    EXPECT_EQ(bm.bmHeight, view->height) << c.name;
+    EXPECT_EQ(bm.bmPlanes * bm.bmBitsPixel == 1, c.mono) << c.name;
+    const display::Surface* px = gdi::BitmapPixels(b);
+    ASSERT_NE(px, nullptr);
+    if (c.mono) {
+      for (uint32_t p : px->pixels) ASSERT_TRUE(p == 0 || p == 0xFFFFFF) << c.name;
+    }
+    DeleteObject(b);
+  }
+  EXPECT_EQ(LoadBitmap(1, "NOSUCH"), 0);
 }
 
 TEST_F(UserTest, WinHelpNeedsBothTheFileAndAViewer) {
