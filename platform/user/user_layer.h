@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/display/display.h"
+#include "platform/kernel/win16.h"
 
 namespace user {
 
@@ -16,6 +17,10 @@ display::Display& Screen();
 
 // Composes every pending change onto the screen now (screenshots, measurements).
 void FlushScreen();
+
+// Moves the drawing origin of a DC handed out on a window by (dx, dy) device pixels, its clip
+// kept: how a scroller makes a window paint in scrolled coordinates. FALSE for other DCs.
+bool OffsetWindowDCOrigin(HDC hdc, int32_t dx, int32_t dy);
 
 // Tests: forgets every window and class of the program and shows on `d` from now on.
 void InstallDisplayForTesting(std::unique_ptr<display::Display> d);

@@ -80,6 +80,8 @@ struct DcEntry {
   HWND hwnd = 0;
   bool paint = false;
   display::Rect paintRect;  // BeginPaint: the update rectangle, client coordinates
+  int32_t dx = 0;           // extra origin offset (scrolling)
+  int32_t dy = 0;
 };
 
 class WindowManager;
