@@ -203,6 +203,20 @@ TEST_F(UserTest, DrawingOutsidePaintReachesTheScreenButNotThroughAWindowAbove) {
   (void)above;
 }
 
+TEST_F(UserTest, OneWindowCanBeWrittenToAPicture) {
+  HWND h = MakeWindow("Shot", 30, 40, 102, 71);
+  Pump();
+  std::string path = dir_.path() + "/w.png";
+  ASSERT_TRUE(user::ScreenshotWindow(h, path));
+  display::Surface s;
+  ASSERT_TRUE(display::ReadPng(path, s));
+  EXPECT_EQ(s.width, 102);
+  EXPECT_EQ(s.height, 71);
+  EXPECT_EQ(s.At(0, 0), 0u);            // the frame
+  EXPECT_EQ(s.At(50, 40), 0xFFFFFFu);   // the client
+  EXPECT_FALSE(user::ScreenshotWindow(0x1234, path));
+}
+
 TEST_F(UserTest, SystemMenuBoxOpensTheMenuAndItsItemsSendSysCommand) {
   HWND h = MakeWindow("M", 100, 100, 202, 121);
   HMENU menu = GetSystemMenu(h, FALSE);
