@@ -188,11 +188,6 @@ bool WindowManager::WaitForInput(int32_t timeoutMs) {
   return Screen().WaitForEvent(timeoutMs);
 }
 
-void WindowManager::PumpInput() {
-  display::Event e;
-  while (Screen().PollEvent(e)) TranslateEvent(e);
-}
-
 namespace {
 
 // One step of GetMessage/PeekMessage: posted messages, WM_QUIT, input, then WM_PAINT.
@@ -238,7 +233,6 @@ bool Fetch(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, bool wait) {
 }  // namespace
 
 void ModalLoop(const bool& done) {
-  WindowManager& wm = WindowManager::Get();
   while (!done) {
     MSG m;
     if (!GetMessage(&m, 0, 0, 0)) {
@@ -247,7 +241,6 @@ void ModalLoop(const bool& done) {
     }
     TranslateMessage(&m);
     DispatchMessage(&m);
-    (void)wm;
   }
 }
 

@@ -184,11 +184,9 @@ void WindowManager::PaintNonClient(Window* w) {
   const int32_t W = outer.Width(), H = outer.Height();
   int32_t b = 0;
   if (w->style & WS_THICKFRAME) {
-    RECT all{0, 0, static_cast<int16_t>(W), static_cast<int16_t>(H)};
     FillSolid(dc, {0, 0, W, H}, kBlack);
     FillSolid(dc, {1, 1, W - 1, H - 1}, kFace);
     FillSolid(dc, {3, 3, W - 3, H - 3}, kBlack);
-    (void)all;
     b = 4;
   } else if (w->style & (WS_BORDER | WS_DLGFRAME)) {
     FillSolid(dc, {0, 0, W, 1}, kBlack);
