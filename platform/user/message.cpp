@@ -416,6 +416,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       else if (static_cast<int16_t>(wParam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
         SendMessage(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;
+    case WM_SYSKEYDOWN:
+      // Alt+F4 closes a top-level window, as its system menu says.
+      if (wParam == VK_F1 + 3 && wm.IsTopLevel(w)) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_MINIMIZE:

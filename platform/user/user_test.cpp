@@ -463,6 +463,18 @@ TEST_F(UserTest, ScriptQuitClosesTheMainWindow) {
   EXPECT_FALSE(IsWindow(h));
 }
 
+TEST_F(UserTest, AltF4ClosesTheActiveWindow) {
+  HWND h = MakeWindow("Main", 0, 0, 200, 150);
+  display::Event e{};
+  e.type = display::EventType::KeyDown;
+  e.key = VK_F1 + 3;
+  e.modifiers = display::kAltDown;
+  screen_->PostInput(e);
+  Pump();
+  EXPECT_EQ(Count(WM_CLOSE, h), 1);
+  EXPECT_FALSE(IsWindow(h));
+}
+
 TEST_F(UserTest, MetricsOfTheWindows31Look) {
   EXPECT_EQ(GetSystemMetrics(SM_CXBORDER), 1);
   EXPECT_EQ(GetSystemMetrics(SM_CYBORDER), 1);
