@@ -13,6 +13,7 @@
 #include "platform/display/headless.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
+#include "platform/kernel/module.h"
 #include "platform/kernel/test_session.h"
 #include "platform/user/user_layer.h"
 
@@ -190,6 +191,27 @@ TEST_F(VideoTestWindowTest, FirstPaintRunsTheTestWithThePointerAwayAndTheWaitCur
   InvalidateRect(window_->HWindow, nullptr, TRUE);
   Pump();
   EXPECT_NE(rand15State, stateAfterFirstRun);
+
+  // Each run gives back every pen, brush and DC it made.
+  const WORD gdiFree = LOWORD(GetHeapSpaces(GetModuleHandle("GDI")));
+  InvalidateRect(window_->HWindow, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(LOWORD(GetHeapSpaces(GetModuleHandle("GDI"))), gdiFree);
+}
+
+TEST_F(VideoTestWindowTest, WithoutAPaintDCTheTestDrawsOnTheWindowsOwnDC) {
+  window_ = std::make_unique<TVideoTestWindow>(main_.get(), "Video Tests", setup_);
+  ASSERT_TRUE(window_->Create());
+  ValidateRect(window_->HWindow, nullptr);
+  PAINTSTRUCT ps{};
+  window_->Paint(0, ps);
+  user::FlushScreen();
+  ASSERT_TRUE(finished_);
+  EXPECT_EQ(block_.moveToRate, 1000);
+  // The clean picture's first stripe, at client (4, 4).
+  const uint32_t stripe = g_screen->Screen().At(142 + 1 + 4, 121 + 20 + 4);
+  EXPECT_EQ(g_screen->Screen().At(142 + 1 + 13, 121 + 20 + 253), stripe);
+  EXPECT_NE(g_screen->Screen().At(142 + 1 + 14, 121 + 20 + 253), stripe);
 }
 
 TEST_F(VideoTestWindowTest, TheTestUpdatesTheOverallIndexAndDeletionTheVideoBar) {
