@@ -107,6 +107,29 @@ TEST_F(ProgramRun, ASecondCopyIsRefusedAndTheFirstRunsOn) {
   EXPECT_EQ(ClientPixel(stillRunning, 5, 35), kRed);
 }
 
+#ifdef HEAPDEMO_PATH
+// Green pixels of the small window's GDI row: the bar's length, less the glyphs on it.
+int GdiBarPixels(const display::Surface& s) {
+  int n = 0;
+  for (int32_t y = 41; y < 55; ++y)
+    for (int32_t x = 5; x < 105; ++x) n += ClientPixel(s, x, y) == 0x00FF00u;
+  return n;
+}
+
+TEST_F(ProgramRun, GdiGaugeRisesWhileAnotherProgramHoldsPens) {
+  std::string monitor = Command("run", "wait 800\nshot before.png\nwait 3500\nshot during.png\nquit\n");
+  // 800 pens of 40 bytes: about half of GDI's heap.
+  std::string demo = "cd '" + dir_ + "' && XDG_RUNTIME_DIR='" + dir_ + "' XDG_DATA_HOME='" + dir_ + "' '" HEAPDEMO_PATH
+                     "' --session=" + session_ + " 4 800 > demo.out 2>&1";
+  // The monitor's status; the demo is waited for too, so nothing outlives the test.
+  std::string both = "(" + monitor + ") & m=$!; sleep 1.5; (" + demo + ") & wait $m; s=$?; wait; exit $s";
+  ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("run.err") << Read("demo.out");
+  int before = GdiBarPixels(Shot("before.png"));
+  int during = GdiBarPixels(Shot("during.png"));
+  EXPECT_GT(during, before + 300) << before << " " << during << " " << Read("demo.out");
+}
+#endif
+
 }  // namespace
 
 #endif
