@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/display/headless.h"
+#include "platform/kernel/local_heap.h"
+#include "platform/kernel/system_heaps.h"
+#include "platform/kernel/test_session.h"
+#include "platform/user/user.h"
+#include "platform/user/user_layer.h"
+
+namespace {
+
+struct Logged {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<Logged> g_log;
+
+LRESULT LoggingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_log.push_back({hwnd, message, wParam, lParam});
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+int Count(UINT message, HWND hwnd = 0) {
+  int n = 0;
+  for (auto& l : g_log) n += l.message == message && (hwnd == 0 || l.hwnd == hwnd);
+  return n;
+}
+
+class UserTest : public kernel::testing::SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
+    screen_ = d.get();
+    user::InstallDisplayForTesting(std::move(d));
+    g_log.clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = LoggingProc;
+    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = "TestWindow";
+    ASSERT_NE(RegisterClass(&wc), 0);
+  }
+  void TearDown() override {
+    user::ResetForTesting();
+    SessionTest::TearDown();
+  }
+  HWND MakeWindow(const char* title, int16_t x, int16_t y, int16_t w, int16_t h,
+                  DWORD style = WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX | WS_BORDER) {
+    HWND hwnd = CreateWindow("TestWindow", title, style, x, y, w, h, 0, 0, 0, nullptr);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    return hwnd;
+  }
+  // Runs every message now waiting, paints included.
+  void Pump() {
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) {
+        quit_ = true;
+        break;
+      }
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    user::FlushScreen();
+  }
+  void Input(display::EventType type, int32_t x, int32_t y, display::Button b = display::Button::Left) {
+    display::Event e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    e.button = b;
+    screen_->PostInput(e);
+    Pump();
+  }
+  void Click(int32_t x, int32_t y) {
+    Input(display::EventType::ButtonDown, x, y);
+    Input(display::EventType::ButtonUp, x, y);
+  }
+  uint32_t Pixel(int32_t x, int32_t y) { return screen_->Screen().At(x, y); }
+
+  display::HeadlessDisplay* screen_ = nullptr;
+  bool quit_ = false;
+};
+
+TEST_F(UserTest, CaptionedWindowHasClientAtOneTwentyAndItsRecordInUsersHeap) {
+  WORD heap = kernel::SystemHeaps().user;
+  UINT before = kernel::LocalCountFree(heap);
+  HWND h = MakeWindow("A", 10, 10, 202, 121);
+  ASSERT_NE(h, 0);
+  EXPECT_LT(kernel::LocalCountFree(heap), before);
+  RECT wr, cr;
+  GetWindowRect(h, &wr);
+  GetClientRect(h, &cr);
+  EXPECT_EQ(wr, (RECT{10, 10, 212, 131}));
+  EXPECT_EQ(cr, (RECT{0, 0, 200, 100}));
+  POINT p{0, 0};
+  ClientToScreen(h, &p);
+  EXPECT_EQ(p, (POINT{11, 30}));
+  EXPECT_GE(Count(WM_CREATE, h), 1);
+  EXPECT_GE(Count(WM_GETMINMAXINFO, h), 1);
+  DestroyWindow(h);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(Count(WM_DESTROY, h), 1);
+  EXPECT_EQ(kernel::LocalCountFree(heap), before);
+}
+
+TEST_F(UserTest, DestroyingAParentDestroysItsChildrenFirst) {
+  HWND parent = MakeWindow("P", 0, 0, 200, 150);
+  HWND child = CreateWindow("TestWindow", "", WS_CHILD | WS_VISIBLE, 5, 5, 50, 50, parent, 7, 0, nullptr);
+  ASSERT_NE(child, 0);
+  EXPECT_EQ(GetDlgItem(parent, 7), child);
+  g_log.clear();
+  DestroyWindow(parent);
+  EXPECT_FALSE(IsWindow(child));
+  std::vector<std::pair<HWND, UINT>> order;
+  for (auto& l : g_log)
+    if (l.message == WM_NCDESTROY) order.push_back({l.hwnd, l.message});
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0].first, child);
+}
+
+TEST_F(UserTest, TopmostBandStaysAboveNormalWindows) {
+  HWND a = MakeWindow("A", 0, 0, 100, 100);
+  HWND b = MakeWindow("B", 50, 50, 100, 100);
+  SetWindowPos(a, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Activating B raises it only to the top of the normal band.
+  SetActiveWindow(b);
+  EXPECT_EQ(WindowFromPoint(POINT{60, 60}), a);
+  SetWindowPos(a, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(WindowFromPoint(POINT{60, 60}), b);
+  Pump();
+  // B's caption is drawn over A where they overlap.
+  EXPECT_EQ(Pixel(72, 55), 0x000080u);
+}
+
+TEST_F(UserTest, PaintsOnlyAfterInvalidationAndErasesWithTheClassBrush) {
+  HWND h = MakeWindow("P", 0, 0, 102, 71);
+  Pump();
+  int paints = Count(WM_PAINT, h);
+  EXPECT_GE(paints, 1);
+  EXPECT_EQ(Pixel(50, 50), 0xFFFFFFu);
+  Pump();
+  EXPECT_EQ(Count(WM_PAINT, h), paints);
+  RECT r{10, 10, 20, 20};
+  InvalidateRect(h, &r, FALSE);
+  RECT u;
+  EXPECT_TRUE(GetUpdateRect(h, &u, FALSE));
+  EXPECT_EQ(u, r);
+  int erases = Count(WM_ERASEBKGND, h);
+  Pump();
+  EXPECT_EQ(Count(WM_PAINT, h), paints + 1);
+  EXPECT_EQ(Count(WM_ERASEBKGND, h), erases);
+  EXPECT_FALSE(GetUpdateRect(h, &u, FALSE));
+  InvalidateRect(h, nullptr, TRUE);
+  ValidateRect(h, nullptr);
+  Pump();
+  EXPECT_EQ(Count(WM_PAINT, h), paints + 1);
+}
+
+TEST_F(UserTest, DrawingOutsidePaintReachesTheScreenButNotThroughAWindowAbove) {
+  HWND below = MakeWindow("Below", 0, 0, 202, 121);
+  HWND above = MakeWindow("Above", 100, 0, 202, 121);
+  Pump();
+  HDC dc = GetDC(below);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT all{0, 0, 200, 100};
+  FillRect(dc, &all, red);
+  ReleaseDC(below, dc);
+  DeleteObject(red);
+  Pump();
+  EXPECT_EQ(Pixel(50, 60), 0xFF0000u);
+  EXPECT_EQ(Pixel(150, 60), 0xFFFFFFu);  // the window above keeps its own white
+  (void)above;
+}
+
+TEST_F(UserTest, SystemMenuBoxOpensTheMenuAndItsItemsSendSysCommand) {
+  HWND h = MakeWindow("M", 100, 100, 202, 121);
+  HMENU menu = GetSystemMenu(h, FALSE);
+  ASSERT_NE(menu, 0);
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(menu, MF_STRING, 201, "&About");
+  int items = GetMenuItemCount(menu);
+  Pump();
+  // Press on the system-menu box, then release on the last item of the popup.
+  display::Event down{};
+  down.type = display::EventType::ButtonDown;
+  down.button = display::Button::Left;
+  down.x = 105;
+  down.y = 105;
+  screen_->PostInput(down);
+  display::Event up = down;
+  up.type = display::EventType::ButtonUp;
+  screen_->PostInput(up);  // released on the box itself: the menu stays open
+  display::Event pick = down;
+  pick.y = 120 + 2 + 7 * 18 + 2 * 9 + 9 + 5;  // the item after the appended separator
+  pick.x = 130;
+  screen_->PostInput(pick);
+  display::Event pickUp = pick;
+  pickUp.type = display::EventType::ButtonUp;
+  screen_->PostInput(pickUp);
+  g_log.clear();
+  Pump();
+  EXPECT_EQ(items, 11);
+  bool sawAbout = false;
+  for (auto& l : g_log) sawAbout = sawAbout || (l.message == WM_SYSCOMMAND && l.wParam == 201);
+  EXPECT_TRUE(sawAbout);
+  char text[32];
+  EXPECT_EQ(GetMenuString(menu, 201, text, sizeof text, MF_BYCOMMAND), 6);
+  EXPECT_STREQ(text, "&About");
+}
+
+TEST_F(UserTest, MinimizeBoxMakesAnIconThatPaintsItselfAndDoubleClickRestores) {
+  HWND h = MakeWindow("Icon", 100, 100, 202, 121);
+  Pump();
+  Click(100 + 202 - 1 - 9, 105);  // the minimise box at the caption's right end
+  EXPECT_TRUE(IsIconic(h));
+  RECT cr, wr;
+  GetClientRect(h, &cr);
+  GetWindowRect(h, &wr);
+  EXPECT_EQ(cr, (RECT{0, 0, 36, 36}));
+  EXPECT_GT(wr.top, 400);
+  bool minimized = false;
+  for (auto& l : g_log) minimized = minimized || (l.message == WM_SYSCOMMAND && l.wParam == SC_MINIMIZE);
+  EXPECT_TRUE(minimized);
+  g_log.clear();
+  InvalidateRect(h, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(Count(WM_PAINT, h), 1);
+  for (auto t : {display::EventType::ButtonDown, display::EventType::ButtonUp, display::EventType::DoubleClick,
+                 display::EventType::ButtonUp}) {
+    display::Event ev{};
+    ev.type = t;
+    ev.button = display::Button::Left;
+    ev.x = wr.left + 5;
+    ev.y = wr.top + 5;
+    screen_->PostInput(ev);
+  }
+  Pump();
+  EXPECT_FALSE(IsIconic(h));
+  GetWindowRect(h, &wr);
+  EXPECT_EQ(wr, (RECT{100, 100, 302, 221}));
+}
+
+LRESULT DrawItemProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DRAWITEM) {
+    auto* d = static_cast<DRAWITEMSTRUCT*>(LParamToPointer(lParam));
+    g_log.push_back({hwnd, message, static_cast<WPARAM>(d->itemAction), static_cast<LPARAM>(d->itemState)});
+    return TRUE;
+  }
+  return LoggingProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(UserTest, OwnerDrawnButtonClicksOnlyWhenReleasedInside) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DrawItemProc;
+  wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
+  wc.lpszClassName = "Owner";
+  RegisterClass(&wc);
+  HWND p = CreateWindow("Owner", "O", WS_OVERLAPPED | WS_BORDER, 0, 0, 300, 200, 0, 0, 0, nullptr);
+  ShowWindow(p, SW_SHOWNORMAL);
+  HWND b = CreateWindow("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10, 40, 30, p, 208, 0, nullptr);
+  Pump();
+  auto clicks = [&] {
+    int n = 0;
+    for (auto& l : g_log) n += l.message == WM_COMMAND && l.wParam == 208 && HIWORD(l.lParam) == BN_CLICKED;
+    return n;
+  };
+  bool drewEntire = false;
+  for (auto& l : g_log) drewEntire = drewEntire || (l.message == WM_DRAWITEM && (l.wParam & ODA_DRAWENTIRE));
+  EXPECT_TRUE(drewEntire);
+  g_log.clear();
+  Input(display::EventType::ButtonDown, 1 + 20, 20 + 20);
+  EXPECT_EQ(GetCapture(), b);
+  bool selected = false;
+  for (auto& l : g_log) selected = selected || (l.message == WM_DRAWITEM && (l.wParam & ODA_SELECT) && (l.lParam & ODS_SELECTED));
+  EXPECT_TRUE(selected);
+  Input(display::EventType::ButtonUp, 1 + 20, 20 + 20);
+  EXPECT_EQ(clicks(), 1);
+  EXPECT_EQ(GetCapture(), 0);
+  Input(display::EventType::ButtonDown, 1 + 20, 20 + 20);
+  Input(display::EventType::MouseMove, 200, 150);
+  Input(display::EventType::ButtonUp, 200, 150);
+  EXPECT_EQ(clicks(), 1);
+}
+
+struct EditCase {
+  const char* name;
+  bool multiLine;
+  UINT limit;
+  std::vector<uint16_t> keys;  // characters below 0x100, virtual keys as 0x100 + code
+  const char* expected;
+};
+
+class EditBehaviour : public UserTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditBehaviour, TypingAndEditingKeys) {
+  const EditCase& c = GetParam();
+  HWND p = MakeWindow("E", 0, 0, 300, 200);
+  HWND e = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | (c.multiLine ? ES_MULTILINE : 0), 10, 10,
+                        200, c.multiLine ? 100 : 24, p, 5, 0, nullptr);
+  SendMessage(e, EM_LIMITTEXT, static_cast<WPARAM>(c.limit), 0);
+  SetFocus(e);
+  for (uint16_t k : c.keys) {
+    display::Event ev{};
+    if (k >= 0x100) {
+      ev.type = display::EventType::KeyDown;
+      ev.key = static_cast<uint16_t>(k - 0x100);
+    } else {
+      ev.type = display::EventType::Char;
+      ev.ch = k;
+    }
+    screen_->PostInput(ev);
+  }
+  Pump();
+  char buf[128];
+  GetWindowText(e, buf, sizeof buf);
+  EXPECT_STREQ(buf, c.expected) << c.name;
+  EXPECT_GE(Count(WM_COMMAND, p), 1);
+}
+
+constexpr uint16_t K(uint16_t vk) { return static_cast<uint16_t>(0x100 + vk); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditBehaviour,
+    ::testing::Values(EditCase{"typing", false, 30, {'a', 'b', 'c'}, "abc"},
+                      EditCase{"limit", false, 3, {'a', 'b', 'c', 'd'}, "abc"},
+                      EditCase{"backspace", false, 30, {'a', 'b', '\b', 'c'}, "ac"},
+                      EditCase{"home then delete", false, 30, {'a', 'b', K(display::vk::Home), K(display::vk::Delete)}, "b"},
+                      EditCase{"left insert", false, 30, {'a', 'c', K(display::vk::Left), 'b'}, "abc"},
+                      EditCase{"end", false, 30, {'a', K(display::vk::Home), K(display::vk::End), 'z'}, "az"},
+                      EditCase{"enter ignored in single line", false, 30, {'a', '\r', 'b'}, "ab"},
+                      EditCase{"enter in multi-line", true, 30, {'a', '\r', 'b'}, "a\r\nb"},
+                      EditCase{"backspace joins lines", true, 30, {'a', '\r', '\b', 'b'}, "ab"},
+                      EditCase{"up moves a line", true, 30, {'a', 'b', '\r', 'c', K(display::vk::Up), 'x'}, "axb\r\nc"}));
+
+TEST_F(UserTest, ComboSortsWithoutCaseFindsAndNotifies) {
+  HWND p = MakeWindow("C", 0, 0, 300, 250);
+  HWND c = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, 10, 10, 150, 110, p, 236,
+                        0, nullptr);
+  for (const char* s : {"beta", "Alpha", "gamma", "alpha2", "Delta"}) SendMessage(c, CB_ADDSTRING, 0, PointerToLParam(s));
+  std::vector<std::string> got;
+  char buf[32];
+  for (int i = 0; i < SendMessage(c, CB_GETCOUNT, 0, 0); ++i) {
+    SendMessage(c, CB_GETLBTEXT, static_cast<WPARAM>(i), PointerToLParam(buf));
+    got.push_back(buf);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"Alpha", "alpha2", "beta", "Delta", "gamma"}));
+  EXPECT_EQ(SendMessage(c, CB_FINDSTRING, static_cast<WPARAM>(-1), PointerToLParam("DEL")), 3);
+  EXPECT_EQ(SendMessage(c, CB_FINDSTRING, static_cast<WPARAM>(-1), PointerToLParam("zz")), CB_ERR);
+  EXPECT_EQ(SendMessage(c, CB_GETLBTEXTLEN, 1, 0), 6);
+  EXPECT_EQ(SendMessage(c, CB_SETCURSEL, 9, 0), CB_ERR);
+  EXPECT_EQ(SendMessage(c, CB_SETCURSEL, 2, 0), 2);
+  EXPECT_EQ(SendMessage(c, CB_DELETESTRING, 0, 0), 4);
+  EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 1);
+  // Open the list with a click and choose its first item.
+  Pump();
+  g_log.clear();
+  RECT r;
+  GetWindowRect(c, &r);
+  Click(r.left + 10, r.top + 5);
+  EXPECT_TRUE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+  Click(r.left + 10, r.bottom + 5);
+  EXPECT_FALSE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 0);
+  bool changed = false;
+  for (auto& l : g_log) changed = changed || (l.message == WM_COMMAND && HIWORD(l.lParam) == CBN_SELCHANGE);
+  EXPECT_TRUE(changed);
+  SendMessage(c, CB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(SendMessage(c, CB_GETCOUNT, 0, 0), 0);
+}
+
+TEST_F(UserTest, SystemModalWindowTakesAllInput) {
+  HWND a = MakeWindow("A", 0, 0, 200, 150);
+  HWND m = MakeWindow("Modal", 300, 0, 200, 150);
+  SetSysModalWindow(m);
+  Pump();
+  g_log.clear();
+  uint32_t bells = screen_->BellCount();
+  Click(50, 80);
+  EXPECT_EQ(Count(WM_LBUTTONDOWN, a), 0);
+  EXPECT_GT(screen_->BellCount(), bells);
+  Click(350, 80);
+  EXPECT_EQ(Count(WM_LBUTTONDOWN, m), 1);
+  SetSysModalWindow(0);
+  Click(50, 80);
+  EXPECT_EQ(Count(WM_LBUTTONDOWN, a), 1);
+}
+
+TEST_F(UserTest, MessageBoxOnHeadlessWithNoScriptReturnsOkAtOnce) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBox(0, "Kestrune SRM Already Active", "Error", MB_ICONHAND), IDOK);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Error: Kestrune SRM Already Active"), std::string::npos);
+}
+
+TEST_F(UserTest, ScriptQuitClosesTheMainWindow) {
+  HWND h = MakeWindow("Main", 0, 0, 200, 150);
+  display::Event q{};
+  q.type = display::EventType::Quit;
+  screen_->PostInput(q);
+  Pump();
+  EXPECT_GE(Count(WM_CLOSE, h), 1);
+  EXPECT_FALSE(IsWindow(h));
+}
+
+TEST_F(UserTest, MetricsOfTheWindows31Look) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXBORDER), 1);
+  EXPECT_EQ(GetSystemMetrics(SM_CYBORDER), 1);
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+  EXPECT_EQ(WinHelp(0, "NOSUCHFILE.HLP", HELP_CONTEXT, 4), FALSE);
+}
+
+}  // namespace

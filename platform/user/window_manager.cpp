@@ -1,0 +1,401 @@
+#include "platform/user/window_manager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/gdi/gdi_layer.h"
+#include "platform/kernel/entry.h"
+#include "platform/kernel/layer_config.h"
+#include "platform/kernel/local_heap.h"
+#include "platform/kernel/system_heaps.h"
+
+namespace user {
+
+namespace {
+// Bytes of a window record in USER's heap before the class's extra bytes, as Windows 3.1's.
+constexpr UINT kWindowRecordBytes = 0x40;
+}  // namespace
+
+std::string UpperCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+display::Rect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT ToRECT(const display::Rect& r) {
+  return {static_cast<int16_t>(r.left), static_cast<int16_t>(r.top), static_cast<int16_t>(r.right),
+          static_cast<int16_t>(r.bottom)};
+}
+
+WindowManager& WindowManager::Get() {
+  static WindowManager instance;
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    RegisterBuiltinClasses(instance);
+  }
+  return instance;
+}
+
+void WindowManager::OpenScreen() {
+  const kernel::LayerConfig& config = kernel::CurrentLayerConfig();
+  display::DisplayOptions options;
+  options.width = config.screenWidth;
+  options.height = config.screenHeight;
+  options.colors = config.colors;
+  std::vector<std::string> args;
+  for (const char* name : {"display", "screen", "colors", "scale", "screenshot", "script"}) {
+    if (kernel::HasLayerOption(name)) args.push_back(std::string("--") + name + "=" + kernel::LayerOption(name));
+  }
+  std::string error = display::ParseDisplayOptions(args, options);
+  if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+  std::unique_ptr<display::Display> d = display::Open(options, error);
+  if (!d) {
+    std::fprintf(stderr, "cannot open the display: %s; drawing to memory instead\n", error.c_str());
+    display::DisplayOptions fallback = options;
+    fallback.backend = display::Backend::Headless;
+    fallback.scriptPath.clear();
+    d = display::Open(fallback, error);
+  }
+  gdi::SetDisplayMode(static_cast<int16_t>(d->Width()), static_cast<int16_t>(d->Height()), options.colors);
+  display::Install(std::move(d));
+  pendingCompose_.push_back(display::Current()->Bounds());
+  // The --screenshot file is written when the display closes, after the program has ended.
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit([] { display::Shutdown(); });
+  }
+}
+
+display::Display& WindowManager::Screen() {
+  if (!display::Current()) OpenScreen();
+  return *display::Current();
+}
+
+void WindowManager::InstallScreen(std::unique_ptr<display::Display> d) {
+  gdi::SetDisplayMode(static_cast<int16_t>(d->Width()), static_cast<int16_t>(d->Height()),
+                      gdi::GetDisplayMode().colors);
+  display::Install(std::move(d));
+  pendingCompose_.push_back(display::Current()->Bounds());
+}
+
+void WindowManager::Reset() {
+  std::vector<HWND> all;
+  for (auto& [h, w] : windows_) all.push_back(h);
+  for (HWND h : all) {
+    Window* w = Find(h);
+    if (!w) continue;
+    FreeHandle(*w);
+  }
+  for (auto& e : dcs_) ::DeleteDC(e.hdc);
+  dcs_.clear();
+  windows_.clear();
+  zorder_.clear();
+  queue_.clear();
+  pendingCompose_.clear();
+  focus = active = capture = sysModal = 0;
+  mainWindow = 0;
+  quitPosted = false;
+  quitCode = 0;
+  inMenu = false;
+  ResetMenus();
+  for (auto it = classes_.begin(); it != classes_.end();) {
+    if (it->second->builtin) ++it;
+    else it = classes_.erase(it);
+  }
+}
+
+Window* WindowManager::Find(HWND hwnd) {
+  auto it = windows_.find(hwnd);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+Window* WindowManager::TopLevelOf(Window* w) {
+  while (w && !IsTopLevel(w)) w = Find(w->parent);
+  return w;
+}
+
+ClassInfo* WindowManager::FindClass(const std::string& name) {
+  auto it = classes_.find(UpperCase(name));
+  return it == classes_.end() ? nullptr : it->second.get();
+}
+
+HWND WindowManager::NewHandle(UINT extraBytes, HLOCAL& record) {
+  record = 0;
+  WORD heap = kernel::SystemHeaps().user;
+  if (heap != 0) {
+    record = kernel::LocalAllocOn(heap, 0x0040 /* LMEM_ZEROINIT */, kWindowRecordBytes + extraBytes);
+    if (record == 0) return 0;  // USER's heap is full: no window, as on Windows
+    if (windows_.count(record) == 0) return record;
+    kernel::LocalFreeOn(heap, record);  // a handle of another session's life; fall through
+    record = 0;
+  }
+  do {
+    nextFallbackHandle_ = static_cast<uint16_t>(nextFallbackHandle_ + 4);
+    if (nextFallbackHandle_ < 0x2000) nextFallbackHandle_ = 0x2000;
+  } while (windows_.count(nextFallbackHandle_) != 0);
+  return nextFallbackHandle_;
+}
+
+void WindowManager::FreeHandle(Window& w) {
+  WORD heap = kernel::SystemHeaps().user;
+  if (w.record != 0 && heap != 0) kernel::LocalFreeOn(heap, w.record);
+  w.record = 0;
+}
+
+// ---- geometry ----
+
+display::Rect WindowManager::ClientRect(Window* w) {
+  display::Rect outer{0, 0, w->rect.Width(), w->rect.Height()};
+  if (w->iconic) return outer;
+  display::Rect c = outer;
+  if (w->style & WS_THICKFRAME) {
+    c = {c.left + 4, c.top + 4, c.right - 4, c.bottom - 4};
+  } else if (w->style & (WS_BORDER | WS_DLGFRAME)) {
+    c = {c.left + kBorder, c.top + kBorder, c.right - kBorder, c.bottom - kBorder};
+  }
+  if ((w->style & WS_CAPTION) == WS_CAPTION) c.top += kCaption;
+  if (w->style & WS_VSCROLL) c.right -= kScrollWidth - 1;
+  if (c.right < c.left) c.right = c.left;
+  if (c.bottom < c.top) c.bottom = c.top;
+  return c;
+}
+
+display::Rect WindowManager::ScreenRect(Window* w) {
+  if (IsTopLevel(w)) return w->rect;
+  Window* p = Find(w->parent);
+  if (!p) return w->rect;
+  display::Rect pc = ClientScreenRect(p);
+  return {pc.left + w->rect.left, pc.top + w->rect.top, pc.left + w->rect.right, pc.top + w->rect.bottom};
+}
+
+display::Rect WindowManager::ClientScreenRect(Window* w) {
+  display::Rect s = ScreenRect(w);
+  display::Rect c = ClientRect(w);
+  return {s.left + c.left, s.top + c.top, s.left + c.right, s.top + c.bottom};
+}
+
+display::Rect WindowManager::VisibleClientOnSurface(Window* w) {
+  Window* top = TopLevelOf(w);
+  if (!top) return {};
+  display::Rect origin = top->rect;
+  auto toSurface = [&](display::Rect r) {
+    return display::Rect{r.left - origin.left, r.top - origin.top, r.right - origin.left, r.bottom - origin.top};
+  };
+  display::Rect clip = toSurface(ClientScreenRect(w));
+  for (Window* p = Find(w->parent); p && !IsTopLevel(w); p = Find(p->parent)) {
+    clip = clip.Intersected(toSurface(ClientScreenRect(p)));
+    if (IsTopLevel(p)) break;
+  }
+  return clip.Intersected({0, 0, origin.Width(), origin.Height()});
+}
+
+bool WindowManager::ReallyVisible(Window* w) {
+  for (; w; w = Find(w->parent)) {
+    if (!w->visible) return false;
+    if (IsTopLevel(w)) return true;
+  }
+  return false;
+}
+
+// ---- z-order ----
+
+void WindowManager::Insert(Window* w) {
+  if (IsTopLevel(w)) {
+    zorder_.push_back(w->hwnd);
+    PlaceInZOrder(w, HWND_TOP);
+  } else if (Window* p = Find(w->parent)) {
+    p->children.push_back(w->hwnd);  // later siblings lie below, as CreateWindow places them
+  }
+}
+
+void WindowManager::Unlink(Window* w) {
+  if (IsTopLevel(w)) {
+    std::erase(zorder_, w->hwnd);
+  } else if (Window* p = Find(w->parent)) {
+    std::erase(p->children, w->hwnd);
+  }
+}
+
+void WindowManager::PlaceInZOrder(Window* w, HWND insertAfter) {
+  if (!IsTopLevel(w)) return;
+  std::erase(zorder_, w->hwnd);
+  auto normalStart = [&] {
+    size_t i = 0;
+    while (i < zorder_.size() && Find(zorder_[i]) && Find(zorder_[i])->topmost) ++i;
+    return i;
+  };
+  size_t at = 0;
+  if (insertAfter == HWND_TOPMOST) {
+    w->topmost = true;
+    at = 0;
+  } else if (insertAfter == HWND_NOTOPMOST) {
+    w->topmost = false;
+    at = normalStart();
+  } else if (insertAfter == HWND_TOP) {
+    at = w->topmost ? 0 : normalStart();
+  } else if (insertAfter == HWND_BOTTOM) {
+    w->topmost = false;
+    at = zorder_.size();
+  } else {
+    auto it = std::find(zorder_.begin(), zorder_.end(), insertAfter);
+    if (it == zorder_.end()) {
+      at = w->topmost ? 0 : normalStart();
+    } else {
+      at = static_cast<size_t>(it - zorder_.begin()) + 1;
+      w->topmost = Find(insertAfter)->topmost;
+    }
+  }
+  zorder_.insert(zorder_.begin() + static_cast<std::ptrdiff_t>(at), w->hwnd);
+  RaiseOwned(w);
+  pendingCompose_.push_back(w->rect);
+}
+
+// Windows owned by `w` stay directly above it, in the same band.
+void WindowManager::RaiseOwned(Window* w) {
+  std::vector<Window*> owned;
+  for (HWND h : zorder_) {
+    Window* o = Find(h);
+    if (o && o->owner == w->hwnd && o != w) owned.push_back(o);
+  }
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+    Window* o = *it;
+    std::erase(zorder_, o->hwnd);
+    auto pos = std::find(zorder_.begin(), zorder_.end(), w->hwnd);
+    o->topmost = o->topmost || w->topmost;
+    zorder_.insert(pos, o->hwnd);
+    pendingCompose_.push_back(o->rect);
+  }
+}
+
+display::Rect WindowManager::IconSlotRect(int32_t slot) {
+  display::Display& s = Screen();
+  int32_t perRow = std::max(1, s.Width() / kIconSpacing);
+  int32_t col = slot % perRow;
+  int32_t row = slot / perRow;
+  int32_t x = col * kIconSpacing + (kIconSpacing - kIconSize) / 2;
+  int32_t y = s.Height() - (row + 1) * (kIconSize + 30) + 4;
+  return display::Rect::FromSize(x, y, kIconSize, kIconSize);
+}
+
+int32_t WindowManager::FreeIconSlot() {
+  for (int32_t slot = 0;; ++slot) {
+    bool used = false;
+    for (auto& [h, w] : windows_) used = used || (w->iconic && w->iconSlot == slot);
+    if (!used) return slot;
+  }
+}
+
+// ---- painting ----
+
+void WindowManager::Invalidate(Window* w, const display::Rect& r, bool erase) {
+  display::Rect c = ClientRect(w);
+  display::Rect bounds{0, 0, c.Width(), c.Height()};
+  display::Rect part = r.Intersected(bounds);
+  if (part.IsEmpty()) return;
+  w->update = w->update.United(part);
+  w->erase = w->erase || erase;
+}
+
+void WindowManager::InvalidateNonClient(Window* w) { w->ncDirty = true; }
+
+void WindowManager::InvalidateScreen(const display::Rect& r) {
+  for (auto& [h, w] : windows_) {
+    display::Rect c = ClientScreenRect(w.get());
+    display::Rect part = c.Intersected(r);
+    if (part.IsEmpty()) continue;
+    Invalidate(w.get(), {part.left - c.left, part.top - c.top, part.right - c.left, part.bottom - c.top}, true);
+    w->ncDirty = true;
+  }
+  pendingCompose_.push_back(r);
+}
+
+Window* WindowManager::NextToPaint() {
+  // Parents before children, so that a child paints over what its parent drew beneath it.
+  std::function<Window*(Window*)> visit = [&](Window* w) -> Window* {
+    if (!w->visible) return nullptr;
+    if (!w->update.IsEmpty()) return w;
+    if (w->iconic) return nullptr;
+    for (HWND c : w->children) {
+      if (Window* cw = Find(c)) {
+        if (Window* found = visit(cw)) return found;
+      }
+    }
+    return nullptr;
+  };
+  for (HWND h : zorder_) {
+    if (Window* w = Find(h)) {
+      if (Window* found = visit(w)) return found;
+    }
+  }
+  return nullptr;
+}
+
+void WindowManager::SurfaceResized(Window* w) {
+  if (IsTopLevel(w)) {
+    if (!w->surface) w->surface = std::make_unique<display::Surface>();
+    if (w->surface->width != w->rect.Width() || w->surface->height != w->rect.Height()) {
+      // Assigned in place: DCs still out hold a reference to this object.
+      *w->surface = display::Surface(std::max(0, w->rect.Width()), std::max(0, w->rect.Height()), 0xFFFFFF);
+    }
+  }
+  UpdateDCs(w);
+}
+
+void WindowManager::Recompose(const display::Rect& area) {
+  display::Display& s = Screen();
+  display::Rect r = area.Intersected(s.Bounds());
+  if (r.IsEmpty()) return;
+  display::Surface& screen = s.Screen();
+  for (int32_t y = r.top; y < r.bottom; ++y) std::fill(screen.Row(y) + r.left, screen.Row(y) + r.right, kDesktopColour);
+  // Icon titles sit on the desktop beneath their icons.
+  for (auto& [h, w] : windows_) {
+    if (!w->iconic || !w->visible || w->text.empty()) continue;
+    display::Rect label{w->rect.left - 20, w->rect.bottom + 2, w->rect.right + 20, w->rect.bottom + 20};
+    if (label.Intersected(r).IsEmpty()) continue;
+    gdi::IntRect clip{r.left, r.top, r.right, r.bottom};
+    HDC dc = gdi::CreateDCForSurface(screen, {0, 0}, clip);
+    if (!dc) continue;
+    int32_t tw = TextWidth(dc, w->text);
+    DrawTextLine(dc, w->rect.left + (kIconSize - tw) / 2, label.top, w->text, RGB(0, 0, 0));
+    ::DeleteDC(dc);
+  }
+  for (auto it = zorder_.rbegin(); it != zorder_.rend(); ++it) {
+    Window* w = Find(*it);
+    if (!w || !w->visible || !w->surface) continue;
+    display::Rect part = w->rect.Intersected(r);
+    if (part.IsEmpty()) continue;
+    const display::Surface& src = *w->surface;
+    for (int32_t y = part.top; y < part.bottom; ++y) {
+      const uint32_t* from = src.Row(y - w->rect.top) + (part.left - w->rect.left);
+      std::copy(from, from + part.Width(), screen.Row(y) + part.left);
+    }
+  }
+  s.MarkDirty(r);
+}
+
+void WindowManager::Flush() {
+  for (auto& [h, w] : windows_) {
+    if (w->ncDirty && ReallyVisible(w.get())) PaintNonClient(w.get());
+  }
+  if (pendingCompose_.empty()) return;
+  std::vector<display::Rect> rects;
+  rects.swap(pendingCompose_);
+  if (rects.size() > 16) {
+    display::Rect all;
+    for (auto& r : rects) all = all.United(r);
+    rects = {all};
+  }
+  for (auto& r : rects) Recompose(r);
+}
+
+void WindowManager::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG m{hwnd, message, wParam, lParam, static_cast<DWORD>(HasScreen() || display::Current() ? Screen().Now() : 0),
+        lastMessagePos};
+  queue_.push_back(m);
+}
+
+}  // namespace user

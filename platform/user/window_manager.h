@@ -1,0 +1,218 @@
+// The window manager's insides: window objects keyed by their 16-bit handle, the z-order,
+// focus, capture, the message queue, and composition of the windows onto the screen.
+// Each top-level window draws into its own surface (its outer rectangle); the screen is the
+// desktop with those surfaces laid on it back to front, so a covered window never shows
+// through and painting outside WM_PAINT lands where it belongs.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/user/user.h"
+
+namespace user {
+
+// Metrics of the Windows 3.1 look at 640 x 480.
+inline constexpr int32_t kBorder = 1;
+inline constexpr int32_t kCaption = 19;  // SM_CYCAPTION: caption height including its bottom line
+inline constexpr int32_t kIconSize = 36;
+inline constexpr int32_t kIconSpacing = 76;
+inline constexpr int32_t kScrollWidth = 17;
+inline constexpr uint32_t kDesktopColour = 0xC0C0C0;
+
+struct ClassInfo {
+  std::string name;
+  WNDCLASS wc{};
+  bool builtin = false;
+};
+
+// Per-window state of a built-in control.
+class Control {
+ public:
+  virtual ~Control() = default;
+  virtual LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+struct ScrollState {
+  int16_t min = 0;
+  int16_t max = 0;
+  int16_t pos = 0;
+};
+
+struct Window {
+  HWND hwnd = 0;
+  HLOCAL record = 0;  // the window's record in USER's heap
+  const ClassInfo* cls = nullptr;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  HWND parent = 0;             // child windows only
+  HWND owner = 0;              // popups: the window they belong to
+  std::vector<HWND> children;  // top first
+  UINT id = 0;
+  display::Rect rect;          // outer: screen coordinates, or the parent's client coordinates
+  display::Rect restoreRect;   // outer rectangle to go back to from icon or maximised
+  std::string text;
+  bool visible = false;
+  bool enabled = true;
+  bool iconic = false;
+  bool maximized = false;
+  bool topmost = false;
+  bool destroying = false;
+  display::Rect update;  // client coordinates
+  bool erase = false;
+  bool ncDirty = false;
+  HMENU sysMenu = 0;
+  ScrollState vscroll;
+  std::unique_ptr<display::Surface> surface;  // top-level windows: the outer rectangle's pixels
+  std::unique_ptr<Control> control;
+  int32_t iconSlot = -1;
+};
+
+// A DC handed out on a window (GetDC, BeginPaint), moved with the window.
+struct DcEntry {
+  HDC hdc = 0;
+  HWND hwnd = 0;
+  bool paint = false;
+  display::Rect paintRect;  // BeginPaint: the update rectangle, client coordinates
+};
+
+class WindowManager;
+
+class WindowManager {
+ public:
+  static WindowManager& Get();
+
+  // The display; opened from the layer options on first use.
+  display::Display& Screen();
+  bool HasScreen() const { return display::Current() != nullptr; }
+
+  Window* Find(HWND hwnd);
+  Window* TopLevelOf(Window* w);
+  bool IsTopLevel(const Window* w) const { return (w->style & WS_CHILD) == 0; }
+  const std::vector<HWND>& ZOrder() const { return zorder_; }  // top first
+  std::map<HWND, std::unique_ptr<Window>>& Windows() { return windows_; }
+
+  // Geometry.
+  display::Rect ScreenRect(Window* w);        // the outer rectangle on the screen
+  display::Rect ClientScreenRect(Window* w);  // the client area on the screen
+  display::Rect ClientRect(Window* w);        // relative to the outer rectangle
+  display::Rect VisibleClientOnSurface(Window* w);  // the client on its top-level's surface, clipped
+  bool ReallyVisible(Window* w);
+
+  // Classes.
+  ClassInfo* FindClass(const std::string& name);
+  std::map<std::string, std::unique_ptr<ClassInfo>>& Classes() { return classes_; }
+
+  // Creating and destroying.
+  HWND NewHandle(UINT extraBytes, HLOCAL& record);
+  void FreeHandle(Window& w);
+  void Insert(Window* w);  // into z-order or the parent's child list
+  void Unlink(Window* w);
+
+  // Z-order.
+  void PlaceInZOrder(Window* w, HWND insertAfter);
+  void RaiseOwned(Window* w);
+
+  // Layout of the icon row.
+  display::Rect IconSlotRect(int32_t slot);
+  int32_t FreeIconSlot();
+
+  // Painting and composition.
+  void Invalidate(Window* w, const display::Rect& clientRect, bool erase);
+  void InvalidateNonClient(Window* w);
+  void InvalidateScreen(const display::Rect& r);  // every window under r repaints it
+  void Recompose(const display::Rect& screenRect);
+  void Flush();  // composes what changed and hands it to the display
+  void Compose(const display::Rect& screenRect) { pendingCompose_.push_back(screenRect); }
+  void PaintNonClient(Window* w);
+  Window* NextToPaint();
+  void SurfaceResized(Window* w);
+  void UpdateDCs(Window* w);
+  HDC MakeDC(Window* w, bool paint, const display::Rect& paintRect);
+  bool ReleaseDCEntry(HDC hdc, HWND* owner);
+  std::vector<DcEntry>& DCs() { return dcs_; }
+
+  // Input.
+  void PumpInput();  // moves the display's events into the queue as messages
+  bool WaitForInput(int32_t timeoutMs);
+  HWND HitTest(int32_t x, int32_t y, int16_t* hit);
+  int16_t NonClientHit(Window* w, int32_t x, int32_t y);
+  // Modal loops (moving, menus, message boxes) run this to see one input event at a time.
+  bool NextRawEvent(display::Event& e, int32_t timeoutMs);
+
+  // Queue.
+  std::deque<MSG>& Queue() { return queue_; }
+  void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  bool quitPosted = false;
+  int16_t quitCode = 0;
+
+  HWND focus = 0;
+  HWND active = 0;
+  HWND capture = 0;
+  HWND sysModal = 0;
+  HCURSOR cursor = 0;
+  POINT lastMessagePos{0, 0};
+  DWORD lastMessageTime = 0;
+  HWND mainWindow = 0;  // the first top-level window: what a script's quit closes
+  bool inMenu = false;
+
+  // Test support: forgets every window and the display.
+  void Reset();
+  void InstallScreen(std::unique_ptr<display::Display> d);
+
+  void TranslateEvent(const display::Event& e);
+
+ private:
+  WindowManager() = default;
+  void OpenScreen();
+
+  std::map<HWND, std::unique_ptr<Window>> windows_;
+  std::map<std::string, std::unique_ptr<ClassInfo>> classes_;
+  std::vector<HWND> zorder_;
+  std::deque<MSG> queue_;
+  std::vector<display::Rect> pendingCompose_;
+  std::vector<DcEntry> dcs_;
+  uint16_t nextFallbackHandle_ = 0x2000;
+};
+
+std::string UpperCase(std::string s);
+display::Rect ToRect(const RECT& r);
+RECT ToRECT(const display::Rect& r);
+
+// Drawing helpers on a DC, in the Windows 3.1 look.
+void FillSolid(HDC hdc, const display::Rect& r, COLORREF colour);
+void DrawBevel(HDC hdc, const display::Rect& r, bool pressed);
+void DrawTextLine(HDC hdc, int32_t x, int32_t y, const std::string& text, COLORREF colour);
+int32_t TextWidth(HDC hdc, const std::string& text);
+
+// Built-in classes.
+void RegisterBuiltinClasses(WindowManager& wm);
+void ResetMenus();
+LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboListProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT MenuPopupProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT MessageBoxProc(HWND, UINT, WPARAM, LPARAM);
+
+// The scroll bar of a WS_VSCROLL window: drawing and clicks.
+void DrawVScroll(HDC hdc, const display::Rect& r, const ScrollState& s);
+void VScrollClick(Window* w, int32_t y, const display::Rect& barRect);
+
+// Shows the system menu of `w` at (x, y) on the screen and runs it until a choice or cancel.
+// Returns the chosen item's id, 0 for none.
+UINT TrackSystemMenu(Window* w, int32_t x, int32_t y);
+
+// Moves `w` with the pointer while the left button stays down (caption drag).
+void TrackMove(Window* w, int32_t startX, int32_t startY);
+
+// Runs messages until `done` is set or the queue holds WM_QUIT (which is left in place).
+void ModalLoop(const bool& done);
+
+}  // namespace user

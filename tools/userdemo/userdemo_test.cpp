@@ -1,0 +1,67 @@
+// The demo program run as a user runs it: its own process, a script for input, a screenshot.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/display/png.h"
+#include "platform/display/xvfb_fixture.h"
+
+namespace {
+
+class DemoRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "userdemo-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  int Run(const std::string& display, const std::string& script, const std::string& env = "") {
+    std::ofstream(dir_ + "/in.script") << script;
+    std::string cmd = "cd '" + dir_ + "' && XDG_RUNTIME_DIR='" + dir_ + "' XDG_DATA_HOME='" + dir_ + "' " + env +
+                      " timeout 60 '" USERDEMO_PATH "' --display=" + display +
+                      " --script=in.script --screenshot=end.png 2>err.txt";
+    return std::system(cmd.c_str());
+  }
+  display::Surface Shot(const std::string& name) {
+    display::Surface s;
+    EXPECT_TRUE(display::ReadPng(dir_ + "/" + name, s)) << name;
+    return s;
+  }
+  std::string dir_;
+};
+
+// The open list shows its items highlighted and plain; the caption is the active colour.
+void ExpectDemoLook(const display::Surface& s, bool listOpen) {
+  ASSERT_EQ(s.width, 640);
+  ASSERT_EQ(s.height, 480);
+  EXPECT_EQ(s.At(100, 33), 0x000080u);  // active caption
+  EXPECT_EQ(s.At(300, 250), 0xC0C0C0u);  // the window's grey background
+  EXPECT_EQ(s.At(150, 120), 0xFFFFFFu);  // the edit field
+  EXPECT_EQ(s.At(500, 400), 0xC0C0C0u);  // the desktop
+  if (listOpen) {
+    EXPECT_EQ(s.At(150, 176), 0x000080u);  // the selected item of the open list
+    EXPECT_EQ(s.At(150, 240), 0xFFFFFFu);
+  }
+}
+
+TEST_F(DemoRun, HeadlessScriptOpensTheComboAndQuitEndsTheProgram) {
+  ASSERT_EQ(Run("headless", "wait 100\nclick 140 160\nwait 100\nshot open.png\nkey Escape\nclick 90 80\nquit\n"), 0);
+  ExpectDemoLook(Shot("open.png"), true);
+  ExpectDemoLook(Shot("end.png"), false);
+}
+
+TEST_F(DemoRun, RunsOnX11AndItsScreenshotShowsTheWindow) {
+  display::testing::XvfbServer x;
+  if (x.Name().empty()) GTEST_SKIP() << "no Xvfb";
+  ASSERT_EQ(Run("x11", "wait 300\nclick 140 160\nwait 200\nshot open.png\nquit\n", "DISPLAY=" + x.Name()), 0);
+  ExpectDemoLook(Shot("open.png"), true);
+}
+
+}  // namespace
