@@ -9,12 +9,20 @@ namespace {
 
 constexpr uint8_t RopCode(DWORD rop) { return static_cast<uint8_t>((rop >> 16) & 0xFF); }
 
-// The pattern pixel of the DC's brush; false when the operation needs a pattern and the
-// brush draws none (a null, hollow or missing brush draws nothing).
-bool PatternPixel(const DeviceContext& dc, uint8_t code, uint32_t& pixel) {
+// A negative extent runs back from the start pixel, which stays inside.
+constexpr IntRect ExtentRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  IntRect r{x, y, x + w, y + h};
+  if (w < 0) r.left = x + w + 1, r.right = x + 1;
+  if (h < 0) r.top = y + h + 1, r.bottom = y + 1;
+  return r;
+}
+
+// The pattern pixel of a brush; false when the operation needs a pattern and the brush
+// draws none (a null, hollow or missing brush draws nothing).
+bool PatternPixel(const DeviceContext& dc, HBRUSH brush, uint8_t code, uint32_t& pixel) {
   pixel = 0;
   if (!Rop3UsesPattern(code)) return true;
-  const BrushObject* b = Find<BrushObject>(dc.brush);
+  const BrushObject* b = Find<BrushObject>(brush);
   if (!b || b->style != BS_SOLID) return false;
   pixel = SolidPixel(b->color, DCIsMono(dc));
   return true;
@@ -22,15 +30,22 @@ bool PatternPixel(const DeviceContext& dc, uint8_t code, uint32_t& pixel) {
 
 }  // namespace
 
+namespace gdi {
+
+void PatternFill(DeviceContext& dc, HBRUSH brush, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t code) {
+  uint32_t pattern;
+  if (!PatternPixel(dc, brush, code, pattern)) return;
+  Painter p(dc);
+  if (p.ok()) p.fill_rect(ExtentRect(x, y, width, height), Rop3PatternMasks(code, pattern));
+}
+
+}  // namespace gdi
+
 BOOL PatBlt(HDC hdc, int16_t x, int16_t y, int16_t width, int16_t height, DWORD rop) {
   DeviceContext* dc = FindDC(hdc);
   const uint8_t code = RopCode(rop);
   if (!dc || Rop3UsesSource(code)) return FALSE;
-  uint32_t pattern;
-  if (!PatternPixel(*dc, code, pattern)) return TRUE;
-  Painter p(*dc);
-  if (!p.ok()) return TRUE;
-  p.fill_rect(IntRect::normalised(x, y, int32_t{x} + width, int32_t{y} + height), Rop3PatternMasks(code, pattern));
+  PatternFill(*dc, dc->brush, x, y, width, height, code);
   return TRUE;
 }
 
@@ -45,7 +60,7 @@ BOOL BitBlt(HDC dest, int16_t x, int16_t y, int16_t width, int16_t height, HDC s
   // A memory DC still holding its initial 1 x 1 bitmap has no picture to give.
   if (sdc->memory && sdc->bitmap == DefaultBitmap()) return TRUE;
   uint32_t pattern;
-  if (!PatternPixel(*dc, code, pattern)) return TRUE;
+  if (!PatternPixel(*dc, dc->brush, code, pattern)) return TRUE;
   Painter p(*dc);
   display::Surface* ss = DCSurface(*sdc);
   if (!p.ok() || !ss) return TRUE;

@@ -8,6 +8,8 @@
 namespace gdi {
 namespace {
 
+constexpr COLORREF CLR_INVALID_KEY = 0xFFFFFFFFu;
+
 // The VGA colours in palette order, then the four extra static colours of a palette device.
 constexpr std::array<uint32_t, 20> kStaticColors = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0xFF0000,
@@ -45,8 +47,20 @@ uint32_t MonoPixel(uint32_t rgb) {
 }
 
 uint32_t SolidPixel(COLORREF c, bool monoTarget) {
+  // Drawing calls map the same few colours over and over: remember recent answers.
+  struct Entry {
+    COLORREF color = CLR_INVALID_KEY;
+    int32_t colors = 0;
+    bool mono = false;
+    uint32_t pixel = 0;
+  };
+  static std::array<Entry, 16> cache;
+  const int32_t colors = GetDisplayMode().colors;
+  Entry& e = cache[(c ^ (c >> 8) ^ (c >> 16)) & 15];
+  if (e.color == c && e.colors == colors && e.mono == monoTarget) return e.pixel;
   const uint32_t rgb = PixelFromColorRef(c & 0x00FFFFFFu);
-  return monoTarget ? MonoPixel(rgb) : MapForMode(rgb);
+  e = {c, colors, monoTarget, monoTarget ? MonoPixel(rgb) : MapForMode(rgb)};
+  return e.pixel;
 }
 
 uint32_t ImagePixel(uint32_t rgb) {

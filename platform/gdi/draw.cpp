@@ -47,15 +47,22 @@ void Paint(DeviceContext& dc, const Tools& tools, const SpanList& outline, const
 
 int32_t ShapePenWidth(const Tools& t) { return t.pen.draws ? t.pen.width : 0; }
 
-void StrokePath(std::span<const IntPoint> points, bool closed, int32_t width, SpanList& out) {
+IntRect Limit(DeviceContext& dc) {
+  Painter p(dc);
+  return p.ok() ? p.logical_clip() : IntRect{};
+}
+
+void StrokePath(std::span<const IntPoint> points, bool closed, int32_t width, SpanList& out, const IntRect& limit) {
   const size_t n = points.size();
   const size_t edges = closed ? n : n - 1;
   for (size_t i = 0; i < edges; ++i) {
     const IntPoint a = points[i], b = points[(i + 1) % n];
     if (width <= 1) AppendLine(a, b, false, out);
-    else AppendWideLine(a, b, width, out);
+    else AppendWideLine(a, b, width, out, limit);
   }
-  Normalise(out);
+  // Wide pens overlap themselves; one-pixel lines are drawn as Windows draws them, each
+  // segment on its own.
+  if (width > 1) Normalise(out);
 }
 
 BOOL ArcFigure(HDC hdc, ArcKind kind, int16_t l, int16_t t, int16_t r, int16_t b, int16_t xs, int16_t ys,
@@ -67,7 +74,7 @@ BOOL ArcFigure(HDC hdc, ArcKind kind, int16_t l, int16_t t, int16_t r, int16_t b
   SpanList& interior = InteriorScratch();
   const int32_t width = kind == ArcKind::Arc ? (tools.pen.draws ? tools.pen.width : 0) : ShapePenWidth(tools);
   if (kind == ArcKind::Arc && width == 0) return TRUE;
-  ArcSpans(IntRect::normalised(l, t, r, b), {xs, ys}, {xe, ye}, kind, width, outline, interior);
+  ArcSpans(IntRect::normalised(l, t, r, b), {xs, ys}, {xe, ye}, kind, width, outline, interior, Limit(*dc));
   if (kind == ArcKind::Arc) interior.clear();
   Paint(*dc, tools, outline, interior);
   return TRUE;
@@ -84,7 +91,7 @@ BOOL LineTo(HDC hdc, int16_t x, int16_t y) {
   if (!tools.pen.draws) return TRUE;
   SpanList& spans = OutlineScratch();
   const IntPoint pts[2] = {from, to};
-  StrokePath(pts, false, tools.pen.width, spans);
+  StrokePath(pts, false, tools.pen.width, spans, Limit(*dc));
   Paint(*dc, tools, spans, {});
   return TRUE;
 }
@@ -98,7 +105,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int16_t count) {
   converted.reserve(static_cast<size_t>(count));
   for (const POINT& p : std::span(points, static_cast<size_t>(count))) converted.push_back({p.x, p.y});
   SpanList& spans = OutlineScratch();
-  StrokePath(converted, false, tools.pen.width, spans);
+  StrokePath(converted, false, tools.pen.width, spans, Limit(*dc));
   Paint(*dc, tools, spans, {});
   return TRUE;
 }
@@ -137,8 +144,10 @@ BOOL Polygon(HDC hdc, const POINT* points, int16_t count) {
   PolygonFillSpans(pts, dc->polyFillMode == WINDING, interior);
   Normalise(interior);
   if (tools.pen.draws) {
-    StrokePath(pts, true, tools.pen.width, outline);
-    interior = Subtract(interior, outline);
+    StrokePath(pts, true, tools.pen.width, outline, Limit(*dc));
+    SpanList covered = outline;
+    Normalise(covered);
+    interior = Subtract(interior, covered);
   }
   Paint(*dc, tools, outline, interior);
   return TRUE;
@@ -179,14 +188,10 @@ COLORREF GetPixel(HDC hdc, int16_t x, int16_t y) {
 }
 
 int16_t FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+  // PATCOPY of the given brush over the rectangle's extents, whatever the DC's ROP2.
   DeviceContext* dc = FindDC(hdc);
-  if (!dc || !rect) return 0;
-  const BrushObject* b = Find<BrushObject>(brush);
-  if (!b) return 0;
-  if (b->style != BS_SOLID) return 1;
-  Painter p(*dc);
-  if (!p.ok()) return 1;
-  p.fill_rect({rect->left, rect->top, rect->right, rect->bottom},
-              SolidMasks{0, SolidPixel(b->color, DCIsMono(*dc))});
+  if (!dc || !rect || !Find<BrushObject>(brush)) return 0;
+  PatternFill(*dc, brush, rect->left, rect->top, int32_t{rect->right} - rect->left, int32_t{rect->bottom} - rect->top,
+              0xF0);
   return 1;
 }

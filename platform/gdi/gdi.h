@@ -1,5 +1,9 @@
 // The layer's GDI at its Windows 3.1 surface: device contexts, pens, brushes, fonts, bitmaps,
 // drawing and text. Declarations are our own, written from the documented behaviour.
+//
+// Every object has a record in the GDI heap; creation returns a null handle when the heap is
+// full, and calls given a null or dead handle fail and draw nothing. Coordinates are device
+// pixels (MM_TEXT); text is placed by the top-left corner of its first cell.
 #pragma once
 
 #include "platform/kernel/win16.h"
@@ -209,10 +213,16 @@ HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orie
                  BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
                  BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR faceName);
 HFONT CreateFontIndirect(const LOGFONT* logFont);
+// Monochrome (planes x bits = 1) with optional bits, rows padded to 16 bits, a set bit white;
+// the display's own format only without bits.
 HBITMAP CreateBitmap(int16_t width, int16_t height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int16_t width, int16_t height);
 HGDIOBJ GetStockObject(int16_t index);
+// Returns the object of the same kind selected before, or 0 (a bitmap only goes into a memory
+// DC, and into one at a time).
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
+// FALSE for an object still selected into a DC, which stays intact; stock objects are never
+// deleted (TRUE).
 BOOL DeleteObject(HGDIOBJ object);
 int16_t GetObject(HGDIOBJ object, int16_t size, void* buffer);
 

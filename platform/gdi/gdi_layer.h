@@ -39,6 +39,9 @@ BOOL SetDCOriginAndClip(HDC hdc, IntPoint origin, IntRect clip);
 HBITMAP CreateBitmapFromImage(int32_t width, int32_t height, int32_t bpp, std::span<const uint32_t> palette,
                               std::span<const uint8_t> bits, bool bottomUp);
 
+// A font drawn from the given glyph tables, which must outlive it (tests, artwork tools).
+HFONT CreateFontFromFace(const struct FontFace& face);
+
 // The pixels of a bitmap (0x00RRGGBB; monochrome bitmaps hold black and white), or null.
 const display::Surface* BitmapPixels(HBITMAP bitmap);
 

@@ -197,6 +197,15 @@ HBITMAP CreateBitmapFromImage(int32_t width, int32_t height, int32_t bpp, std::s
   return h;
 }
 
+HFONT CreateFontFromFace(const FontFace& face) {
+  FontObject f;
+  f.face = &face;
+  f.log.lfHeight = face.height;
+  f.log.lfWeight = FW_NORMAL;
+  std::strncpy(f.log.lfFaceName, face.name ? face.name : "", LF_FACESIZE - 1);
+  return NewObject(ObjectKind::Font, f);
+}
+
 const display::Surface* BitmapPixels(HBITMAP bitmap) {
   const BitmapObject* b = Find<BitmapObject>(bitmap);
   return b ? &b->pixels : nullptr;

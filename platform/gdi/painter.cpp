@@ -1,6 +1,9 @@
 #include "platform/gdi/painter.h"
 
+#include <algorithm>
+
 #include "platform/gdi/color_map.h"
+#include "platform/gdi/shapes.h"
 
 namespace gdi {
 
@@ -28,7 +31,7 @@ ResolvedPen ResolvePen(const DeviceContext& dc, bool& penExists) {
   penExists = pen != nullptr;
   if (!pen || pen->style == PS_NULL) return r;
   r.draws = true;
-  r.width = pen->width;
+  r.width = std::min<int32_t>(pen->width, kMaxPenWidth);
   r.masks = Rop2Masks(dc.rop2, SolidPixel(pen->color, DCIsMono(dc)));
   return r;
 }

@@ -22,6 +22,7 @@ class Painter {
 
   void fill_rect(const IntRect& logical, SolidMasks m);
   void fill_spans(const SpanList& spans, SolidMasks m);
+  IntRect logical_clip() const { return clip_.translated({-origin_.x, -origin_.y}); }
   // Device rectangle of a logical one, clipped.
   IntRect to_device(const IntRect& logical) const { return logical.translated(origin_).intersected(clip_); }
 
@@ -46,5 +47,9 @@ struct ResolvedBrush {
 // `penExists` is false when no usable pen object is selected at all (nothing may be drawn).
 ResolvedPen ResolvePen(const DeviceContext& dc, bool& penExists);
 ResolvedBrush ResolveBrush(const DeviceContext& dc, HBRUSH brush, bool& brushExists);
+
+// PatBlt's fill with `brush` over x, y and extents (a negative extent runs back from the
+// start pixel, which stays inside), for operation codes without a source.
+void PatternFill(DeviceContext& dc, HBRUSH brush, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t code);
 
 }  // namespace gdi

@@ -43,7 +43,7 @@ void PushRow(SpanList& out, int32_t y, int32_t x0, int32_t x1) {
 // The outline ring and the interior, rows as spans.
 void Ring(const IntRect& box, int32_t penWidth, SpanList& outline, SpanList& interior) {
   if (penWidth <= 0) {
-    const auto rows = Region({box.left, box.top, box.right - 1, box.bottom - 1});
+    const auto rows = Region(box);
     for (size_t i = 0; i < rows.size(); ++i) PushRow(interior, box.top + static_cast<int32_t>(i), rows[i].x0, rows[i].x1);
     return;
   }
@@ -120,6 +120,15 @@ struct Sweep {
   }
 };
 
+void Crop(SpanList& spans, const IntRect& limit) {
+  for (Span& s : spans) {
+    if (s.y < limit.top || s.y >= limit.bottom) s.x1 = s.x0;
+    s.x0 = std::max(s.x0, limit.left);
+    s.x1 = std::min(s.x1, limit.right);
+  }
+  std::erase_if(spans, [](const Span& s) { return s.x1 <= s.x0; });
+}
+
 template <typename Keep>
 void Filter(const SpanList& in, SpanList& out, Keep&& keep) {
   for (const Span& s : in) {
@@ -152,7 +161,7 @@ void EllipseSpans(const IntRect& box, int32_t penWidth, SpanList& outline, SpanL
 }
 
 void ArcSpans(const IntRect& box, IntPoint start, IntPoint end, ArcKind kind, int32_t penWidth, SpanList& outline,
-              SpanList& interior) {
+              SpanList& interior, const IntRect& limit) {
   if (box.is_empty()) return;
   const int64_t cx2 = box.left + box.right - 1, cy2 = box.top + box.bottom - 1;
   auto vec = [&](int32_t x, int32_t y) { return Vec{2 * int64_t{x} - cx2, cy2 - 2 * int64_t{y}}; };
@@ -163,6 +172,8 @@ void ArcSpans(const IntRect& box, IntPoint start, IntPoint end, ArcKind kind, in
 
   SpanList ring, inside;
   Ring(box, penWidth, ring, inside);
+  Crop(ring, limit);
+  Crop(inside, limit);
   SpanList arc;
   Filter(ring, arc, [&](int32_t x, int32_t y) { return sweep.contains(vec(x, y)); });
   if (kind == ArcKind::Arc || penWidth <= 0) {
@@ -176,10 +187,10 @@ void ArcSpans(const IntRect& box, IntPoint start, IntPoint end, ArcKind kind, in
   const IntPoint centre{static_cast<int32_t>((cx2 + 1) / 2), static_cast<int32_t>((cy2 + 1) / 2)};
   if (penWidth > 0 && !sweep.full) {
     if (kind == ArcKind::Pie) {
-      AppendWideLine(centre, p0, penWidth, outline);
-      AppendWideLine(centre, p1, penWidth, outline);
+      AppendWideLine(centre, p0, penWidth, outline, limit);
+      AppendWideLine(centre, p1, penWidth, outline, limit);
     } else {
-      AppendWideLine(p1, p0, penWidth, outline);
+      AppendWideLine(p1, p0, penWidth, outline, limit);
     }
   }
   Normalise(outline);

@@ -9,7 +9,8 @@ namespace {
 
 constexpr int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-// Calls f(x, y) for every pixel of the one-pixel line.
+// Calls f(x, y) for every pixel of the one-pixel line. The minor coordinate is
+// floor((2 t d + n - 1) / 2n) after t major steps, kept as quotient and remainder.
 template <typename F>
 void WalkLine(IntPoint a, IntPoint b, bool includeEnd, F&& f) {
   const int64_t dx = b.x - a.x, dy = b.y - a.y;
@@ -19,14 +20,21 @@ void WalkLine(IntPoint a, IntPoint b, bool includeEnd, F&& f) {
     return;
   }
   const int64_t steps = n + (includeEnd ? 1 : 0);
-  if (std::llabs(dx) >= std::llabs(dy)) {
-    const int32_t sx = dx > 0 ? 1 : -1;
-    for (int64_t t = 0; t < steps; ++t)
-      f(static_cast<int32_t>(a.x + sx * t), static_cast<int32_t>(a.y + FloorDiv(2 * t * dy + n - 1, 2 * n)));
-  } else {
-    const int32_t sy = dy > 0 ? 1 : -1;
-    for (int64_t t = 0; t < steps; ++t)
-      f(static_cast<int32_t>(a.x + FloorDiv(2 * t * dx + n - 1, 2 * n)), static_cast<int32_t>(a.y + sy * t));
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const int64_t minorDelta = xMajor ? dy : dx;
+  const int32_t majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  const int64_t den = 2 * n;
+  int64_t q = FloorDiv(n - 1, den), r = (n - 1) - q * den;
+  int32_t major = xMajor ? a.x : a.y;
+  const int32_t minorStart = xMajor ? a.y : a.x;
+  for (int64_t t = 0; t < steps; ++t) {
+    const int32_t minor = static_cast<int32_t>(minorStart + q);
+    if (xMajor) f(major, minor);
+    else f(minor, major);
+    major += majorStep;
+    r += 2 * minorDelta;
+    if (r >= den) { r -= den; ++q; }
+    else if (r < 0) { r += den; --q; }
   }
 }
 
@@ -44,13 +52,12 @@ const Nib& NibFor(int32_t width) {
     for (int32_t j = 0; j < width; ++j) {
       const double cy = j + 0.5 - r;
       int32_t first = width, last = -1;
-      for (int32_t i = 0; i < width; ++i) {
-        const double cx = i + 0.5 - r;
-        if (width <= 2 || cx * cx + cy * cy <= r * r) {
-          first = std::min(first, i);
-          last = std::max(last, i);
-        }
-      }
+      // Columns whose centre lies within the nib's circle on this row.
+      const double half = width <= 2 ? r : std::sqrt(std::max(0.0, r * r - cy * cy));
+      first = static_cast<int32_t>(std::ceil(r - half - 0.5));
+      last = static_cast<int32_t>(std::floor(r + half - 0.5));
+      first = std::max(first, 0);
+      last = std::min(last, width - 1);
       if (last >= first) nib.rows.push_back({j - width / 2, first - width / 2, last + 1 - width / 2});
     }
   }
@@ -72,13 +79,16 @@ void AppendLine(IntPoint a, IntPoint b, bool includeEnd, SpanList& out) {
   });
 }
 
-void AppendWideLine(IntPoint a, IntPoint b, int32_t width, SpanList& out) {
+void AppendWideLine(IntPoint a, IntPoint b, int32_t width, SpanList& out, const IntRect& limit) {
   if (width <= 1) {
     AppendLine(a, b, true, out);
     return;
   }
+  width = std::min(width, kMaxPenWidth);
   const Nib& nib = NibFor(width);
+  const IntRect reach{limit.left - width, limit.top - width, limit.right + width, limit.bottom + width};
   WalkLine(a, b, true, [&](int32_t x, int32_t y) {
+    if (!reach.contains({x, y})) return;
     for (const Span& r : nib.rows) out.push_back({y + r.y, x + r.x0, x + r.x1});
   });
 }

@@ -4,12 +4,74 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define GDI_X86 1
+#endif
+
 namespace gdi {
 namespace {
 
+#if GDI_X86
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+// Solid stores: one unaligned 32-byte store for the head, aligned stores four at a time,
+// one unaligned store ending at the last pixel (stores may overlap: the value is the same).
+__attribute__((target("avx2"))) void StoreRowAvx2(uint32_t* p, int32_t n, uint32_t value) {
+  if (n < 8) {
+    for (int32_t i = 0; i < n; ++i) p[i] = value;
+    return;
+  }
+  const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+  uint32_t* const end = p + n;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+  p = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t{31});
+  for (; end - p >= 32; p += 32) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p + 8), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p + 16), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p + 24), v);
+  }
+  for (; end - p >= 8; p += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+  if (p < end) _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
+}
+
+// Rows of one blit never overlap (overlapping blits copy from a snapshot).
+__attribute__((target("avx2"))) void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n) {
+  int32_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 16));
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 24));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 16), c);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 24), e);
+  }
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+  for (; i < n; ++i) d[i] = s[i];
+}
+#endif
+
+void StoreRow(uint32_t* p, int32_t n, uint32_t value) {
+#if GDI_X86
+  if (kHasAvx2) return StoreRowAvx2(p, n, value);
+#endif
+  std::fill_n(p, n, value);
+}
+
+void CopyRow(uint32_t* d, const uint32_t* s, int32_t n) {
+#if GDI_X86
+  if (kHasAvx2) return CopyRowAvx2(d, s, n);
+#endif
+  std::memcpy(d, s, static_cast<size_t>(n) * sizeof(uint32_t));
+}
+
 void FillRow(uint32_t* p, int32_t n, SolidMasks m) {
   if (m.is_copy()) {
-    std::fill_n(p, n, m.xorMask);
+    StoreRow(p, n, m.xorMask);
   } else if (m.andMask == kPixelMask) {
     for (int32_t i = 0; i < n; ++i) p[i] ^= m.xorMask;
   } else {
@@ -28,7 +90,7 @@ void ConvertRow(const uint32_t* in, int32_t n, const BlitSource& src, uint32_t* 
 
 void CombineRow(uint32_t* d, const uint32_t* s, int32_t n, uint8_t rop, const SourceTerms& t) {
   switch (rop) {
-    case 0xCC: std::memmove(d, s, static_cast<size_t>(n) * sizeof(uint32_t)); return;
+    case 0xCC: CopyRow(d, s, n); return;
     case 0xEE: for (int32_t i = 0; i < n; ++i) d[i] |= s[i]; return;
     case 0x88: for (int32_t i = 0; i < n; ++i) d[i] &= s[i]; return;
     case 0x66: for (int32_t i = 0; i < n; ++i) d[i] ^= s[i]; return;
@@ -54,9 +116,18 @@ void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, ui
     FillRect(dst, r, Rop3PatternMasks(rop, pattern));
     return;
   }
-  const SourceTerms terms = Rop3SourceTerms(rop, pattern);
   const int32_t w = r.width();
   const display::Surface& s = *src.surface;
+  if (rop == 0xCC && src.convert == SourceConvert::None && &s != &dst) {
+    // The common copy, without a per-row dispatch.
+    const size_t srcStride = static_cast<size_t>(s.width), dstStride = static_cast<size_t>(dst.width);
+    const uint32_t* in = s.Row(src.origin.y) + src.origin.x;
+    uint32_t* out = dst.Row(r.top) + r.left;
+    for (int32_t y = 0; y < r.height(); ++y, in += srcStride, out += dstStride) CopyRow(out, in, w);
+    return;
+  }
+  const bool fast = rop == 0xCC || rop == 0xEE || rop == 0x88 || rop == 0x66 || rop == 0x33;
+  const SourceTerms terms = fast ? SourceTerms{} : Rop3SourceTerms(rop, pattern);
   // A copy within one surface whose rectangles overlap reads a snapshot of the source.
   const bool overlap = &s == &dst &&
                        !IntRect{src.origin.x, src.origin.y, src.origin.x + w, src.origin.y + r.height()}

@@ -61,7 +61,8 @@ void DrawGlyph(Painter& p, const FontFace& face, const FontGlyph& g, int32_t x, 
   const IntRect cell = p.to_device({x, y, x + g.width, y + face.height});
   if (cell.is_empty()) return;
   const IntPoint o = p.origin();
-  const int32_t firstCol = cell.left - (x + o.x), lastCol = cell.right - (x + o.x);
+  // Glyph rows are 16 bits wide; any advance beyond that is blank.
+  const int32_t firstCol = cell.left - (x + o.x), lastCol = std::min(cell.right - (x + o.x), 16);
   for (int32_t dy = cell.top; dy < cell.bottom; ++dy) {
     const uint16_t bits = face.rows[g.offset + static_cast<uint32_t>(dy - (y + o.y))];
     if (!bits) continue;
@@ -71,7 +72,7 @@ void DrawGlyph(Painter& p, const FontFace& face, const FontGlyph& g, int32_t x, 
   }
 }
 
-BOOL DrawText(HDC hdc, int16_t x, int16_t y, UINT options, const RECT* rect, const char* text, size_t count,
+BOOL RenderText(HDC hdc, int16_t x, int16_t y, UINT options, const RECT* rect, const char* text, size_t count,
               const int16_t* dx) {
   DeviceContext* dc = FindDC(hdc);
   if (!dc || (count > 0 && !text)) return FALSE;
@@ -102,12 +103,12 @@ BOOL DrawText(HDC hdc, int16_t x, int16_t y, UINT options, const RECT* rect, con
 
 BOOL TextOut(HDC hdc, int16_t x, int16_t y, LPCSTR text, int16_t count) {
   if (count < 0) return FALSE;
-  return DrawText(hdc, x, y, 0, nullptr, text, static_cast<size_t>(count), nullptr);
+  return RenderText(hdc, x, y, 0, nullptr, text, static_cast<size_t>(count), nullptr);
 }
 
 BOOL ExtTextOut(HDC hdc, int16_t x, int16_t y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                 const int16_t* dx) {
-  return DrawText(hdc, x, y, options, rect, text, count, dx);
+  return RenderText(hdc, x, y, options, rect, text, count, dx);
 }
 
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int16_t count) {

@@ -64,5 +64,15 @@ int main(void) {
   begin(1); MoveToEx(dc, 1, 1, NULL); LineTo(dc, 9, 5); MoveToEx(dc, 9, 7, NULL); LineTo(dc, 1, 3);
   MoveToEx(dc, 12, 1, NULL); LineTo(dc, 16, 9); MoveToEx(dc, 22, 9, NULL); LineTo(dc, 18, 1);
   MoveToEx(dc, 1, 14, NULL); LineTo(dc, 9, 10); MoveToEx(dc, 21, 10, NULL); LineTo(dc, 13, 14); dump("line_ties");
+  begin(1); SelectObject(dc, GetStockObject(NULL_PEN)); Rectangle(dc, 2, 2, 8, 7); Ellipse(dc, 10, 2, 20, 12);
+  dump("nullpen_rect_ellipse");
+  begin(1); SelectObject(dc, GetStockObject(BLACK_BRUSH)); PatBlt(dc, 6, 6, -4, -3, PATCOPY);
+  { RECT r = {12, 2, 8, 6}; FillRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH)); }
+  { RECT r = {14, 2, 18, 6}; FillRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH)); }
+  dump("patblt_fillrect");
+  begin(1); SetPolyFillMode(dc, WINDING); Polygon(dc, star, 5); SetPolyFillMode(dc, ALTERNATE);
+  dump("polygon_star_winding");
+  begin(1); Pie(dc, 13, 2, 23, 15, 23, 8, 18, 2); Arc(dc, 1, 1, 12, 8, 1, 8, 12, 1); dump("pie_quarter_arc_lower");
+  begin(1); Chord(dc, 13, 2, 23, 15, 23, 8, 18, 2); Chord(dc, 1, 1, 12, 8, 12, 1, 1, 8); dump("chords_small_large");
   return 0;
 }

@@ -1,0 +1,503 @@
+// Pixel fixtures for the shape rules. The pictures come from tools/gdi_oracle (the same calls
+// into a DIB section, printed as text art) except where a case's comment says why ours differ;
+// '#' is the black pen, 'o' the grey brush.
+#include <functional>
+
+#include "platform/gdi/gdi_test_support.h"
+
+namespace gdi::testing {
+namespace {
+
+struct ShapeCase {
+  const char* name;
+  int16_t penWidth;
+  void (*draw)(HDC);
+  std::vector<std::string> want;
+};
+
+const ShapeCase kShapes[] = {
+    {"OnePixelLinesLeaveOutTheirEndPoint", 1,
+     [](HDC dc) {
+        MoveTo(dc, 1, 1); LineTo(dc, 20, 6); MoveTo(dc, 2, 14); LineTo(dc, 9, 3);
+        MoveTo(dc, 22, 1); LineTo(dc, 22, 12); MoveTo(dc, 3, 13); LineTo(dc, 15, 13);
+     },
+     {
+         "........................",
+         ".##...................#.",
+         "...####...............#.",
+         ".......####...........#.",
+         "........#..####.......#.",
+         "........#......####...#.",
+         ".......#...........#..#.",
+         "......#...............#.",
+         "......#...............#.",
+         ".....#................#.",
+         ".....#................#.",
+         "....#.................#.",
+         "...#....................",
+         "...############.........",
+         "..#.....................",
+         "........................",
+     }},
+    {"LineHalfwayPixelsRoundToTheSmallerCoordinate", 1,
+     [](HDC dc) {
+        MoveTo(dc, 1, 1); LineTo(dc, 9, 5); MoveTo(dc, 9, 7); LineTo(dc, 1, 3);
+        MoveTo(dc, 12, 1); LineTo(dc, 16, 9); MoveTo(dc, 22, 9); LineTo(dc, 18, 1);
+        MoveTo(dc, 1, 14); LineTo(dc, 9, 10); MoveTo(dc, 21, 10); LineTo(dc, 13, 14);
+     },
+     {
+         "........................",
+         ".##.........#...........",
+         "...##.......#.....#.....",
+         "..#..##......#.....#....",
+         "...##..##....#.....#....",
+         ".....##.......#.....#...",
+         ".......##.....#.....#...",
+         ".........#.....#.....#..",
+         "...............#.....#..",
+         "......................#.",
+         "........#...........##..",
+         "......##..........##....",
+         "....##..........##......",
+         "..##..........##........",
+         ".#......................",
+         "........................",
+     }},
+    {"TwoPixelLinesAreCentredAndKeepTheirEndPoint", 2,
+     [](HDC dc) {
+        MoveTo(dc, 1, 1); LineTo(dc, 20, 6); MoveTo(dc, 22, 1); LineTo(dc, 22, 12);
+        MoveTo(dc, 3, 13); LineTo(dc, 15, 13);
+     },
+     // The axis lines agree with the oracle; its diagonal is a polygon, ours the nib swept along
+     // the one-pixel line.
+     {
+         "###..................##.",
+         "#######..............##.",
+         "..#########..........##.",
+         "......#########......##.",
+         "..........#########..##.",
+         "..............#########.",
+         "..................#####.",
+         ".....................##.",
+         ".....................##.",
+         ".....................##.",
+         ".....................##.",
+         ".....................##.",
+         "..##############.....##.",
+         "..##############........",
+         "........................",
+         "........................",
+     }},
+    {"OnePixelRectangleExcludesRightAndBottomEdge", 1,
+     [](HDC dc) {
+        Rectangle(dc, 2, 2, 10, 8); Rectangle(dc, 20, 12, 13, 4);
+     },
+     {
+         "........................",
+         "........................",
+         "..########..............",
+         "..#oooooo#..............",
+         "..#oooooo#...#######....",
+         "..#oooooo#...#ooooo#....",
+         "..#oooooo#...#ooooo#....",
+         "..########...#ooooo#....",
+         ".............#ooooo#....",
+         ".............#ooooo#....",
+         ".............#ooooo#....",
+         ".............#######....",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
+    {"TwoPixelRectangleFrameIsCentredOnThePath", 2,
+     [](HDC dc) {
+        Rectangle(dc, 2, 2, 10, 8); Rectangle(dc, 20, 12, 13, 4);
+     },
+     {
+         "........................",
+         ".#########..............",
+         ".#########..............",
+         ".##ooooo##..########....",
+         ".##ooooo##..########....",
+         ".##ooooo##..##oooo##....",
+         ".#########..##oooo##....",
+         ".#########..##oooo##....",
+         "............##oooo##....",
+         "............##oooo##....",
+         "............########....",
+         "............########....",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
+    {"EllipseTouchesEveryEdgeOfItsBox", 1,
+     [](HDC dc) {
+        Ellipse(dc, 1, 1, 12, 8); Ellipse(dc, 13, 2, 23, 15);
+     },
+     {
+         "........................",
+         "....#####...............",
+         "..##ooooo##.....####....",
+         ".#ooooooooo#...#oooo#...",
+         ".#ooooooooo#..#oooooo#..",
+         ".#ooooooooo#..#oooooo#..",
+         "..##ooooo##..#oooooooo#.",
+         "....#####....#oooooooo#.",
+         ".............#oooooooo#.",
+         ".............#oooooooo#.",
+         ".............#oooooooo#.",
+         "..............#oooooo#..",
+         "..............#oooooo#..",
+         "...............#oooo#...",
+         "................####....",
+         "........................",
+     }},
+    {"TwoPixelEllipse", 2,
+     [](HDC dc) {
+        Ellipse(dc, 2, 2, 12, 10);
+     },
+     // Our own rule: the oracle builds wide ellipses as polygons, not symmetric in their box.
+     {
+         "........................",
+         "....#####...............",
+         "..#########.............",
+         "..##ooooo##.............",
+         ".##ooooooo##............",
+         ".##ooooooo##............",
+         ".##ooooooo##............",
+         "..##ooooo##.............",
+         "..#########.............",
+         "....#####...............",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
+    {"PolygonOutlineCoversEveryVertex", 1,
+     [](HDC dc) {
+        const POINT tri[3] = {{2, 2}, {20, 6}, {6, 13}};
+        Polygon(dc, tri, 3);
+     },
+     {
+         "........................",
+         "........................",
+         "..###...................",
+         "..#oo####...............",
+         "...#ooooo#####..........",
+         "...#oooooooooo####......",
+         "...#oooooooooooooo###...",
+         "....#oooooooooooo##.....",
+         "....#oooooooooo##.......",
+         ".....#ooooooo##.........",
+         ".....#ooooo##...........",
+         ".....#ooo##.............",
+         "......###...............",
+         "......#.................",
+         "........................",
+         "........................",
+     }},
+    {"PolygonFillsInAlternateMode", 1,
+     [](HDC dc) {
+        const POINT star[5] = {{12, 1}, {18, 14}, {3, 5}, {21, 5}, {6, 14}};
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        Polygon(dc, star, 5);
+     },
+     {
+         "........................",
+         "........................",
+         "............o...........",
+         "............o...........",
+         "...........ooo..........",
+         "...oooooooo...ooooooo...",
+         ".....ooooo.....ooooo....",
+         ".......ooo.....ooo......",
+         "........o...............",
+         ".........o.....o........",
+         "........oooo.oooo.......",
+         "........ooo..oooo.......",
+         ".......ooo.....ooo......",
+         ".......o.........o......",
+         "........................",
+         "........................",
+     }},
+    {"PieRunsCounterClockwiseFromStartRay", 1,
+     [](HDC dc) {
+        Pie(dc, 2, 1, 16, 15, 2, 1, 16, 15);
+     },
+     // Direction, start pixel, end ray and radial lines agree with the oracle; the oracle
+     // rounds the flat extremes of this circle one pixel narrower than the ellipse rule.
+     {
+         "........................",
+         "........................",
+         "........................",
+         "....#...................",
+         "...#o#..................",
+         "..#ooo#.................",
+         "..#oooo#................",
+         "..#ooooo#...............",
+         "..#oooooo#..............",
+         "..#ooooooo#.............",
+         "..#oooooooo#............",
+         "...#oooooooo#...........",
+         "....#oooooooo#..........",
+         ".....#oooooo#...........",
+         "......######............",
+         "........................",
+     }},
+    {"ArcRunsCounterClockwiseAndStopsBeforeEndRay", 1,
+     [](HDC dc) {
+        Arc(dc, 2, 1, 16, 15, 2, 1, 16, 15);
+     },
+     // As the pie: same ends and direction as the oracle, our ellipse rule at the extremes.
+     {
+         "........................",
+         "........................",
+         "........................",
+         "....#...................",
+         "...#....................",
+         "..#.....................",
+         "..#.....................",
+         "..#.....................",
+         "..#.....................",
+         "..#.....................",
+         "..#.....................",
+         "...#....................",
+         "....#...................",
+         ".....#......#...........",
+         "......######............",
+         "........................",
+     }},
+    {"ChordClosesWithStraightLine", 1,
+     [](HDC dc) {
+        Chord(dc, 2, 1, 16, 15, 2, 1, 16, 15);
+     },
+     // As the pie: same ends and direction as the oracle, our ellipse rule at the extremes.
+     {
+         "........................",
+         "........................",
+         "........................",
+         "....#...................",
+         "...#o#..................",
+         "..#ooo#.................",
+         "..#oooo#................",
+         "..#ooooo#...............",
+         "..#oooooo#..............",
+         "..#ooooooo#.............",
+         "..#oooooooo#............",
+         "...#oooooooo#...........",
+         "....#oooooooo#..........",
+         ".....#oooooo#...........",
+         "......######............",
+         "........................",
+     }},
+    {"PieInReversedBoxIsNormalised", 1,
+     [](HDC dc) {
+        Pie(dc, 16, 15, 2, 1, 16, 15, 2, 1);
+     },
+     // The box is normalised before anything else, so this is the pie of the same box from the
+     // opposite rays (the oracle takes its centre from the unsorted corners).
+     {
+         "........................",
+         "......######............",
+         ".....#oooooo#...........",
+         "....#oooooooo#..........",
+         ".....#oooooooo#.........",
+         "......#oooooooo#........",
+         ".......#ooooooo#........",
+         "........#oooooo#........",
+         ".........#ooooo#........",
+         "..........#oooo#........",
+         "...........#ooo#........",
+         "............#o#.........",
+         ".............#..........",
+         "........................",
+         "........................",
+         "........................",
+     }},
+    {"NullPenRectangleIsOnePixelSmaller", 1,
+     [](HDC dc) {
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        Rectangle(dc, 2, 2, 8, 7);
+        Ellipse(dc, 10, 2, 20, 12);
+     },
+     // The rectangle is the oracle's; the ellipse is ours: with a null pen the brush fills the
+     // region the pen and brush would cover together (the oracle's is slightly smaller).
+     {
+         "........................",
+         "........................",
+         "..ooooo......oooo.......",
+         "..ooooo....oooooooo.....",
+         "..ooooo....oooooooo.....",
+         "..ooooo...oooooooooo....",
+         "..........oooooooooo....",
+         "..........oooooooooo....",
+         "..........oooooooooo....",
+         "...........oooooooo.....",
+         "...........oooooooo.....",
+         ".............oooo.......",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
+    {"PatBltAndFillRectRunBackFromTheirStart", 1,
+     [](HDC dc) {
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        PatBlt(dc, 6, 6, -4, -3, PATCOPY);
+        const RECT back{12, 2, 8, 6}, ahead{14, 2, 18, 6};
+        FillRect(dc, &back, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        FillRect(dc, &ahead, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+     },
+     {
+         "........................",
+         "........................",
+         ".........####.####......",
+         ".........####.####......",
+         "...####..####.####......",
+         "...####..####.####......",
+         "...####.................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
+    {"PolygonFillsInWindingMode", 1,
+     [](HDC dc) {
+        const POINT star[5] = {{12, 1}, {18, 14}, {3, 5}, {21, 5}, {6, 14}};
+        SetPolyFillMode(dc, WINDING);
+        Polygon(dc, star, 5);
+     },
+     {
+         "........................",
+         "............#...........",
+         "............#...........",
+         "...........#o#..........",
+         "...........#o#..........",
+         "...###################..",
+         "....##oooo#ooo#oooo##...",
+         "......##o#ooooo#o##.....",
+         "........##ooooo##.......",
+         "........###ooo###.......",
+         "........#oo###oo#.......",
+         ".......#ooo#.#ooo#......",
+         ".......#o##...##o#......",
+         "......###.......###.....",
+         "......#...........#.....",
+         "........................",
+     }},
+    {"PieQuarterAndArcEndsFollowTheirRays", 1,
+     [](HDC dc) {
+        Pie(dc, 13, 2, 23, 15, 23, 8, 18, 2);
+        Arc(dc, 1, 1, 12, 8, 1, 8, 12, 1);
+     },
+     // Sides and directions agree with the oracle; it ends arcs at the ellipse point it finds
+     // near each ray, we at the ray itself (pixels on the end ray left out, radial and chord
+     // lines to where the rays cross the pen's path), which can differ by a pixel.
+     {
+         "........................",
+         "........................",
+         "..................##....",
+         "...........#......#o#...",
+         "...........#......#oo#..",
+         "...........#......#oo#..",
+         ".........##.......#ooo#.",
+         "....#####.........#ooo#.",
+         "..................#####.",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
+    {"ChordFillsTheSideOfItsArc", 1,
+     [](HDC dc) {
+        Chord(dc, 13, 2, 23, 15, 23, 8, 18, 2);
+        Chord(dc, 1, 1, 12, 8, 12, 1, 1, 8);
+     },
+     // Sides and directions agree with the oracle; it ends arcs at the ellipse point it finds
+     // near each ray, we at the ray itself (pixels on the end ray left out, radial and chord
+     // lines to where the rays cross the pen's path), which can differ by a pixel.
+     {
+         "........................",
+         "....#####...............",
+         "..##ooooo##.......##....",
+         ".#oooooo##.........##...",
+         ".#oooo##...........#o#..",
+         ".#oo##..............##..",
+         "..##.................##.",
+         ".....................##.",
+         "......................#.",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+         "........................",
+     }},
+};
+
+class ShapeFixture : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeFixture, MatchesPixels) {
+  const ShapeCase& c = GetParam();
+  Canvas canvas(24, 16);
+  const HPEN pen = CreatePen(PS_SOLID, c.penWidth, RGB(0, 0, 0));
+  const HBRUSH brush = CreateSolidBrush(RGB(128, 128, 128));
+  const HGDIOBJ oldPen = SelectObject(canvas.dc, pen);
+  const HGDIOBJ oldBrush = SelectObject(canvas.dc, brush);
+  c.draw(canvas.dc);
+  EXPECT_TRUE(SameArt(Art(canvas.surface), c.want));
+  SelectObject(canvas.dc, oldPen);
+  SelectObject(canvas.dc, oldBrush);
+  EXPECT_TRUE(DeleteObject(pen));
+  EXPECT_TRUE(DeleteObject(brush));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gdi, ShapeFixture, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Shapes, ExtremeFiguresStayCheapAndInsideTheClip) {
+  // Boxes across the whole 16-bit range and the widest pen must cost no more than the clip.
+  Canvas canvas(8, 8, IntPoint{0, 0}, IntRect{2, 2, 6, 6});
+  const HPEN wide = CreatePen(PS_SOLID, 32767, RGB(0, 0, 0));
+  const HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+  SelectObject(canvas.dc, grey);
+  EXPECT_TRUE(Pie(canvas.dc, -32768, -32768, 32767, 32767, -32768, -32768, 32767, 32767));
+  EXPECT_TRUE(Chord(canvas.dc, 32767, 32767, -32768, -32768, 0, -32768, 0, 32767));
+  EXPECT_TRUE(Ellipse(canvas.dc, -32768, -32768, 32767, 32767));
+  const POINT big[3] = {{-32768, -32768}, {32767, 0}, {0, 32767}};
+  EXPECT_TRUE(Polygon(canvas.dc, big, 3));
+  SelectObject(canvas.dc, wide);
+  MoveTo(canvas.dc, -32768, -32768);
+  EXPECT_TRUE(LineTo(canvas.dc, 32767, 32767));
+  EXPECT_TRUE(Arc(canvas.dc, -32768, -32768, 32767, 32767, 0, 0, 0, 0));
+  EXPECT_TRUE(SameArt(Art(canvas.surface), {
+                                               "........",
+                                               "........",
+                                               "..####..",
+                                               "..####..",
+                                               "..####..",
+                                               "..####..",
+                                               "........",
+                                               "........",
+                                           }));
+  SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+  SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(wide);
+  DeleteObject(grey);
+}
+
+}  // namespace
+}  // namespace gdi::testing

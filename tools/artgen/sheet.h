@@ -1,0 +1,18 @@
+// Contact sheets: every picture of a program on one PNG, enlarged, with its name and size.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/display/surface.h"
+
+namespace artgen {
+
+struct SheetItem {
+  std::string label;  // "NAME  w x h  b-bit"
+  display::Surface pixels;
+};
+
+display::Surface ContactSheet(const std::string& title, const std::vector<SheetItem>& items);
+
+}  // namespace artgen
