@@ -1,0 +1,3 @@
+#include "bench/results/review_state.h"
+
+int16_t reviewActive = 0;

@@ -1,0 +1,7 @@
+// The part of the benchmark's settings that the CPU test reads.
+#pragma once
+
+#include "bench/shell/settings.h"
+#include "bench/tests/cpu_index.h"
+
+CpuTestSettings CpuTestSettingsFrom(const BenchSettings& settings);

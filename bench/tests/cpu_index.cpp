@@ -1,0 +1,268 @@
+#include "bench/tests/cpu_index.h"
+
+#include <algorithm>
+
+#include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
+#include "bench/tests/cpu_steps.h"
+#include "bench/tests/measurement_set.h"
+#include "bench/tests/timing.h"
+#include "platform/kernel/arith16.h"
+#include "platform/kernel/tick_count.h"
+
+using arith16::Div32;
+using arith16::Low16;
+using arith16::Saturate16;
+using arith16::Saturate32;
+
+CpuTestHooks cpuTestHooks;
+
+namespace {
+
+constexpr int16_t kMaxPasses = 100;
+constexpr int32_t kPhasePassLimit = 1000;
+
+void LoopRan(CpuLoop loop, int32_t count) {
+  if (cpuTestHooks.loopRan) cpuTestHooks.loopRan(loop, count);
+}
+
+// Loop counts are formed in 32 bits: a count raised for a fast processor and then doubled
+// twice would wrap negative in 16 bits and run no loop at all. Below 8192 the values are the
+// 16-bit ones.
+int32_t TwoThirds(int16_t count) { return static_cast<int32_t>(count) * 2 / 3; }
+int32_t Scaled(int32_t count, int32_t numerator, int32_t denominator) {
+  return Saturate32(static_cast<int64_t>(count) * numerator / denominator);
+}
+
+// One timed section of the timer variant: reset the stopwatch, read it, run the loop, read it.
+template <class Loop>
+int16_t TimeSection(CpuLoop which, int32_t count, Loop&& loop) {
+  pitStarted = 0;
+  ReadPitElapsed();
+  loop();
+  LoopRan(which, count);
+  return ReadPitElapsed();
+}
+
+// One phase of the clock variant: passes counted until the window ends or 1000 are counted,
+// then the count per second of window.
+template <class Pass>
+int32_t RunPhase(CpuLoop which, int32_t count, DWORD windowMs, Pass&& pass) {
+  DWORD t0 = GetTickCount();
+  int32_t n = 0;
+  DWORD elapsed = 0;
+  while (n < kPhasePassLimit) {
+    pass();
+    LoopRan(which, count);
+    elapsed = GetTickCount() - t0;
+    if (elapsed > windowMs) break;
+    ++n;
+  }
+  if (n >= kPhasePassLimit) {
+    // A thousand passes inside one millisecond are counted as taking that millisecond: the
+    // finest the tick count can tell, so the rate is a lower bound, not a division by zero.
+    if (elapsed == 0) elapsed = 1;
+    n = Saturate32(static_cast<int64_t>(windowMs) * n / elapsed);
+  }
+  return Saturate32(static_cast<int64_t>(n) * 1000 / windowMs);
+}
+
+}  // namespace
+
+void RunCpuTestTimer(const CpuTestSettings& s) {
+  if (reviewActive) return;
+  MeasurementSet& m = measurementSet;
+  const StatRecord& facts = currentObservation;
+  const int16_t cpuClass = facts.cpuClass;
+  const int16_t cpuMhz = facts.cpuMhz;
+  const FloatForm form = facts.hasFpu ? FloatForm::Coprocessor : FloatForm::Emulator;
+
+  // 1. Loop counts by processor class.
+  int32_t loopsI, loopsL, loopsF, loopsK;
+  if (cpuClass == 2) {
+    loopsF = facts.hasFpu ? s.i2FLoops : TwoThirds(s.i2NFLoops);
+    loopsI = s.i2ILoops;
+    loopsL = s.i2LLoops;
+    loopsK = s.krsLoops;
+  } else if (cpuClass == 3) {
+    loopsF = facts.hasFpu ? s.i3FLoops : TwoThirds(s.i3NFLoops);
+    loopsI = s.i3ILoops;
+    loopsL = cpuMhz > 20 ? s.i3LLoops : s.i3SXLLoops;
+    loopsK = s.krsLoops;
+  } else {
+    loopsF = static_cast<int32_t>(facts.hasFpu ? s.i4FLoops : s.i4NFLoops) * 2;
+    loopsI = static_cast<int32_t>(s.i4ILoops) * 2;
+    loopsL = static_cast<int32_t>(s.i4LLoops) * 2;
+    loopsK = static_cast<int32_t>(s.krsLoops) * 2;
+    if (cpuMhz > 40) {
+      loopsF *= 2;
+      loopsI *= 2;
+      loopsL *= 2;
+      loopsK *= 2;
+    }
+  }
+
+  // 2. Up to 100 passes, bounded by the test length.
+  int16_t nativeTimes[kMaxPasses];
+  int16_t integerTimes[kMaxPasses];
+  int16_t floatTimes[kMaxPasses];
+  int16_t longTimes[kMaxPasses];
+  CpuWork work;
+  const DWORD t0 = GetTickCount();
+  const DWORD limit = t0 + static_cast<DWORD>(static_cast<int32_t>(s.cpuTestLengthMs));
+  int16_t lastPass = kMaxPasses - 1;
+  for (int16_t p = 0; p < kMaxPasses; ++p) {
+    integerTimes[p] = TimeSection(CpuLoop::Integer, loopsI, [&] { RunStepLoop(loopsI, [&] { IntegerStep(work); }); });
+    floatTimes[p] = TimeSection(CpuLoop::Floating, loopsF, [&] { RunStepLoop(loopsF, [&] { FloatStep(work, form); }); });
+    longTimes[p] = TimeSection(CpuLoop::Long, loopsL, [&] { RunStepLoop(loopsL, [&] { LongStep(work); }); });
+    nativeTimes[p] = TimeSection(CpuLoop::Native, loopsK, [&] { RunStepLoop(loopsK, [&] { IntegerStep(work); }); });
+    if (GetTickCount() > limit) {
+      lastPass = p;
+      break;
+    }
+  }
+  const int16_t n = Low16(lastPass + 1);
+
+  // 3. The values before this test, for the rule that ignores small drops.
+  m.previousCpuIndex = m.cpuIndex;
+  m.previousIcompIndex = m.icompIndex;
+  m.previousNativeCpuIndex = m.nativeCpuIndex;
+
+  // 4. Each timing array to a raw index, in the order native, integer, floating, long.
+  struct Array {
+    int16_t* times;
+    int16_t* average;
+    bool emulatedFloat;
+  };
+  const Array arrays[4] = {{nativeTimes, &m.nativeTicks, false},
+                           {integerTimes, &m.int16Ticks, false},
+                           {floatTimes, &m.floatTicks, form == FloatForm::Emulator},
+                           {longTimes, &m.int32Ticks, false}};
+  int32_t raw[4];
+  for (int16_t a = 0; a < 4; ++a) {
+    int16_t* t = arrays[a].times;
+    int32_t sum = 0;
+    for (int16_t i = 0; i < n; ++i) sum += t[i];
+    const int16_t avg = Low16(sum / n);
+    // With an average of 0 every section took under one unit and the band around the average
+    // is empty: replacing would erase the readings, whose tenths t10 keeps.
+    if (avg != 0) {
+      const int16_t tenth = Low16(avg / 10);
+      for (int16_t i = 0; i < n; ++i) {
+        if (t[i] > avg + tenth || t[i] < avg - tenth) t[i] = avg;
+      }
+    }
+    sum = 0;
+    for (int16_t i = 0; i < n; ++i) sum += t[i];
+    *arrays[a].average = Low16(sum / n);
+    const int32_t t10 = sum * 10 / n;
+    int32_t d;
+    if (cpuClass == 2 || cpuClass == 3) {
+      d = arrays[a].emulatedFloat ? t10 * 3 / 2 : t10;
+    } else {
+      d = cpuMhz > 40 ? t10 / 4 : t10 / 2;
+    }
+    // A section under a tenth of a unit counts as a tenth: the largest index the stopwatch
+    // can express, instead of a division by zero.
+    raw[a] = Div32(45600, d, 45600);
+  }
+  m.int16Index = raw[1];
+  m.floatIndex = Saturate32(static_cast<int64_t>(raw[2]) * 3);
+  m.int32Index = raw[3];
+
+  // 5. Combine.
+  CombineCpuIndices(raw[0], s.icompCpuIndex);
+}
+
+void RunCpuTestClock(const CpuTestSettings& s) {
+  if (reviewActive) return;
+  MeasurementSet& m = measurementSet;
+  const StatRecord& facts = currentObservation;
+  const int16_t cpuClass = facts.cpuClass;
+  const int16_t cpuMhz = facts.cpuMhz;
+  const BOOL fpu = facts.hasFpu ? TRUE : FALSE;
+  const FloatForm form = fpu ? FloatForm::Coprocessor : FloatForm::Emulator;
+
+  HCURSOR previousCursor = 0;
+  if (cpuTestHooks.setCursor) previousCursor = cpuTestHooks.setCursor(cpuTestHooks.waitCursor);
+
+  // 1. Loop counts without the doubling rows, then scaled.
+  int32_t loopsI, loopsL, loopsF, loopsK;
+  if (cpuClass == 2) {
+    loopsF = fpu ? s.i2FLoops : TwoThirds(s.i2NFLoops);
+    loopsI = s.i2ILoops;
+    loopsL = s.i2LLoops;
+  } else if (cpuClass == 3) {
+    loopsF = fpu ? s.i3FLoops : TwoThirds(s.i3NFLoops);
+    loopsI = s.i3ILoops;
+    loopsL = cpuMhz > 20 ? s.i3LLoops : s.i3SXLLoops;
+  } else {
+    loopsF = fpu ? s.i4FLoops : s.i4NFLoops;
+    loopsI = s.i4ILoops;
+    loopsL = s.i4LLoops;
+  }
+  loopsK = s.krsLoops;
+  if (fpu) {
+    loopsF = Scaled(loopsF, 130, 100);
+  } else if (cpuClass == 2 || cpuClass == 3) {
+    loopsF = Scaled(loopsF, 160, 100);
+  } else {
+    loopsF = Scaled(s.i4NFLoops, 110, 100);
+  }
+  loopsK = Scaled(loopsK, 240, 246);
+  loopsI = Scaled(loopsI, 106, 100);
+  loopsL = Scaled(loopsL, 106, 100);
+  if (fpu) loopsF = Scaled(loopsF, 70, 100);
+
+  // 2. Four phases.
+  CpuWork work;
+  const int32_t halfI = loopsI / 2;
+  const int32_t halfK = loopsK / 2;
+  const int32_t integerPhase =
+      RunPhase(CpuLoop::Integer, halfI, 1000, [&] { RunStepLoop(halfI, [&] { IntegerStep(work); }); });
+  const int32_t floatPhase =
+      RunPhase(CpuLoop::Floating, loopsF, 1000, [&] { RunStepLoop(loopsF, [&] { FloatStep(work, form); }); });
+  const int32_t longPhase =
+      RunPhase(CpuLoop::Long, loopsL, 1000, [&] { RunStepLoop(loopsL, [&] { LongStep(work); }); });
+  const int32_t nativePhase =
+      RunPhase(CpuLoop::Native, halfK, 2000, [&] { RunStepLoop(halfK, [&] { IntegerStep(work); }); });
+
+  // 3. The components.
+  m.int16Index = integerPhase / 2;
+  m.floatIndex = Saturate32(static_cast<int64_t>(floatPhase) * 3);
+  m.int32Index = longPhase;
+
+  // 4. The values before this test, then the native index.
+  m.previousCpuIndex = m.cpuIndex;
+  m.previousIcompIndex = m.icompIndex;
+  m.previousNativeCpuIndex = m.nativeCpuIndex;
+
+  // 5. Combine.
+  CombineCpuIndices(nativePhase / 2, s.icompCpuIndex);
+
+  if (cpuTestHooks.setCursor) cpuTestHooks.setCursor(previousCursor);
+}
+
+void CombineCpuIndices(int32_t nativeValue, BOOL icompCpuIndex) {
+  MeasurementSet& m = measurementSet;
+  // The intermediate values stay in 32 bits and only the stored indices are cut to 16: on a
+  // fast processor the weighted sum passes 32767, and keeping its low 16 bits would make the
+  // index negative. Wherever the 16-bit program did not wrap, the results are the same.
+  int64_t icomp = (static_cast<int64_t>(m.int16Index) * 67 + static_cast<int64_t>(m.floatIndex) * 8 +
+                   static_cast<int64_t>(m.int32Index) * 25) /
+                  100;
+  icomp = icomp * 166 / 350;
+  const int16_t newIcomp = Saturate16(icomp);
+  const int16_t newNative = Saturate16(static_cast<int64_t>(nativeValue) * 250 / 350);
+  const int16_t newCpu = icompCpuIndex ? Saturate16(static_cast<int32_t>(newIcomp) * 250 / 166) : newNative;
+
+  if (newCpu > m.previousCpuIndex - 20) {
+    m.cpuIndex = Saturate16(std::max<int32_t>(newCpu, m.previousCpuIndex));
+    m.icompIndex = Saturate16(std::max<int32_t>(newIcomp, m.previousIcompIndex));
+    m.nativeCpuIndex = Saturate16(std::max<int32_t>(newNative, m.previousNativeCpuIndex));
+  } else {
+    m.cpuIndex = newCpu;
+    m.icompIndex = newIcomp;
+    m.nativeCpuIndex = newNative;
+  }
+}

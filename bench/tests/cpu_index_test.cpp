@@ -1,0 +1,351 @@
+#include "bench/tests/cpu_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
+#include "bench/tests/cpu_steps.h"
+#include "bench/tests/measurement_set.h"
+#include "bench/tests/timing.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/dos_services.h"
+
+namespace {
+
+constexpr CpuTestSettings kDefaults = {1070, 1530, 420, 130, 40, 1530, 420, 365, 130, 40, 1315, 360, 130, 32, 200, 0};
+
+TEST(CpuSteps, LoopOfCountNRunsItsStepNMinusOneTimes) {
+  struct Case {
+    int32_t count, steps;
+  } cases[] = {{-5, 0}, {0, 0}, {1, 0}, {2, 1}, {1000, 999}, {131068, 131067}};
+  for (const Case& c : cases) {
+    int32_t steps = 0;
+    RunStepLoop(c.count, [&] { ++steps; });
+    EXPECT_EQ(steps, c.steps) << c.count;
+  }
+}
+
+TEST(CpuSteps, StepsStoreTheirResultsAndLeaveTheOperandsAsTheyWere) {
+  CpuWork w;
+  IntegerStep(w);
+  EXPECT_EQ(w.integerVariable, 1);
+  const uint8_t abcde[5] = {'A', 'B', 'C', 'D', 'E'};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(w.fiveBytes[i], abcde[i]);
+  EXPECT_EQ(w.scratch, 0);
+
+  FloatStep(w, FloatForm::Coprocessor);
+  EXPECT_NEAR(w.floatResult, 3.3333f, 1e-4f);
+  w.floatResult = 0.0f;
+  FloatStep(w, FloatForm::Emulator);
+  EXPECT_NEAR(w.floatResult, 3.3333f, 1e-4f);
+  EXPECT_EQ(w.floatOperand, 3.3333f);
+
+  LongStep(w);
+  EXPECT_EQ(w.longResult, 1);
+  EXPECT_EQ(w.longOperand, 1);
+}
+
+// The measurement set and the facts the test reads, fresh for each test.
+class CpuTestFixture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    std::memset(&currentObservation, 0, sizeof currentObservation);
+    ClearMeasurementSet();
+    reviewActive = 0;
+    cpuTestHooks = CpuTestHooks{};
+    machine::SetClockForTesting(&clock_);
+    machine::ResetMachineForTesting();
+    clock_.AdvancePitTicks(128);  // half a stopwatch unit in, so whole units read exactly
+    ProgramSystemTimer();
+    fixture_ = this;
+  }
+  void TearDown() override {
+    cpuTestHooks = CpuTestHooks{};
+    machine::SetClockForTesting(nullptr);
+    machine::ResetMachineForTesting();
+    fixture_ = nullptr;
+  }
+
+  void Facts(int16_t cpuClass, int16_t mhz, int16_t fpu) {
+    currentObservation.cpuClass = cpuClass;
+    currentObservation.cpuMhz = mhz;
+    currentObservation.hasFpu = fpu;
+  }
+
+  // Moves the clock so that the running section reads `units` on the stopwatch: a section
+  // that passes the counter's wrap reads one unit short, so it is given one more.
+  void RunForUnits(int16_t units) {
+    uint64_t ticks = 0;
+    uint64_t now = clock_.Nanoseconds() * machine::kPitHz / 1000000000u;
+    int v = static_cast<int>((now - 128) % 65536 / 256);
+    int16_t given = v + units > 255 ? units + 1 : units;
+    ticks = static_cast<uint64_t>(given) * 256;
+    clock_.AdvancePitTicks(ticks);
+  }
+
+  struct Ran {
+    CpuLoop loop;
+    int32_t count;
+  };
+  std::vector<Ran> ran_;
+  machine::TestClock clock_;
+  static inline CpuTestFixture* fixture_ = nullptr;
+};
+
+using CpuTestTimer = CpuTestFixture;
+
+TEST_F(CpuTestTimer, ChoosesLoopCountsByClassAndClock) {
+  struct Case {
+    int16_t cpuClass, mhz, fpu;
+    int32_t integer, floating, longLoop, native;
+  } cases[] = {
+      {4, 66, 1, 1315 * 4, 130 * 4, 360 * 4, 1070 * 4},
+      {4, 33, 1, 1315 * 2, 130 * 2, 360 * 2, 1070 * 2},
+      {4, 33, 0, 1315 * 2, 32 * 2, 360 * 2, 1070 * 2},
+      {5, 66, 1, 1315 * 4, 130 * 4, 360 * 4, 1070 * 4},
+      {3, 33, 1, 1530, 130, 365, 1070},
+      {3, 20, 0, 1530, 26, 420, 1070},
+      {2, 12, 0, 1530, 26, 420, 1070},
+  };
+  for (const Case& c : cases) {
+    Facts(c.cpuClass, c.mhz, c.fpu);
+    ran_.clear();
+    cpuTestHooks.loopRan = [](CpuLoop loop, int32_t count) {
+      fixture_->ran_.push_back({loop, count});
+      fixture_->RunForUnits(250);  // the first pass ends the 200 ms test
+    };
+    RunCpuTestTimer(kDefaults);
+    ASSERT_EQ(ran_.size(), 4u);
+    EXPECT_EQ(ran_[0].loop, CpuLoop::Integer);
+    EXPECT_EQ(ran_[0].count, c.integer) << c.cpuClass << " " << c.mhz;
+    EXPECT_EQ(ran_[1].count, c.floating) << c.cpuClass << " " << c.mhz;
+    EXPECT_EQ(ran_[2].count, c.longLoop) << c.cpuClass << " " << c.mhz;
+    EXPECT_EQ(ran_[3].loop, CpuLoop::Native);
+    EXPECT_EQ(ran_[3].count, c.native) << c.cpuClass << " " << c.mhz;
+  }
+}
+
+TEST_F(CpuTestTimer, ReplacesOutliersByTheAverageOverThePassesUsed) {
+  // Integer sections of 100, 100, 100 and 150 units; the fourth pass ends the 100 ms test.
+  Facts(4, 33, 1);
+  static int pass;
+  pass = 0;
+  cpuTestHooks.loopRan = [](CpuLoop loop, int32_t) {
+    if (loop == CpuLoop::Integer) {
+      fixture_->RunForUnits(pass == 3 ? 150 : 100);
+    } else {
+      fixture_->RunForUnits(10);
+    }
+    if (loop == CpuLoop::Native) ++pass;
+  };
+  CpuTestSettings s = kDefaults;
+  s.cpuTestLengthMs = 100;
+  RunCpuTestTimer(s);
+  EXPECT_EQ(pass, 4);
+  MeasurementSet& m = measurementSet;
+  // avg 112, limits 101 and 123: all four become 112.
+  EXPECT_EQ(m.int16Ticks, 112);
+  EXPECT_EQ(m.int16Index, 45600 / (1120 / 2));
+  EXPECT_EQ(m.nativeTicks, 10);
+  EXPECT_EQ(m.floatTicks, 10);
+  EXPECT_EQ(m.int32Ticks, 10);
+  EXPECT_EQ(m.floatIndex, 45600 / 50 * 3);
+  EXPECT_EQ(m.int32Index, 45600 / 50);
+  EXPECT_EQ(m.nativeCpuIndex, 45600 / 50 * 250 / 350);
+}
+
+TEST_F(CpuTestTimer, NormalisesForTheLoopCounts) {
+  struct Case {
+    int16_t cpuClass, mhz, fpu;
+    int32_t nativeIndex, floatIndex;
+  } cases[] = {
+      // 50 units: t10 500.
+      {4, 66, 1, 45600 / 125 * 250 / 350, 45600 / 125 * 3},
+      {4, 33, 1, 45600 / 250 * 250 / 350, 45600 / 250 * 3},
+      {3, 33, 1, 45600 / 500 * 250 / 350, 45600 / 500 * 3},
+      {3, 33, 0, 45600 / 500 * 250 / 350, 45600 / 750 * 3},  // emulated float: t10 * 3 / 2
+  };
+  for (const Case& c : cases) {
+    ClearMeasurementSet();
+    Facts(c.cpuClass, c.mhz, c.fpu);
+    cpuTestHooks.loopRan = [](CpuLoop, int32_t) { fixture_->RunForUnits(50); };
+    RunCpuTestTimer(kDefaults);
+    EXPECT_EQ(measurementSet.nativeTicks, 50);
+    EXPECT_EQ(measurementSet.nativeCpuIndex, c.nativeIndex) << c.cpuClass << " " << c.mhz << " " << c.fpu;
+    EXPECT_EQ(measurementSet.floatIndex, c.floatIndex) << c.cpuClass << " " << c.mhz << " " << c.fpu;
+  }
+}
+
+TEST_F(CpuTestTimer, SectionsUnderOneUnitGiveTheLargestIndexNotANegativeOne) {
+  Facts(4, 1002, 1);
+  // The clock stands still: every section reads 0 and all 100 passes run.
+  static int sections;
+  sections = 0;
+  cpuTestHooks.loopRan = [](CpuLoop, int32_t) { ++sections; };
+  RunCpuTestTimer(kDefaults);
+  EXPECT_EQ(sections, 400);
+  MeasurementSet& m = measurementSet;
+  EXPECT_EQ(m.int16Index, 45600);
+  EXPECT_EQ(m.floatIndex, 45600 * 3);
+  EXPECT_EQ(m.nativeCpuIndex, 45600 * 250 / 350);                                  // 32571
+  EXPECT_EQ(m.icompIndex, (45600 * 67 + 136800 * 8 + 45600 * 25) / 100 * 166 / 350);  // 25088
+  EXPECT_GT(m.cpuIndex, 0);
+}
+
+TEST_F(CpuTestTimer, KeepsTheTenthsOfSectionsThatAverageUnderOneUnit) {
+  // Readings of 0 and 1 average 0: they are kept, not replaced, and t10 carries them.
+  Facts(3, 33, 1);
+  static int section;
+  section = 0;
+  cpuTestHooks.loopRan = [](CpuLoop, int32_t) {
+    // Over each group of four passes, one section in four of a loop reads 1.
+    fixture_->RunForUnits((section++ / 4) % 4 == 0 ? 1 : 0);
+  };
+  RunCpuTestTimer(kDefaults);
+  // 25 of 100 sections read 1: t10 = 25 * 10 / 100 = 2.
+  EXPECT_EQ(measurementSet.int16Index, 45600 / 2);
+  EXPECT_EQ(measurementSet.int16Ticks, 0);
+}
+
+TEST_F(CpuTestTimer, DoesNothingWhileAReviewIsActive) {
+  Facts(4, 66, 1);
+  currentObservation.cpuIndex = 123;
+  currentObservation.icompIndex = 45;
+  currentObservation.nativeCpuIndex = 67;
+  reviewActive = 1;
+  static int sections;
+  sections = 0;
+  cpuTestHooks.loopRan = [](CpuLoop, int32_t) { ++sections; };
+  const StatRecordImage before = StatRecordToImage(currentObservation);
+  RunCpuTestTimer(kDefaults);
+  RunCpuTestClock(kDefaults);
+  EXPECT_EQ(sections, 0);
+  EXPECT_EQ(StatRecordToImage(currentObservation), before);
+  EXPECT_EQ(measurementSet.previousCpuIndex, 0);
+  EXPECT_EQ(measurementSet.int16Index, 0);
+}
+
+using CpuTestClock = CpuTestFixture;
+
+TEST_F(CpuTestClock, ScalesLoopCountsAndCountsPassesPerWindow) {
+  Facts(4, 66, 1);
+  static int passes;
+  passes = 0;
+  cpuTestHooks.loopRan = [](CpuLoop loop, int32_t count) {
+    if (passes++ == 0 || fixture_->ran_.back().loop != loop) fixture_->ran_.push_back({loop, count});
+    // Integer 2 ms a pass (500 fit), floating 4 ms (250), long 0.5 ms (1000 in 500 ms),
+    // native 1 ms (1000 in 1000 ms of the 2000 ms window).
+    uint64_t us = loop == CpuLoop::Integer ? 2000 : loop == CpuLoop::Floating ? 4000 : loop == CpuLoop::Long ? 500 : 1000;
+    fixture_->clock_.Advance(us * 1000);
+  };
+  static HCURSOR shown[2];
+  static int calls;
+  calls = 0;
+  cpuTestHooks.waitCursor = 77;
+  cpuTestHooks.setCursor = [](HCURSOR c) -> HCURSOR {
+    shown[calls++] = c;
+    return 5;
+  };
+  RunCpuTestClock(kDefaults);
+
+  ASSERT_EQ(ran_.size(), 4u);
+  EXPECT_EQ(ran_[0].count, 1315 * 106 / 100 / 2);       // 696
+  EXPECT_EQ(ran_[1].count, 130 * 130 / 100 * 70 / 100);  // 118
+  EXPECT_EQ(ran_[2].count, 360 * 106 / 100);             // 381
+  EXPECT_EQ(ran_[3].count, 1070 * 240 / 246 / 2);        // 521
+  MeasurementSet& m = measurementSet;
+  EXPECT_EQ(m.int16Index, 500 / 2);
+  EXPECT_EQ(m.floatIndex, 250 * 3);
+  EXPECT_EQ(m.int32Index, 2000);                        // 1000 * 1000 / 500
+  EXPECT_EQ(m.nativeCpuIndex, 1000 / 2 * 250 / 350);    // 2000 * 1000 / 1000 passes, per 2 s
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(shown[0], 77);
+  EXPECT_EQ(shown[1], 5);
+}
+
+TEST_F(CpuTestClock, EmulatedFloatCountsForLaterProcessors) {
+  Facts(4, 33, 0);
+  cpuTestHooks.loopRan = [](CpuLoop loop, int32_t count) {
+    if (loop == CpuLoop::Floating && fixture_->ran_.empty()) fixture_->ran_.push_back({loop, count});
+    fixture_->clock_.Advance(5000000);
+  };
+  RunCpuTestClock(kDefaults);
+  ASSERT_EQ(ran_.size(), 1u);
+  EXPECT_EQ(ran_[0].count, 32 * 110 / 100);
+}
+
+TEST_F(CpuTestClock, AThousandPassesInNoTimeSaturateInsteadOfWrapping) {
+  Facts(4, 1002, 1);
+  RunCpuTestClock(kDefaults);  // the clock stands still
+  MeasurementSet& m = measurementSet;
+  EXPECT_EQ(m.int16Index, 1000000 / 2);
+  EXPECT_EQ(m.int32Index, 1000000);
+  EXPECT_EQ(m.nativeCpuIndex, 32767);
+  EXPECT_EQ(m.icompIndex, 32767);
+  EXPECT_EQ(m.cpuIndex, 32767);
+}
+
+using CpuIndexCombination = CpuTestFixture;
+
+TEST_F(CpuIndexCombination, WeighsTheComponentsOntoTheIcompScale) {
+  MeasurementSet& m = measurementSet;
+  m.int16Index = 400;
+  m.floatIndex = 300;
+  m.int32Index = 500;
+  CombineCpuIndices(350, FALSE);
+  EXPECT_EQ(m.icompIndex, 197);  // 417 * 166 / 350
+  EXPECT_EQ(m.nativeCpuIndex, 250);
+  EXPECT_EQ(m.cpuIndex, 250);
+  ClearMeasurementSet();
+  m.int16Index = 400;
+  m.floatIndex = 300;
+  m.int32Index = 500;
+  CombineCpuIndices(350, TRUE);
+  EXPECT_EQ(m.cpuIndex, 296);  // 197 * 250 / 166
+}
+
+TEST_F(CpuIndexCombination, IgnoresDropsOfLessThanTwenty) {
+  struct Case {
+    int32_t nativeValue;
+    int16_t cpu, icomp, native;
+  } cases[] = {
+      {399, 300, 197, 300},  // new 285: each value keeps the larger of new and previous
+      {392, 280, 197, 280},  // new 280: a drop of 20, all three new values stand
+  };
+  for (const Case& c : cases) {
+    MeasurementSet& m = measurementSet;
+    m.previousCpuIndex = 300;
+    m.previousIcompIndex = 150;
+    m.previousNativeCpuIndex = 300;
+    m.int16Index = 400;
+    m.floatIndex = 300;
+    m.int32Index = 500;
+    CombineCpuIndices(c.nativeValue, FALSE);
+    EXPECT_EQ(m.cpuIndex, c.cpu) << c.nativeValue;
+    EXPECT_EQ(m.icompIndex, c.icomp) << c.nativeValue;
+    EXPECT_EQ(m.nativeCpuIndex, c.native) << c.nativeValue;
+  }
+}
+
+TEST_F(CpuIndexCombination, LargeComponentsSaturateTheStoredIndices) {
+  MeasurementSet& m = measurementSet;
+  m.int16Index = 1000000;
+  m.floatIndex = 3000000;
+  m.int32Index = 1000000;
+  CombineCpuIndices(45600, TRUE);
+  EXPECT_EQ(m.icompIndex, 32767);
+  EXPECT_EQ(m.cpuIndex, 32767);
+  EXPECT_EQ(m.nativeCpuIndex, 32571);
+  // Just below the 16-bit limit the weighted sum is what the 16-bit program kept.
+  ClearMeasurementSet();
+  m.int16Index = 30000;
+  m.floatIndex = 30000;
+  m.int32Index = 30000;
+  CombineCpuIndices(0, FALSE);
+  EXPECT_EQ(m.icompIndex, 30000 * 166 / 350);
+}
+
+}  // namespace

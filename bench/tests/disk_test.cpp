@@ -1,0 +1,191 @@
+#include "bench/tests/disk_test.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
+#include "bench/tests/drive_table.h"
+#include "bench/tests/measurement_set.h"
+#include "bench/tests/test_messages.h"
+#include "platform/kernel/arith16.h"
+#include "platform/kernel/dos_stdio.h"
+#include "platform/kernel/temp_file.h"
+#include "platform/kernel/tick_count.h"
+#include "platform/kernel/windows_dir.h"
+#include "platform/machine/dos.h"
+
+using arith16::Div32;
+using arith16::Saturate16;
+
+DiskTestData diskTestData;
+DiskTestCounts diskTestCounts;
+DiskTestHooks diskTestHooks;
+int16_t restoreCursorRequested = 0;
+
+namespace {
+
+void Stepped(DiskPhase phase, int32_t i) {
+  if (diskTestHooks.stepped) diskTestHooks.stepped(phase, i);
+}
+
+}  // namespace
+
+void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow, const DiskTestSettings& settings) {
+  if (reviewActive) return;
+  DiskTestData& d = diskTestData;
+  StatRecord& facts = currentObservation;
+
+  // 1.
+  RefreshDriveTable();
+  if (diskTestHooks.driveTableRefreshed) diskTestHooks.driveTableRefreshed();
+
+  // 2. Asking DOS for a fixed drive's parameter block makes a disk cache commit its writes.
+  if (settings.smartDriveCommit) {
+    for (int16_t k = 0; k < kDriveSlots; ++k) {
+      if (facts.driveTypes[k] != kDriveLocal) continue;
+      REGS regs{};
+      regs.h.ah = 0x0E;
+      regs.h.dl = static_cast<uint8_t>(facts.driveNumbers[k]);
+      intdos(&regs, &regs);
+      // The transfer area is program-wide storage, so DOS may keep using it after the test.
+      DOSBUFFERS buffers{};
+      buffers.dsdx = d.transferArea;
+      buffers.dsdxSize = sizeof d.transferArea;
+      regs = REGS{};
+      regs.h.ah = 0x1A;
+      intdosx(&regs, &regs, &buffers);
+      regs = REGS{};
+      regs.h.ah = 0x32;
+      regs.h.dl = static_cast<uint8_t>(facts.driveNumbers[k] + 1);
+      intdosx(&regs, &regs, &buffers);
+    }
+  }
+
+  // 3.
+  if (settings.diskReset) {
+    REGS regs{};
+    regs.h.ah = 0x0D;
+    intdos(&regs, &regs);
+  }
+
+  // 4.
+  for (int16_t i = 0; i < 1024; ++i) d.pattern[i] = static_cast<char>(i % 256);
+  d.pattern[0] = 1;
+  d.pattern[1024] = 0;
+
+  // 5.
+  char tempName[144] = {};
+  const BOOL haveTempName = GetTempFileName(0, "KRS", 0, tempName) != 0 ? TRUE : FALSE;
+  if (haveTempName) {
+    for (int16_t k = 0; k < kDriveSlots; ++k) {
+      if (facts.driveNames[k][0] == '\0' || (facts.driveNames[k][0] | 0x20) != (tempName[0] | 0x20)) continue;
+      if (facts.driveFreeKb[k] < 1300) ShowTestMessage(mainWindow, IDS_W001_LOW_DISK_SPACE);
+      break;
+    }
+  } else {
+    // No temporary file to be had: most often a full disk, so the user is told as for low space.
+    ShowTestMessage(mainWindow, IDS_W001_LOW_DISK_SPACE);
+  }
+
+  // 6. Write phase. Without a file both file phases count 1 and touch nothing.
+  int32_t w = 1;
+  DosFile* file = haveTempName ? dos_fopen(tempName, "w+") : nullptr;
+  if (file) {
+    const DWORD t0 = GetTickCount();
+    int32_t i = 0;
+    BOOL inTime = TRUE;
+    while (i < 333) {
+      for (int16_t k = 0; k < 4; ++k) dos_fputs(d.pattern, file);
+      Stepped(DiskPhase::Write, i);
+      if (GetTickCount() > t0 + 1000) {
+        inTime = FALSE;
+        break;
+      }
+      ++i;
+    }
+    if (inTime) {
+      const int32_t elapsed = static_cast<int32_t>(GetTickCount() - t0);
+      // All iterations inside one tick: rated as taking one millisecond.
+      i = Div32(1000, elapsed, 1000) * i;
+    }
+    w = i + 1;
+    dos_fclose(file);
+  }
+
+  // 7. Read phase.
+  int32_t r = 1;
+  file = haveTempName ? dos_fopen(tempName, "r") : nullptr;
+  if (file) {
+    const DWORD t0 = GetTickCount();
+    int32_t i = 0;
+    while (i < 10000) {
+      for (int16_t k = 0; k < 4; ++k) {
+        if (dos_fread(d.readBuffer, 1024, 1, file) == 0) dos_fseek(file, 0, SEEK_SET);
+        if (dos_fread(d.readBuffer, 1024, 1, file) == 0) dos_fseek(file, 0, SEEK_SET);
+      }
+      Stepped(DiskPhase::Read, i);
+      if (GetTickCount() > t0 + 1000) break;
+      ++i;
+    }
+    r = i + 1;
+    dos_fclose(file);
+  }
+  if (haveTempName) dos_remove(tempName);
+
+  // 8. System-files phase.
+  char windowsDir[257] = {};
+  const UINT dirLength = GetWindowsDirectory(windowsDir, 256);
+  if (dirLength == 0 || dirLength >= 256) windowsDir[0] = '\0';
+  char path[sizeof windowsDir + 24];
+  file = nullptr;
+  int16_t next = 0;
+  {
+    const DWORD t0 = GetTickCount();
+    int32_t i = 0;
+    BOOL inTime = TRUE;
+    BOOL filesLeft = TRUE;
+    while (i < 10000) {
+      while (!file) {
+        if (next >= 6) {
+          filesLeft = FALSE;
+          break;
+        }
+        std::snprintf(path, sizeof path, "%s%s", windowsDir, kDiskTestSystemFiles[next]);
+        ++next;
+        file = dos_fopen(path, "rb");
+      }
+      if (!filesLeft) break;
+      for (int16_t k = 0; k < 8; ++k) {
+        if (dos_fread(d.fileBuffer, 1024, 1, file) == 0) {
+          dos_fclose(file);
+          file = nullptr;
+          break;
+        }
+      }
+      Stepped(DiskPhase::SystemFiles, i);
+      if (GetTickCount() > t0 + 2000) {
+        inTime = FALSE;
+        break;
+      }
+      ++i;
+    }
+    if (inTime) {
+      const int32_t elapsed = static_cast<int32_t>(GetTickCount() - t0);
+      i = Div32(2000, elapsed, 2000) * i;
+    }
+    diskTestCounts.systemFiles = i + 1;
+    if (file) dos_fclose(file);
+  }
+  diskTestCounts.write = w;
+  diskTestCounts.read = r;
+
+  // 9. The sum is held at the 16-bit limit: on a fast machine it would wrap negative.
+  const int32_t f = diskTestCounts.systemFiles;
+  const int32_t sum = w * 10 / 16 + r * 10 / 22 + f * 10 / 16;
+  measurementSet.diskIndex = Saturate16(sum);
+
+  // 10.
+  restoreCursorRequested = 1;
+  RestartTestMessageTime();
+}

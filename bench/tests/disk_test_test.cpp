@@ -1,0 +1,259 @@
+#include "bench/tests/disk_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
+#include "bench/tests/measurement_set.h"
+#include "bench/tests/test_messages.h"
+#include "platform/kernel/test_home.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/dos.h"
+#include "platform/machine/dos_services.h"
+
+namespace {
+
+constexpr HINSTANCE kInstance = 0x0101;
+constexpr HWND kMainWindow = 0x1234;
+constexpr DiskTestSettings kNoFlush = {0, 0};
+
+// A fresh Windows directory and a test clock that moves only where a case says: after
+// iteration `at[phase]` of a phase the clock moves on by `ms[phase]`.
+class DiskTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    std::memset(&currentObservation, 0, sizeof currentObservation);
+    ClearMeasurementSet();
+    reviewActive = 0;
+    restoreCursorRequested = 0;
+    machine::SetClockForTesting(&clock_);
+    machine::ResetMachineForTesting();
+    fixture_ = this;
+    testMessageHooks.showMessage = [](HWND window, UINT id) {
+      EXPECT_EQ(window, kMainWindow);
+      fixture_->messages_.push_back(id);
+    };
+    testMessageHooks.restartMessageTime = [] { ++fixture_->restarts_; };
+    diskTestHooks.stepped = [](DiskPhase phase, int32_t i) { fixture_->Stepped(phase, i); };
+  }
+  void TearDown() override {
+    diskTestHooks = DiskTestHooks{};
+    testMessageHooks = TestMessageHooks{};
+    machine::SetClockForTesting(nullptr);
+    machine::ResetMachineForTesting();
+    fixture_ = nullptr;
+  }
+
+  void Stepped(DiskPhase phase, int32_t i) {
+    const int p = static_cast<int>(phase);
+    ++steps_[p];
+    if (i == at_[p]) clock_.Advance(ms_[p] * 1000000ull);
+    if (phase == DiskPhase::Read && i == 0) {
+      readBufferAtFirstRead_.assign(diskTestData.readBuffer, diskTestData.readBuffer + 32);
+      tempFiles_ = TempFiles();
+    }
+  }
+
+  std::vector<std::filesystem::path> TempFiles() const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(home_.windows() + "/TEMP"))
+      if (e.path().filename().string().rfind("~KRS", 0) == 0) found.push_back(e.path());
+    return found;
+  }
+
+  // Iterations the system-files phase needs to read all six files through, 8 KB at a time:
+  // each file takes its whole kilobytes / 8 + 1 passes (the last one finds its end).
+  int32_t SystemFilePasses() const {
+    int32_t passes = 0;
+    for (const char* name : {"SETUP.EXE", "WINHELP.EXE", "WINFILE.EXE", "SYSTEM/WIN386.EXE", "SYSTEM/USER.EXE", "SYSTEM/GDI.EXE"}) {
+      auto size = std::filesystem::file_size(home_.windows() + "/" + name);
+      passes += static_cast<int32_t>(size / 1024 / 8 + 1);
+    }
+    return passes;
+  }
+
+  kernel::TestHome home_;
+  machine::TestClock clock_;
+  std::vector<UINT> messages_;
+  int restarts_ = 0;
+  int32_t at_[3] = {-1, -1, -1};
+  uint64_t ms_[3] = {0, 0, 0};
+  int32_t steps_[3] = {0, 0, 0};
+  std::vector<char> readBufferAtFirstRead_;
+  std::vector<std::filesystem::path> tempFiles_;
+  static inline DiskTest* fixture_ = nullptr;
+};
+
+TEST_F(DiskTest, CountsEachPhaseAndScalesThoseThatFinishEarly) {
+  const int32_t filePasses = SystemFilePasses();
+  struct Case {
+    int32_t at[3];
+    uint64_t ms[3];
+    int32_t w, r, f;
+  } cases[] = {
+      // Each phase's time runs out at a given iteration: no scaling.
+      {{99, 219, 159}, {1001, 1001, 2001}, 100, 220, 160},
+      {{90, 0, 0}, {1001, 1001, 2001}, 91, 1, 1},
+      // All 333 writes in 600 ms: (1000 / 600) x 333 = 333. Reading never scales.
+      {{332, 9999, 0}, {600, 600, 500}, 334, 10001, 4 * filePasses + 1},
+      // Within a millisecond: rated as one.
+      {{-1, -1, -1}, {0, 0, 0}, 1000 * 333 + 1, 10001, 2000 * filePasses + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    for (int p = 0; p < 3; ++p) {
+      at_[p] = c.at[p];
+      ms_[p] = c.ms[p];
+    }
+    RunDiskTest(kInstance, kMainWindow, kNoFlush);
+    EXPECT_EQ(diskTestCounts.write, c.w);
+    EXPECT_EQ(diskTestCounts.read, c.r);
+    EXPECT_EQ(diskTestCounts.systemFiles, c.f);
+  }
+}
+
+TEST_F(DiskTest, DiskIndexWeighsTheThreeCountsAndIsHeldAtTheLimit) {
+  at_[0] = 99, at_[1] = 219, at_[2] = 159;
+  ms_[0] = 1001, ms_[1] = 1001, ms_[2] = 2001;
+  RunDiskTest(kInstance, kMainWindow, kNoFlush);
+  EXPECT_EQ(measurementSet.diskIndex, 62 + 100 + 100);
+
+  // A machine faster than the tick count: the sum would wrap negative in 16 bits.
+  at_[0] = at_[1] = at_[2] = -1;
+  RunDiskTest(kInstance, kMainWindow, kNoFlush);
+  EXPECT_EQ(measurementSet.diskIndex, 32767);
+}
+
+TEST_F(DiskTest, TextModeWritesTwoHundredFiftySevenBytesAndReadsTwentySixAtATime) {
+  at_[0] = 90, at_[1] = 0, at_[2] = 0;
+  ms_[0] = 1001, ms_[1] = 1001, ms_[2] = 2001;
+  std::memset(diskTestData.readBuffer, 0x5A, sizeof diskTestData.readBuffer);
+  RunDiskTest(kInstance, kMainWindow, kNoFlush);
+
+  // 91 iterations of four strings, each of 256 pattern bytes with its 0Ah written as two.
+  ASSERT_EQ(tempFiles_.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(tempFiles_[0]));  // deleted after the read phase
+  EXPECT_TRUE(TempFiles().empty());
+  // The read saw 1, 1, 2, ..., 25 and then the 1Ah that ends a text file.
+  ASSERT_EQ(readBufferAtFirstRead_.size(), 32u);
+  EXPECT_EQ(readBufferAtFirstRead_[0], 1);
+  for (int b = 1; b < 26; ++b) EXPECT_EQ(readBufferAtFirstRead_[b], b) << b;
+  for (int b = 26; b < 32; ++b) EXPECT_EQ(readBufferAtFirstRead_[b], 0x5A) << b;
+  EXPECT_EQ(diskTestData.pattern[26], 0x1A);
+  EXPECT_EQ(diskTestData.pattern[1024], 0);
+}
+
+TEST_F(DiskTest, WrittenFileHoldsFourStringsAnIteration) {
+  at_[0] = 90, at_[1] = 0, at_[2] = 0;
+  ms_[0] = 1001, ms_[1] = 1001, ms_[2] = 2001;
+  static uintmax_t size;
+  size = 0;
+  diskTestHooks.stepped = [](DiskPhase phase, int32_t i) {
+    if (phase == DiskPhase::Read && i == 0) size = std::filesystem::file_size(fixture_->TempFiles().at(0));
+    fixture_->Stepped(phase, i);
+  };
+  RunDiskTest(kInstance, kMainWindow, kNoFlush);
+  EXPECT_EQ(size, 91u * 4 * 257);
+}
+
+TEST_F(DiskTest, WarnsWhenTheTemporaryDriveIsNearlyFull) {
+  struct Case {
+    int32_t freeKb;
+    const char* name;
+    std::vector<UINT> messages;
+  } cases[] = {
+      {1299, "C:", {IDS_W001_LOW_DISK_SPACE}},
+      {1300, "C:", {}},
+      {0, "c:", {IDS_W001_LOW_DISK_SPACE}},
+      {0, "D:", {}},  // the temporary drive is not in the table
+  };
+  static const Case* current;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.freeKb);
+    current = &c;
+    diskTestHooks.driveTableRefreshed = [] {
+      std::memset(&currentObservation.driveNames, 0, sizeof currentObservation.driveNames);
+      std::strcpy(currentObservation.driveNames[0], current->name);
+      currentObservation.driveTypes[0] = kDriveLocal;
+      currentObservation.driveFreeKb[0] = current->freeKb;
+    };
+    messages_.clear();
+    restarts_ = 0;
+    at_[0] = at_[1] = at_[2] = 0;
+    ms_[0] = ms_[1] = 1001, ms_[2] = 2001;
+    RunDiskTest(kInstance, kMainWindow, kNoFlush);
+    EXPECT_EQ(messages_, c.messages);
+    EXPECT_EQ(restarts_, 1);  // the message stays visible after the test
+    EXPECT_EQ(diskTestCounts.write, 1);
+  }
+}
+
+TEST_F(DiskTest, WithoutATemporaryFileCountsOneAndTouchesNoFile) {
+  // TEMP is a plain file: no temporary file can be made there.
+  const std::string temp = home_.windows() + "/TEMP";
+  std::filesystem::remove_all(temp);
+  { std::FILE* f = std::fopen(temp.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  at_[2] = 159;
+  ms_[2] = 2001;
+  RunDiskTest(kInstance, kMainWindow, kNoFlush);
+  EXPECT_EQ(steps_[0], 0);
+  EXPECT_EQ(steps_[1], 0);
+  EXPECT_EQ(diskTestCounts.write, 1);
+  EXPECT_EQ(diskTestCounts.read, 1);
+  EXPECT_EQ(diskTestCounts.systemFiles, 160);
+  EXPECT_EQ(measurementSet.diskIndex, 0 + 0 + 100);
+  EXPECT_EQ(messages_, std::vector<UINT>{IDS_W001_LOW_DISK_SPACE});
+  EXPECT_TRUE(std::filesystem::is_regular_file(temp));
+  EXPECT_EQ(std::filesystem::file_size(temp), 0u);
+}
+
+TEST_F(DiskTest, SkipsSystemFilesThatCannotBeOpened) {
+  // Only GDI.EXE is left: its passes are all the phase has.
+  for (const char* name : {"SETUP.EXE", "WINHELP.EXE", "WINFILE.EXE", "SYSTEM/WIN386.EXE", "SYSTEM/USER.EXE"})
+    std::filesystem::remove(home_.windows() + "/" + name);
+  const int32_t passes = static_cast<int32_t>(std::filesystem::file_size(home_.windows() + "/SYSTEM/GDI.EXE") / 1024 / 8 + 1);
+  at_[0] = at_[1] = 0;
+  ms_[0] = ms_[1] = 1001;
+  at_[2] = 0;
+  ms_[2] = 1000;
+  RunDiskTest(kInstance, kMainWindow, kNoFlush);
+  EXPECT_EQ(steps_[2], passes);
+  EXPECT_EQ(diskTestCounts.systemFiles, 2 * passes + 1);
+}
+
+TEST_F(DiskTest, SmartDriveCommitVisitsEachFixedDriveAndLeavesTheLastCurrent) {
+  at_[0] = at_[1] = at_[2] = 0;
+  ms_[0] = ms_[1] = 1001, ms_[2] = 2001;
+  RunDiskTest(kInstance, kMainWindow, DiskTestSettings{1, 1});
+  int16_t lastFixed = -1;
+  for (int k = 0; k < kDriveSlots; ++k)
+    if (currentObservation.driveTypes[k] == kDriveLocal) lastFixed = currentObservation.driveNumbers[k];
+  ASSERT_GE(lastFixed, 2);
+  EXPECT_EQ(machine::CurrentDosDrive(), lastFixed);
+  // The transfer area DOS keeps is the test's own program-wide buffer.
+  REGS regs{};
+  regs.h.ah = 0x2F;
+  DOSBUFFERS buffers{};
+  intdosx(&regs, &regs, &buffers);
+  EXPECT_EQ(buffers.esbx, diskTestData.transferArea);
+  EXPECT_TRUE(restoreCursorRequested);
+}
+
+TEST_F(DiskTest, DoesNothingWhileAReviewIsActive) {
+  reviewActive = 1;
+  std::strcpy(currentObservation.driveNames[0], "Q:");
+  measurementSet.diskIndex = 77;
+  const StatRecordImage before = StatRecordToImage(currentObservation);
+  RunDiskTest(kInstance, kMainWindow, DiskTestSettings{1, 1});
+  EXPECT_EQ(StatRecordToImage(currentObservation), before);
+  EXPECT_EQ(steps_[0] + steps_[1] + steps_[2], 0);
+  EXPECT_FALSE(restoreCursorRequested);
+  EXPECT_EQ(restarts_, 0);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The memory and disk tests as they run on this machine, on the host clock: each repetition
+// is one whole test, and its counters are the indices it produced.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/tests/disk_test.h"
+#include "bench/tests/measurement_set.h"
+#include "bench/tests/memory_test.h"
+#include "bench/tests/timing.h"
+#include "platform/kernel/layer_config.h"
+#include "platform/kernel/session.h"
+#include "platform/machine/dos_services.h"
+#include "platform/machine/machine_config.h"
+
+namespace {
+
+// A private session and a private data directory for the whole run.
+struct BenchHome {
+  std::string dir;
+  std::unique_ptr<kernel::Session> session;
+  BenchHome() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-bench-XXXXXX").string();
+    dir = mkdtemp(tmpl.data()) ? tmpl : "/tmp";
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    kernel::ReloadLayerConfig();
+    machine::ReloadConfig();
+    machine::ResetMachineForTesting();
+    kernel::SessionOptions options;
+    options.name = "bench-" + std::to_string(getpid());
+    session = kernel::Session::Open(options, nullptr);
+    kernel::Session::MakeCurrent(session.get());
+    ProgramSystemTimer();
+  }
+  ~BenchHome() {
+    session.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+BenchHome& Home() {
+  static BenchHome h;
+  return h;
+}
+
+void BM_RunMemoryTestTimer(benchmark::State& state) {
+  Home();
+  for (auto _ : state) RunMemoryTestTimer(0);
+  state.counters["memoryIndex"] = measurementSet.memoryIndex;
+  state.counters["memoryTransferRate"] = measurementSet.memoryTransferRate;
+}
+BENCHMARK(BM_RunMemoryTestTimer)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RunMemoryTestClock(benchmark::State& state) {
+  Home();
+  for (auto _ : state) RunMemoryTestClock(0);
+  state.counters["memoryIndex"] = measurementSet.memoryIndex;
+  state.counters["memoryTransferRate"] = measurementSet.memoryTransferRate;
+}
+BENCHMARK(BM_RunMemoryTestClock)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// With the default settings: "Disk Reset" on, "SmartDrive Commit" off.
+void BM_RunDiskTest(benchmark::State& state) {
+  Home();
+  for (auto _ : state) RunDiskTest(0, 0, DiskTestSettings{1, 0});
+  state.counters["diskIndex"] = measurementSet.diskIndex;
+  state.counters["write"] = diskTestCounts.write;
+  state.counters["read"] = diskTestCounts.read;
+  state.counters["systemFiles"] = diskTestCounts.systemFiles;
+}
+BENCHMARK(BM_RunDiskTest)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,11 @@
+#include "bench/tests/test_messages.h"
+
+TestMessageHooks testMessageHooks;
+
+void ShowTestMessage(HWND mainWindow, UINT stringId) {
+  if (testMessageHooks.showMessage) testMessageHooks.showMessage(mainWindow, stringId);
+}
+
+void RestartTestMessageTime() {
+  if (testMessageHooks.restartMessageTime) testMessageHooks.restartMessageTime();
+}

@@ -1,0 +1,162 @@
+#include "bench/tests/timing.h"
+
+#include "platform/kernel/arith16.h"
+#include "platform/machine/dos.h"
+
+using arith16::Low16;
+using arith16::Saturate16;
+
+int16_t pitStarted = 0;
+int16_t pitBase = 0;
+
+void ProgramSystemTimer() {
+  _disable();
+  outp(0x43, 0x34);
+  outp(0x40, 0x00);
+  outp(0x40, 0x00);
+  _enable();
+}
+
+int16_t ReadPitElapsed() {
+  _disable();
+  outp(0x43, 0x00);
+  (void)inp(0x40);
+  int16_t high = static_cast<int16_t>(inp(0x40) & 0xFF);
+  _enable();
+
+  int16_t v = Low16(255 - high);
+  if (pitStarted == 0) {
+    pitStarted = 1;
+    pitBase = v;
+    return 0;
+  }
+  if (v > pitBase) return Low16(v - pitBase);
+  // Sections are shorter than 255 units, so an unchanged high byte means less than one unit
+  // passed; reading it as 255 would rate a fast processor as the slowest possible.
+  if (v == pitBase) return 0;
+  return Low16(v + 255 - pitBase);
+}
+
+namespace {
+
+// Twenty copies in line, no loop: DX:AX = 0 divided by a register holding 1234.
+inline void TwentyIdiv() {
+#if defined(__x86_64__) || defined(__i386__)
+  uint16_t ax = 0;
+  uint16_t dx = 0;
+  uint16_t divisor = 1234;
+  asm volatile(
+      ".rept 20\n\t"
+      "idivw %w2\n\t"
+      ".endr"
+      : "+a"(ax), "+d"(dx)
+      : "r"(divisor)
+      : "cc");
+#else
+  volatile int32_t dividend = 0;
+  volatile int16_t divisor = 1234;
+  volatile int16_t quotient;
+#define KESTRUNE_DIV quotient = static_cast<int16_t>(dividend / divisor);
+  KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV
+  KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV
+  KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV KESTRUNE_DIV
+#undef KESTRUNE_DIV
+  (void)quotient;
+#endif
+}
+
+// Twenty copies in line: a forward scan of 80000000h, which passes 31 clear bits.
+inline void TwentyBsf() {
+#if defined(__x86_64__) || defined(__i386__)
+  uint32_t source = 0x80000000u;
+  uint32_t index;
+  asm volatile(
+      ".rept 20\n\t"
+      "bsfl %1, %0\n\t"
+      ".endr"
+      : "=&r"(index)
+      : "r"(source)
+      : "cc");
+#else
+  volatile uint32_t source = 0x80000000u;
+  volatile int index;
+#define KESTRUNE_BSF index = __builtin_ctz(source);
+  KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF
+  KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF
+  KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF KESTRUNE_BSF
+#undef KESTRUNE_BSF
+  (void)index;
+#endif
+}
+
+// Cycles of one timed instruction, by processor class.
+constexpr int16_t kBurstCycles[5] = {165, 165, 25, 103, 42};
+
+}  // namespace
+
+uint16_t TimeInstructionBurst(BOOL use32BitInstruction) {
+  _disable();
+  outp(0x43, 0xB8);
+  outp(0x61, inp(0x61) | 0x01);
+  outp(0x42, 0x00);
+  outp(0x42, 0x00);
+  if (use32BitInstruction) {
+    TwentyBsf();
+  } else {
+    TwentyIdiv();
+  }
+  uint16_t low = static_cast<uint16_t>(inp(0x42) & 0xFF);
+  uint16_t high = static_cast<uint16_t>(inp(0x42) & 0xFF);
+  _enable();
+  return static_cast<uint16_t>(0u - (low | (high << 8)));
+}
+
+uint32_t MeasureCpuMhz(int16_t cpuClass) {
+  _disable();
+  uint16_t counts = TimeInstructionBurst(cpuClass >= 3);
+  _enable();
+  return ClockRateFromBurst(cpuClass, counts);
+}
+
+uint32_t ClockRateFromBurst(int16_t cpuClass, uint16_t counts) {
+  // A processor the flags do not classify (class 5) is later than a 486 and is timed as one,
+  // as the CPU test treats it.
+  int16_t row = cpuClass < 0 ? 0 : (cpuClass > 4 ? 4 : cpuClass);
+  int16_t cycles = Low16(static_cast<int32_t>(kBurstCycles[row]) * 20);
+  // A burst shorter than one count is timed as one: the result is then the fastest rate the
+  // timer can tell, a lower bound rather than a division by zero.
+  if (counts == 0) counts = 1;
+  uint32_t hz = kPitInputHz * static_cast<uint32_t>(cycles) / counts;
+  return hz / 1000000u;
+}
+
+NominalClock SnapCpuMhz(uint32_t measuredMhz) {
+  int16_t mhz = Saturate16(measuredMhz);
+  int16_t clockMultiplied = 0;
+  if (mhz > 90 && mhz < 110) {
+    mhz = 100;
+    clockMultiplied = 1;
+  } else if (mhz > 58 && mhz < 71) {
+    mhz = 66;
+    clockMultiplied = 1;
+  } else if (mhz > 46 && mhz < 59) {
+    mhz = 50;
+  } else if (mhz > 41 && mhz < 47) {
+    mhz = 50;
+    clockMultiplied = 1;
+  } else if (mhz > 36 && mhz < 42) {
+    mhz = 40;
+    clockMultiplied = 1;
+  } else if (mhz > 28 && mhz < 36) {
+    mhz = 33;
+  } else if (mhz > 22 && mhz < 29) {
+    mhz = 25;
+  } else if (mhz > 18 && mhz < 22) {
+    mhz = 20;
+  } else if (mhz > 14 && mhz < 19) {
+    mhz = 16;
+  } else if (mhz > 9 && mhz < 14) {
+    mhz = 12;
+  }
+  return {mhz, clockMultiplied};
+}
