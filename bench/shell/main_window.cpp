@@ -165,6 +165,10 @@ void TMainWindow::GetWindowClass(WNDCLASS& wc) {
   GetObject(GetStockObject(WHITE_BRUSH), sizeof brush, &brush);
   mainState.whiteColour = brush.lbColor;
 
+  // Forced monochrome is applied before the brush is chosen, so that it too gets the white
+  // background of a two-colour display.
+  if (benchSettings.forceMono) colourCount = 2;
+
   TWindow::GetWindowClass(wc);
   wc.hbrBackground = GetStockObject(colourCount > 7 ? LTGRAY_BRUSH : WHITE_BRUSH);
   wc.hIcon = 0;
@@ -172,7 +176,6 @@ void TMainWindow::GetWindowClass(WNDCLASS& wc) {
   mainState.iconFrame = TRUE;
   scheduler.cpuTestRequested = TRUE;
   scheduler.lastDiskTestTime = 0;
-  if (benchSettings.forceMono) colourCount = 2;
 }
 
 void TMainWindow::ShowMessage(LPCSTR text) {

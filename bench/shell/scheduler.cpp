@@ -96,7 +96,8 @@ void RunIdleAction(TMainWindow& mainWindow) {
   if (IntervalPassed(s.lastTwoSecondTick, 2000)) {
     if (mainState.messageShowing && IntervalPassed(mainState.messageShownAt, 3000)) {
       mainState.messageShowing = FALSE;
-      InvalidateRect(hwnd, &kHintRect, FALSE);
+      // Erased, so that the hint's black glyphs are not combined with the red message.
+      InvalidateRect(hwnd, &kHintRect, TRUE);
     }
     if (IsIconic(hwnd)) {
       if (!mainState.iconFrame) {
