@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test asan debug bench fuzz clean
+.PHONY: all build run test asan debug bench fuzz clean
 
 all: build
 
@@ -16,6 +16,15 @@ $(BUILD)/build.ninja:
 
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Builds and starts the benchmark. It runs in a working folder of the user's data directory,
+# so the stat files and reports it writes never land in the checkout. RUN_ARGS go to the
+# program (for example RUN_ARGS=--display=headless).
+RUN_DIR  ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/kestrune/work
+RUN_ARGS ?=
+run: build
+	mkdir -p "$(RUN_DIR)"
+	cd "$(RUN_DIR)" && "$(abspath $(BUILD))/kestrune" $(RUN_ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
