@@ -167,6 +167,9 @@ void TMainWindow::PaintNormal(HDC dc) {
   }
 
   MeasurementSet& m = measurementSet;
+  // Limited before the displays are set, so that a display never shows the last four digits
+  // of a value its bar shows as 9999.
+  for (int16_t* index : {&m.videoIndex, &m.diskIndex, &m.memoryIndex, &m.overallIndex}) LimitBarIndex(*index);
   const int16_t ledValues[5] = {benchSettings.icompCpuIndex ? m.icompIndex : m.nativeCpuIndex, m.videoIndex,
                                 m.diskIndex, m.memoryIndex, m.overallIndex};
   for (int16_t row = 0; row < 5; ++row)

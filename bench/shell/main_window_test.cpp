@@ -210,7 +210,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, BarLength,
                          ::testing::Values(BarCase{kCpuBar, 4, 47, 4}, BarCase{kVideoBar, 740, 231, 740},
                                            BarCase{kVideoBar, 741, 232, 741}, BarCase{kDiskBar, 100, 71, 100},
                                            BarCase{kMemoryBar, 12000, 232, 9999},
-                                           BarCase{kOverallBar, 200, 96, 200}));
+                                           BarCase{kOverallBar, 200, 96, 200}),
+                         [](const auto& info) {
+                           return "Row" + std::to_string(info.param.row) + "Index" + std::to_string(info.param.index);
+                         });
 
 TEST_F(MainWindowTest, RatedRowsShowTheirRatingOverTheBarAndUntestedRowsTheirNotice) {
   Start();
@@ -282,7 +285,7 @@ TEST_F(MainWindowTest, LedDisplaysShowTheChosenCpuIndexAndTheOtherFour) {
   };
   EXPECT_EQ(shown(0), (Images{7, 5, 11, 11}));
   EXPECT_EQ(shown(1), (Images{4, 3, 2, 1}));
-  EXPECT_EQ(shown(2), (Images{5, 4, 3, 2}));
+  EXPECT_EQ(shown(2), (Images{9, 9, 9, 9}));  // 12345, limited like its bar
   EXPECT_EQ(shown(3), (Images{0, 11, 11, 11}));
   EXPECT_EQ(shown(4), (Images{9, 11, 11, 11}));
   // The CPU display's rightmost cell on the screen is the digit 7.
@@ -474,6 +477,7 @@ TEST_P(Look, BackgroundIsLightGreyInColourAndWhiteInMonochrome) {
   EXPECT_EQ(Pixel(260, 30), GetParam().background);
 }
 
-INSTANTIATE_TEST_SUITE_P(ForceMono, Look, ::testing::Values(LookCase{"0", kLightGrey, 16}, LookCase{"1", kWhite, 2}));
+INSTANTIATE_TEST_SUITE_P(ForceMono, Look, ::testing::Values(LookCase{"0", kLightGrey, 16}, LookCase{"1", kWhite, 2}),
+                         [](const auto& info) { return std::string(info.param.colours == 2 ? "Mono" : "Colour"); });
 
 }  // namespace
