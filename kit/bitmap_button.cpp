@@ -17,11 +17,6 @@ void ReadBitmapSize(HBITMAP bitmap, int16_t& width, int16_t& height) {
   }
 }
 
-// Points the hint line at `hintText` and has the owner repaint the hint rectangle.
-void ShowHint(LPCSTR* hintTarget, const HintText& hintText, HWND owner, const RECT& hintRect) {
-  if (PointHintAt(hintTarget, hintText) && owner) InvalidateRect(owner, &hintRect, TRUE);
-}
-
 HWND WindowOf(const TWindow* w) { return w ? w->HWindow : NULL_HANDLE; }
 
 }  // namespace
@@ -66,7 +61,7 @@ void TBitmapButton::ODASelect(DRAWITEMSTRUCT& dis) { ODADrawEntire(dis); }
 void TBitmapButton::WMMouseMove(TMessage& msg) {
   const TApplication* app = TApplication::Current();
   const TWindow* owner = hintOnMainWindow ? (app ? app->MainWindow.get() : nullptr) : Parent;
-  ShowHint(hintTarget, hintText, WindowOf(owner), hintRect);
+  ShowHintOnLine(hintTarget, hintText, WindowOf(owner), hintRect);
   DefWndProc(msg);
 }
 
@@ -111,6 +106,6 @@ void TBitmapToggleButton::ODADrawEntire(DRAWITEMSTRUCT& dis) {
 void TBitmapToggleButton::ODASelect(DRAWITEMSTRUCT& dis) { ODADrawEntire(dis); }
 
 void TBitmapToggleButton::WMMouseMove(TMessage& msg) {
-  ShowHint(hintTarget, hintText, WindowOf(Parent), hintRect);
+  ShowHintOnLine(hintTarget, hintText, WindowOf(Parent), hintRect);
   DefWndProc(msg);
 }

@@ -161,6 +161,20 @@ TEST_F(BitmapButtonTest, MainWindowFlagSendsTheHintToTheMainWindowsLine) {
   EXPECT_EQ(secondary->paints, std::vector<RECT>{kHintRect});
 }
 
+TEST_F(BitmapButtonTest, MissingBitmapsDrawNothingAndStillClick) {
+  TBitmapButton* b = main_->NewChild<TBitmapButton>(int16_t{201}, "", int16_t{10}, int16_t{10}, int16_t{30}, int16_t{20},
+                                                     FALSE, NULL_HANDLE, "NOSUCHUP", "NOSUCHDOWN", 2001u, &currentHint,
+                                                     kHintRect);
+  EXPECT_EQ(b->upBitmap, 0);
+  EXPECT_EQ(b->bitmapWidth, 0);
+  EXPECT_EQ(b->bitmapHeight, 0);
+  Pump();
+  Input(display::EventType::ButtonDown, 15, 15);
+  Input(display::EventType::ButtonUp, 15, 15);
+  EXPECT_NE(Pixel(10, 10), kMark);
+  EXPECT_EQ(main_->commands, std::vector<WPARAM>{201});
+}
+
 TEST_F(BitmapButtonTest, DeletesItsBitmapsWhenDestroyed) {
   auto b = std::make_unique<TBitmapButton>(main_, int16_t{201}, "", int16_t{0}, int16_t{0}, int16_t{20}, int16_t{12},
                                            FALSE, NULL_HANDLE, "KUP", "KDOWN", 2001u, &currentHint, kHintRect);

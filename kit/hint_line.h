@@ -16,3 +16,7 @@ void LoadHintText(UINT id, HintText& hintText);
 // Points *hintTarget at hintText unless it already points there. True when it changed, and
 // the hint line must be invalidated; false for a null target, which shows no hint.
 bool PointHintAt(LPCSTR* hintTarget, const HintText& hintText);
+
+// PointHintAt, and when it changed the pointer, invalidates (erasing) `hintRect` in `owner`,
+// the window whose hint line it is.
+void ShowHintOnLine(LPCSTR* hintTarget, const HintText& hintText, HWND owner, const RECT& hintRect);

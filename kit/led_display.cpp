@@ -82,5 +82,5 @@ void TLedDisplay::WMMouseMove(TMessage& msg) {
 }
 
 void TLedDisplay::ShowHint() {
-  if (PointHintAt(hintTarget, hintText) && Parent && Parent->HWindow) InvalidateRect(Parent->HWindow, &hintRect, TRUE);
+  ShowHintOnLine(hintTarget, hintText, Parent ? Parent->HWindow : NULL_HANDLE, hintRect);
 }

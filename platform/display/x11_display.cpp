@@ -105,7 +105,7 @@ class X11Display final : public Display {
   }
   void ShowTitle(const std::string& title) override {
     XStoreName(x_, window_, title.c_str());  // STRING is Latin-1, as the Windows text is
-    XFlush(x_);
+    XSync(x_, False);  // rare; and then the window manager and other clients see it at once
   }
   void WarpPointer(int32_t x, int32_t y) override;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/kernel/layer_config.h"
 #include "platform/kernel/session.h"
 
 using namespace kernel;
@@ -34,7 +35,9 @@ bool FillLocal(Session& s, uint16_t index, uint16_t headerOffset, LOCALENTRY* e)
   LocalItem item;
   if (!LocalItemAt(s, index, headerOffset, &item)) return false;
   e->hHandle = item.data;
-  e->wAddress = item.data;
+  // The debugging Windows keeps 4 bytes of its own before each item, and walkers read the
+  // address as pointing at them.
+  e->wAddress = static_cast<WORD>(item.data - (kernel::DebugWindows() ? 4 : 0));
   e->wSize = item.size;
   e->wFlags = item.used ? (item.moveable ? LF_MOVEABLE : LF_FIXED) : LF_FREE;
   e->wcLock = item.lockCount;

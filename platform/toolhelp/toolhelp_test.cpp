@@ -8,6 +8,9 @@
 #include "platform/kernel/local_heap.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/system_heaps.h"
+#include "platform/kernel/layer_config.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
 
 namespace {
@@ -185,6 +188,18 @@ TEST_F(ToolHelp, TheMonitorsHeapSearchFindsTheMenuAndStringHeaps) {
   HeapLocation loc = LocateHeaps(false);
   EXPECT_EQ(loc.menuHeap, kernel::SystemHeaps().menu - 1);
   EXPECT_EQ(loc.stringHeap, kernel::SystemHeaps().string - 1);
+  {
+    // On the debugging Windows the walk reports each item 4 bytes early; the search allows for it.
+    kernel::TestHome home;
+    ASSERT_TRUE(WritePrivateProfileString("Layer", "Debug", "1", "SYSTEM.INI"));
+    home.Reload();
+    ASSERT_TRUE(kernel::DebugWindows());
+    HeapLocation debugLoc = LocateHeaps(true);
+    EXPECT_EQ(debugLoc.menuHeap, loc.menuHeap);
+    EXPECT_EQ(debugLoc.stringHeap, loc.stringHeap);
+    EXPECT_EQ(LocateHeaps(false).stringHeap, 0);  // without the 4 bytes the text is not where it is sought
+  }
+  kernel::ReloadLayerConfig();
 
   // Measuring them as the monitor does: free room plus what the block may still grow by.
   FARPROC countFree = GetProcAddress(GetModuleHandle("KERNEL"), "LOCALCOUNTFREE");

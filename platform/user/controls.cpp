@@ -24,11 +24,14 @@ int16_t LoX(LPARAM lp) { return static_cast<int16_t>(LOWORD(static_cast<DWORD>(l
 int16_t HiY(LPARAM lp) { return static_cast<int16_t>(HIWORD(static_cast<DWORD>(lp))); }
 
 int32_t FontHeight() {
+  static int32_t height = 0;  // the system font's, which never changes
+  if (height > 0) return height;
   HDC dc = GetDC(0);
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
   ReleaseDC(0, dc);
-  return tm.tmHeight > 0 ? tm.tmHeight : 16;
+  height = tm.tmHeight > 0 ? tm.tmHeight : 16;
+  return height;
 }
 
 template <class T>
@@ -227,8 +230,7 @@ size_t EditPointToPos(HWND hwnd, int32_t x, int32_t y) {
 
 LRESULT EditKey(HWND hwnd, WPARAM key) {
   auto* s = StateOf<EditState>(hwnd);
-  bool shift = false;
-  if (display::Display* d = display::Current()) (void)d;
+  bool shift = GetKeyState(VK_SHIFT) < 0;
   auto lines = Lines(s->text);
   size_t li = LineOf(lines, s->caret);
   switch (key) {

@@ -102,6 +102,8 @@ void WindowManager::TranslateEvent(const display::Event& e) {
   using display::EventType;
   lastMessagePos = {static_cast<int16_t>(e.x), static_cast<int16_t>(e.y)};
   lastMessageTime = e.time;
+  lastModifiers = e.modifiers;
+  lastButtons = e.buttons;
   if (e.type == EventType::Quit) {
     // As closing the main window does.
     if (Find(mainWindow)) Post(mainWindow, WM_CLOSE, 0, 0);
@@ -320,6 +322,20 @@ void WaitMessage() {
   WindowManager& wm = WindowManager::Get();
   while (!wm.WaitForInput(-1)) {
   }
+}
+
+int16_t GetKeyState(int16_t vk) {
+  WindowManager& wm = WindowManager::Get();
+  bool down = false;
+  switch (vk) {
+    case VK_SHIFT: down = wm.lastModifiers & display::kShiftDown; break;
+    case VK_CONTROL: down = wm.lastModifiers & display::kControlDown; break;
+    case VK_MENU: down = wm.lastModifiers & display::kAltDown; break;
+    case VK_LBUTTON: down = wm.lastButtons & display::kLeftButtonDown; break;
+    case VK_RBUTTON: down = wm.lastButtons & display::kRightButtonDown; break;
+    default: break;
+  }
+  return down ? static_cast<int16_t>(0x8000) : 0;
 }
 
 DWORD GetMessagePos() {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <tuple>
 #include <vector>
+
+#include "platform/display/png.h"
+#include "platform/display/script.h"
 
 #include "platform/display/headless.h"
 #include "platform/kernel/local_heap.h"
@@ -415,6 +421,189 @@ TEST_F(UserTest, MetricsOfTheWindows31Look) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
   EXPECT_EQ(WinHelp(0, "NOSUCHFILE.HLP", HELP_CONTEXT, 4), FALSE);
+}
+
+LRESULT MinMaxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETMINMAXINFO) {
+    auto* mmi = static_cast<MINMAXINFO*>(LParamToPointer(lParam));
+    mmi->ptMaxSize = {290, 289};
+    mmi->ptMaxPosition = {30, 40};
+  }
+  return LoggingProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(UserTest, MaximizeUsesTheSizeAndPlaceFromGetMinMaxInfoAndRestoreGoesBack) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = MinMaxProc;
+  wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+  wc.lpszClassName = "MinMax";
+  RegisterClass(&wc);
+  HWND h = CreateWindow("MinMax", "M", WS_OVERLAPPED | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 100,
+                        100, 112, 135, 0, 0, 0, nullptr);
+  ShowWindow(h, SW_SHOWNORMAL);
+  Pump();
+  Click(100 + 112 - 1 - 9, 105);  // the maximise box
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r, (RECT{30, 40, 320, 329}));
+  EXPECT_TRUE(IsZoomed(h));
+  SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r, (RECT{100, 100, 212, 235}));
+  // WM_MOVE carries the client's origin on the screen.
+  g_log.clear();
+  MoveWindow(h, 50, 60, 112, 135, TRUE);
+  ASSERT_EQ(Count(WM_MOVE, h), 1);
+  for (auto& l : g_log) {
+    if (l.message == WM_MOVE) {
+      EXPECT_EQ(l.lParam, static_cast<LPARAM>(MAKELONG(51, 80)));
+    }
+  }
+}
+
+TEST_F(UserTest, DraggingTheCaptionMovesTheWindow) {
+  HWND h = MakeWindow("Drag", 100, 100, 202, 121);
+  Pump();
+  for (auto [t, x, y] : {std::tuple{display::EventType::ButtonDown, 200, 108},
+                         std::tuple{display::EventType::MouseMove, 230, 140},
+                         std::tuple{display::EventType::ButtonUp, 250, 158}}) {
+    display::Event e{};
+    e.type = t;
+    e.button = display::Button::Left;
+    e.x = x;
+    e.y = y;
+    screen_->PostInput(e);
+  }
+  Pump();
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r, (RECT{150, 150, 352, 271}));
+  EXPECT_GE(Count(WM_MOVE, h), 1);
+}
+
+struct HeapCase {
+  uint16_t version;
+  bool menuHeap;
+};
+
+class MenuHeaps : public UserTest, public ::testing::WithParamInterface<HeapCase> {};
+
+TEST_P(MenuHeaps, MenuRecordsAndTextsGoWhereTheWindowsVersionKeepsThem) {
+  user::ResetForTesting();
+  Open(GetParam().version);
+  auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
+  screen_ = d.get();
+  user::InstallDisplayForTesting(std::move(d));
+  WNDCLASS wc{};
+  wc.lpfnWndProc = LoggingProc;
+  wc.lpszClassName = "TestWindow";
+  RegisterClass(&wc);
+  kernel::SystemHeapSelectors heaps = kernel::SystemHeaps();
+  WORD menuHeap = GetParam().menuHeap ? heaps.menu : heaps.user;
+  WORD textHeap = GetParam().menuHeap ? heaps.string : heaps.user;
+  ASSERT_NE(menuHeap, 0);
+  HWND h = MakeWindow("M", 0, 0, 200, 100);
+  HMENU menu = GetSystemMenu(h, FALSE);
+  ASSERT_NE(menu, 0);
+  auto* rec = static_cast<const uint8_t*>(kernel::LocalLockOn(menuHeap, menu));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec[4] | (rec[5] << 8), 0x554D);
+  kernel::LocalUnlockOn(menuHeap, menu);
+  UINT before = kernel::LocalCountFree(textHeap);
+  AppendMenu(menu, MF_STRING, 201, "&About Kestrune SRM");
+  EXPECT_LT(kernel::LocalCountFree(textHeap), before);
+  DestroyWindow(h);
+  EXPECT_EQ(kernel::LocalLockOn(menuHeap, menu), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, MenuHeaps, ::testing::Values(HeapCase{0x0A03, true}, HeapCase{0x0003, false}));
+
+TEST_F(UserTest, SetCursorPosMovesThePointerAndAMouseMoveFollows) {
+  HWND h = MakeWindow("C", 0, 0, 202, 121);
+  Pump();
+  g_log.clear();
+  SetCursorPos(51, 40);
+  Pump();
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_EQ(p, (POINT{51, 40}));
+  ASSERT_EQ(Count(WM_MOUSEMOVE, h), 1);
+  EXPECT_EQ(g_log.back().lParam, static_cast<LPARAM>(MAKELONG(50, 20)));
+  SetCursor(LoadCursor(0, IDC_WAIT));
+  EXPECT_EQ(screen_->GetPointerShape(), display::PointerShape::Wait);
+  SetCursor(LoadCursor(0, IDC_ARROW));
+  EXPECT_EQ(screen_->GetPointerShape(), display::PointerShape::Arrow);
+}
+
+TEST_F(UserTest, ComboDirListsMatchingShortNames) {
+  std::string dir = dir_.path() + "/files";
+  std::filesystem::create_directories(dir + "/SUB");
+  for (const char* n : {"KESTRUNE.KRS", "other.krs", "notes.txt", "long name.krs", "toolongname.krs"})
+    std::ofstream(dir + "/" + n) << "x";
+  HWND p = MakeWindow("D", 0, 0, 300, 200);
+  HWND c = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, 10, 10, 150, 110, p, 227,
+                        0, nullptr);
+  std::string pattern = dir + "/*.KRS";
+  // A host path is no DOS path: the listing goes through the current directory instead.
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  LRESULT last = SendMessage(c, CB_DIR, DDL_READWRITE, PointerToLParam("*.KRS"));
+  std::filesystem::current_path(old);
+  EXPECT_EQ(last, 1);
+  char buf[32];
+  SendMessage(c, CB_GETLBTEXT, 0, PointerToLParam(buf));
+  EXPECT_STREQ(buf, "kestrune.krs");
+  SendMessage(c, CB_GETLBTEXT, 1, PointerToLParam(buf));
+  EXPECT_STREQ(buf, "other.krs");
+  EXPECT_EQ(SendMessage(c, CB_DIR, 0, PointerToLParam("Q:\\NOWHERE\\*.KRS")), CB_ERR);
+}
+
+LRESULT ScrollProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_VSCROLL && wParam != SB_ENDSCROLL) g_log.push_back({hwnd, message, wParam, lParam});
+  return message == WM_VSCROLL ? 0 : DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(UserTest, VerticalScrollBarClicksSendTheirScrollCodes) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ScrollProc;
+  wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+  wc.lpszClassName = "Scrolled";
+  RegisterClass(&wc);
+  HWND h = CreateWindow("Scrolled", "S", WS_OVERLAPPED | WS_BORDER | WS_VSCROLL, 0, 0, 218, 221, 0, 0, 0, nullptr);
+  ShowWindow(h, SW_SHOWNORMAL);
+  SetScrollRange(h, SB_VERT, 0, 10, FALSE);
+  SetScrollPos(h, SB_VERT, 0, TRUE);
+  EXPECT_EQ(SetScrollPos(h, SB_VERT, 40, TRUE), 0);
+  EXPECT_EQ(GetScrollPos(h, SB_VERT), 10);  // held inside the range
+  SetScrollPos(h, SB_VERT, 0, TRUE);
+  RECT cr;
+  GetClientRect(h, &cr);
+  EXPECT_EQ(cr.right, 200);
+  Pump();
+  int32_t x = 1 + 200 + 8;
+  g_log.clear();
+  Click(x, 20 + 5);      // the up arrow
+  Click(x, 220 - 6);     // the down arrow
+  Click(x, 20 + 150);    // the shaft below the thumb
+  std::vector<WPARAM> codes;
+  for (auto& l : g_log)
+    if (l.message == WM_VSCROLL) codes.push_back(l.wParam);
+  EXPECT_EQ(codes, (std::vector<WPARAM>{SB_LINEUP, SB_LINEDOWN, SB_PAGEDOWN}));
+}
+
+TEST_F(UserTest, MessageBoxWithAScriptLeftIsARealBoxAnsweredByItsOkButton) {
+  HWND owner = MakeWindow("Owner", 0, 0, 300, 200);
+  Pump();
+  display::Script script;
+  std::string error =
+      display::ParseScript("wait 50\nshot " + dir_.path() + "/box.png\nclick 320 283\n", "t", script);
+  ASSERT_EQ(error, "");
+  screen_->SetScript(std::move(script));
+  EXPECT_EQ(MessageBox(owner, "WINHELP.EXE not found, check path", "Error", MB_OK | MB_ICONEXCLAMATION), IDOK);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  display::Surface shot;
+  ASSERT_TRUE(display::ReadPng(dir_.path() + "/box.png", shot));
+  EXPECT_EQ(shot.At(320, 190), 0x000080u);  // the box's caption, centred on the screen
 }
 
 }  // namespace

@@ -178,7 +178,10 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, i
   wm.Windows()[hwnd] = std::move(owned);
   wm.Insert(w);
   if (wm.IsTopLevel(w)) wm.SurfaceResized(w);
-  if (wm.IsTopLevel(w) && !w->owner && wm.mainWindow == 0) wm.mainWindow = hwnd;
+  if (wm.IsTopLevel(w) && !w->owner && !cls->builtin && wm.mainWindow == 0) {
+    wm.mainWindow = hwnd;
+    wm.Screen().SetTitle(w->text);
+  }
   if (w->style & WS_SYSMENU) GetSystemMenu(hwnd, FALSE);
 
   if (!(style & WS_CHILD)) {

@@ -157,6 +157,8 @@ class WindowManager {
   HWND sysModal = 0;
   HCURSOR cursor = 0;
   POINT lastMessagePos{0, 0};
+  uint8_t lastModifiers = 0;
+  uint8_t lastButtons = 0;
   DWORD lastMessageTime = 0;
   HWND mainWindow = 0;  // the first top-level window: what a script's quit closes
   bool inMenu = false;

@@ -91,7 +91,7 @@ Content SymbolAndWord(Symbol symbol, std::string text) {
   };
 }
 
-// A text drawn from its cell: x is the cell left, the capitals centred vertically.
+// A character or two of the system font, centred by its capitals, enlarged by `scale`.
 Content Glyph(std::string text, COLORREF ink, int scale = 1) {
   return [text, ink, scale](Canvas& c, int dx, int dy) {
     const int w = c.TextWidth(Font::System, text) * scale;

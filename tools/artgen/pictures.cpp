@@ -284,9 +284,10 @@ void AddPictures(Registry& r) {
 
   r.Add(kBoth, "KRSIBMP1", [](Canvas& c) { Dial(c, true); });
   r.Add(kBench, "KRSIBMP2", [](Canvas& c) { Dial(c, false); });
-  constexpr int kLastColumn[5] = {30, 0, 8, 17, 20};
+  // The last column of wave each frame shows (see Scope).
+  const int lastColumn[5] = {30, 0, 8, 17, 20};
   for (int f = 0; f < 5; ++f)
-    r.Add(kBoth, "TECHPIX" + std::to_string(f + 1), [f, kLastColumn](Canvas& c) { Scope(c, kLastColumn[f]); });
+    r.Add(kBoth, "TECHPIX" + std::to_string(f + 1), [last = lastColumn[f]](Canvas& c) { Scope(c, last); });
 
   r.Add(kMonitor, "RMBACK31BMP", GaugeBackground);
   r.Add(kMonitor, "SMLHISTBACKBMP", GraphBackground);

@@ -1,0 +1,56 @@
+// The sampling cycle: the application's idle action takes a sample when "Test Seconds" have
+// passed, stores it in the history rings and decides the alarm.
+#pragma once
+
+#include <ctime>
+
+#include "monitor/resources.h"
+#include "platform/kernel/win16.h"
+
+struct SamplingState {
+  DWORD lastSampleTime;
+  bool forceSample;
+  bool replayActive;
+  bool firstIdle;
+  DWORD lastFloatTime;
+  bool alarmActive;
+};
+
+// The main window's display state and layout (set by the window whenever its state changes),
+// and the graph columns a sample asks the next paint to draw.
+struct MonitorDisplay {
+  int16_t displayState;  // 0 iconic, 1 small, 2 large
+  bool historyView;
+  bool fullRepaintPending;
+  bool ledsCreated;
+  int16_t rowLeft, rowTop, rowHeight, rowGap, barWidth, barExtra;
+  int16_t graphLeft, graphTop, graphWidth, graphHeight;
+  int16_t graphPosition, graphFrom, graphTo;
+};
+
+extern SamplingState sampling;
+extern MonitorDisplay monitorDisplay;
+
+// True when `interval` ms have passed since `start`: now > start + interval. The difference is
+// taken modulo 2^32, so the test still holds when the tick count wraps; a negative interval
+// counts as passed at once.
+bool IntervalElapsed(DWORD now, DWORD start, int32_t interval);
+
+// InitMainWindow's part: clear the history, both ring indexes 0, the first idle call pending.
+void PrepareFirstIdle();
+
+// The application's IdleAction.
+void MonitorIdleAction();
+
+// One sample.
+void TakeSample();
+
+// The alarm rule over all five kinds, and the same rule for one kind (the bells of the rows).
+bool EvaluateAlarm();
+bool KindBeyondThreshold(ResourceKind kind);
+
+// "hh:mm:ss" of the local time of day.
+void FormatTimeOfDay(time_t t, char text[9]);
+
+// The calendar time a sample takes (the machine's clock).
+time_t SampleTime();
