@@ -241,7 +241,7 @@ TEdit::TEdit(TWindow* parent, int16_t id, const char* text, int16_t x, int16_t y
   Attr.W = w;
   Attr.H = h;
   Attr.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL;
-  if (multiLine) Attr.Style |= ES_MULTILINE | ES_AUTOVSCROLL;
+  if (multiLine) Attr.Style |= ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL;
 }
 
 void TEdit::SetupWindow() {
@@ -403,6 +403,7 @@ void TApplication::MessageLoop() {
     if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         Status = static_cast<int16_t>(msg.wParam);
+        Collect();
         return;
       }
       TranslateMessage(&msg);

@@ -217,7 +217,7 @@ class TApplication {
 
   static TApplication* Current();
   // How long the loop waits for input after an idle call before calling it again.
-  int32_t IdleWaitMs = 10;
+  int32_t IdleWaitMs = 25;
 
  private:
   friend class TWindow;

@@ -73,4 +73,28 @@ void BM_PaintCycleX11(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintCycleX11);
 
+// From an empty window system to the main window's first paint on the screen: the
+// application object, its class and window with three controls, and the first WM_PAINT.
+void BM_StartToFirstPaint(benchmark::State& state) {
+  for (auto _ : state) {
+    user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));
+    TApplication app("Bench", 0, 0, nullptr, SW_SHOWNORMAL);
+    app.MainWindow = std::make_unique<TBenchWindow>();
+    app.MainWindow->NewChild<TButton>(int16_t{1}, "OK", int16_t{8}, int16_t{8}, int16_t{60}, int16_t{24}, false);
+    app.MainWindow->NewChild<TEdit>(int16_t{2}, "text", int16_t{8}, int16_t{40}, int16_t{100}, int16_t{24}, UINT{10},
+                                    false);
+    app.MainWindow->NewChild<TComboBox>(int16_t{3}, int16_t{8}, int16_t{70}, int16_t{100}, int16_t{100},
+                                        CBS_DROPDOWNLIST, UINT{0});
+    app.MakeWindow(app.MainWindow.get());
+    app.MainWindow->Show(SW_SHOWNORMAL);
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    user::FlushScreen();
+    benchmark::DoNotOptimize(user::Screen().Screen().At(100, 100));
+    app.MainWindow.reset();
+  }
+  user::ResetForTesting();
+}
+BENCHMARK(BM_StartToFirstPaint);
+
 }  // namespace

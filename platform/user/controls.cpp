@@ -172,6 +172,23 @@ void EditPaint(HWND hwnd, HDC dc) {
   }
 }
 
+int32_t EditRows(HWND hwnd) {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  return std::max(1, (rc.bottom - 2) / FontHeight());
+}
+
+// A multi-line field's scroll bar covers the lines that do not fit.
+void EditSyncScrollBar(HWND hwnd) {
+  Window* w = WindowManager::Get().Find(hwnd);
+  auto* s = StateOf<EditState>(hwnd);
+  if (!w || !(w->style & WS_VSCROLL)) return;
+  int32_t extra = std::max(0, static_cast<int32_t>(Lines(s->text).size()) - EditRows(hwnd));
+  s->firstLine = std::min(s->firstLine, extra);
+  SetScrollRange(hwnd, SB_VERT, 0, static_cast<int16_t>(extra), FALSE);
+  SetScrollPos(hwnd, SB_VERT, static_cast<int16_t>(s->firstLine), TRUE);
+}
+
 // Keeps the caret inside the visible part.
 void EditScrollToCaret(HWND hwnd) {
   auto* s = StateOf<EditState>(hwnd);
@@ -189,6 +206,7 @@ void EditScrollToCaret(HWND hwnd) {
     int32_t rows = std::max(1, (rc.bottom - 2) / FontHeight());
     if (static_cast<int32_t>(li) < s->firstLine) s->firstLine = static_cast<int32_t>(li);
     if (static_cast<int32_t>(li) >= s->firstLine + rows) s->firstLine = static_cast<int32_t>(li) - rows + 1;
+    EditSyncScrollBar(hwnd);
   }
   InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -464,6 +482,17 @@ void ComboSelect(HWND hwnd, int32_t index, bool notify) {
   if (index < 0 || index >= static_cast<int32_t>(s->items.size()) || index == s->sel) return;
   s->sel = index;
   InvalidateRect(hwnd, nullptr, TRUE);
+  if (s->list) {
+    // The open list follows the keyboard, scrolling to keep the choice in view.
+    s->hot = index;
+    RECT rc;
+    GetClientRect(s->list, &rc);
+    int32_t rows = std::max(1, rc.bottom / ItemHeight());
+    if (index < s->top) s->top = index;
+    if (index >= s->top + rows) s->top = index - rows + 1;
+    SetScrollPos(s->list, SB_VERT, static_cast<int16_t>(s->top), TRUE);
+    InvalidateRect(s->list, nullptr, TRUE);
+  }
   if (notify) Notify(hwnd, CBN_SELCHANGE);
 }
 
@@ -576,6 +605,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
       auto* cs = static_cast<CREATESTRUCT*>(LParamToPointer(lParam));
       if (cs && cs->lpszName) s->text = cs->lpszName;
+      EditSyncScrollBar(hwnd);
       return 0;
     }
     case WM_PAINT: {
@@ -594,6 +624,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       s->caret = s->anchor = 0;
       s->scrollX = 0;
       s->firstLine = 0;
+      EditSyncScrollBar(hwnd);
       InvalidateRect(hwnd, nullptr, TRUE);
       if (!IsMultiLine(hwnd)) Notify(hwnd, EN_CHANGE);
       return 1;
@@ -655,6 +686,30 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return EditKey(hwnd, wParam);
     case WM_CHAR:
       return EditChar(hwnd, wParam);
+    case WM_VSCROLL: {
+      if (!IsMultiLine(hwnd)) return 0;
+      int32_t rows = EditRows(hwnd);
+      int32_t extra = std::max(0, static_cast<int32_t>(Lines(s->text).size()) - rows);
+      int32_t first = s->firstLine;
+      switch (wParam) {
+        case SB_LINEUP: first -= 1; break;
+        case SB_LINEDOWN: first += 1; break;
+        case SB_PAGEUP: first -= rows; break;
+        case SB_PAGEDOWN: first += rows; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: first = static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))); break;
+        case SB_TOP: first = 0; break;
+        case SB_BOTTOM: first = extra; break;
+        default: return 0;
+      }
+      first = std::clamp(first, 0, extra);
+      if (first != s->firstLine) {
+        s->firstLine = first;
+        EditSyncScrollBar(hwnd);
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return 0;
+    }
     default:
       return DefWindowProc(hwnd, message, wParam, lParam);
   }

@@ -1,4 +1,5 @@
 // Cursors, system metrics, message boxes, beeps, help files and bitmap resources.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/layer_config.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/user_layer.h"
 #include "platform/user/window_manager.h"
@@ -300,20 +302,29 @@ std::optional<std::string> FindHelpFile(const std::string& name) {
 
 }  // namespace
 
-BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD) {
+BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD data) {
   if (command == HELP_QUIT) return TRUE;
   std::optional<std::string> file = FindHelpFile(helpFile ? helpFile : "");
   if (!file) return FALSE;
-  // The help viewer is a program of its own; the layer ships none, so a help file that is
-  // installed still cannot be shown and the caller reports the missing viewer.
-  const char* viewer = std::getenv("KESTRUNE_HELP_VIEWER");
-  if (!viewer || !*viewer) return FALSE;
+  // The help viewer is a host program named in SYSTEM.INI ([Layer] HelpViewer=), started with
+  // the file and the context; without one the help cannot be shown and the caller says so.
+  char viewer[260];
+  GetPrivateProfileString("Layer", "HelpViewer", "", viewer, sizeof viewer, "SYSTEM.INI");
+  if (!viewer[0]) return FALSE;
+  std::string context = std::to_string(command == HELP_CONTEXT ? data : 0);
+  // Started twice removed, so that the program never has to reap it.
   pid_t pid = fork();
   if (pid == 0) {
-    execlp(viewer, viewer, file->c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    if (fork() == 0) {
+      execlp(viewer, viewer, file->c_str(), context.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    _exit(0);
   }
-  return pid > 0 ? TRUE : FALSE;
+  if (pid < 0) return FALSE;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return TRUE;
 }
 
 HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {

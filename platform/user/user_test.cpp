@@ -10,7 +10,9 @@
 
 #include "platform/display/headless.h"
 #include "platform/kernel/local_heap.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/system_heaps.h"
+#include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
 #include "platform/user/user.h"
 #include "platform/user/user_layer.h"
@@ -88,6 +90,7 @@ class UserTest : public kernel::testing::SessionTest {
   }
   uint32_t Pixel(int32_t x, int32_t y) { return screen_->Screen().At(x, y); }
 
+  kernel::TestHome home_;
   display::HeadlessDisplay* screen_ = nullptr;
   bool quit_ = false;
 };
@@ -142,6 +145,20 @@ TEST_F(UserTest, TopmostBandStaysAboveNormalWindows) {
   Pump();
   // B's caption is drawn over A where they overlap.
   EXPECT_EQ(Pixel(72, 55), 0x000080u);
+}
+
+TEST_F(UserTest, OwnedPopupStaysAboveItsTopmostOwner) {
+  HWND main = MakeWindow("Main", 0, 0, 300, 200);
+  SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  HWND help = CreateWindow("TestWindow", "Context Help", WS_POPUP | WS_VISIBLE | WS_BORDER, 20, 40, 252, 58, main, 0,
+                           0, nullptr);
+  ASSERT_NE(help, 0);
+  EXPECT_EQ(WindowFromPoint(POINT{30, 50}), help);
+  EXPECT_EQ(GetParent(help), main);
+  SetActiveWindow(main);
+  EXPECT_EQ(WindowFromPoint(POINT{30, 50}), help);
+  DestroyWindow(main);
+  EXPECT_FALSE(IsWindow(help));
 }
 
 TEST_F(UserTest, PaintsOnlyAfterInvalidationAndErasesWithTheClassBrush) {
@@ -344,6 +361,22 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"backspace joins lines", true, 30, {'a', '\r', '\b', 'b'}, "ab"},
                       EditCase{"up moves a line", true, 30, {'a', 'b', '\r', 'c', K(display::vk::Up), 'x'}, "axb\r\nc"}));
 
+TEST_F(UserTest, MultiLineEditScrollsItsLinesWithItsScrollBar) {
+  HWND p = MakeWindow("E", 0, 0, 320, 200);
+  HWND e = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | WS_VSCROLL, 10, 10, 292, 56, p,
+                        237, 0, nullptr);
+  SetFocus(e);
+  for (char c : std::string("1\r2\r3\r4\r5\r6")) SendMessage(e, WM_CHAR, static_cast<WPARAM>(c), 1);
+  int16_t lo = 0, hi = 0;
+  GetScrollRange(e, SB_VERT, &lo, &hi);
+  EXPECT_GT(hi, 0);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), hi);  // the caret's line is in view: the last
+  SendMessage(e, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), 0);
+  SendMessage(e, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), 1);
+}
+
 TEST_F(UserTest, ComboSortsWithoutCaseFindsAndNotifies) {
   HWND p = MakeWindow("C", 0, 0, 300, 250);
   HWND c = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, 10, 10, 150, 110, p, 236,
@@ -420,7 +453,15 @@ TEST_F(UserTest, MetricsOfTheWindows31Look) {
   EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
-  EXPECT_EQ(WinHelp(0, "NOSUCHFILE.HLP", HELP_CONTEXT, 4), FALSE);
+}
+
+TEST_F(UserTest, WinHelpNeedsBothTheFileAndAViewer) {
+  EXPECT_EQ(WinHelp(0, "KSTRSRM.HLP", HELP_INDEX, 0), FALSE);
+  std::ofstream(home_.windows() + "/KSTRSRM.HLP") << "help";
+  EXPECT_EQ(WinHelp(0, "kstrsrm.hlp", HELP_INDEX, 0), FALSE);  // no viewer configured
+  WritePrivateProfileString("Layer", "HelpViewer", "true", "SYSTEM.INI");
+  EXPECT_EQ(WinHelp(0, "kstrsrm.hlp", HELP_CONTEXT, 2), TRUE);
+  EXPECT_EQ(WinHelp(0, "OTHER.HLP", HELP_CONTEXT, 2), FALSE);
 }
 
 LRESULT MinMaxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -101,7 +101,7 @@ void* LParamToPointer(LPARAM lParam) {
 }
 
 ATOM RegisterClass(const WNDCLASS* wc) {
-  if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
+  if (!wc || !wc->lpszClassName || !*wc->lpszClassName || !wc->lpfnWndProc) return 0;
   WindowManager& wm = WindowManager::Get();
   std::string name = user::UpperCase(wc->lpszClassName);
   if (wm.FindClass(name)) return 0;

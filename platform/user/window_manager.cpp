@@ -250,6 +250,16 @@ void WindowManager::PlaceInZOrder(Window* w, HWND insertAfter) {
     }
   }
   zorder_.insert(zorder_.begin() + static_cast<std::ptrdiff_t>(at), w->hwnd);
+  // An owned window never goes beneath its owner, whatever band it asked for.
+  if (Window* owner = Find(w->owner)) {
+    auto wi = std::find(zorder_.begin(), zorder_.end(), w->hwnd);
+    auto oi = std::find(zorder_.begin(), zorder_.end(), owner->hwnd);
+    if (oi != zorder_.end() && oi < wi) {
+      zorder_.erase(wi);
+      zorder_.insert(std::find(zorder_.begin(), zorder_.end(), owner->hwnd), w->hwnd);
+      w->topmost = w->topmost || owner->topmost;
+    }
+  }
   RaiseOwned(w);
   pendingCompose_.push_back(w->rect);
 }
@@ -350,7 +360,13 @@ void WindowManager::Recompose(const display::Rect& area) {
   display::Rect r = area.Intersected(s.Bounds());
   if (r.IsEmpty()) return;
   display::Surface& screen = s.Screen();
-  for (int32_t y = r.top; y < r.bottom; ++y) std::fill(screen.Row(y) + r.left, screen.Row(y) + r.right, kDesktopColour);
+  // Through GDI, so that the desktop's colour is mapped to the display mode as all drawing is.
+  if (HDC dc = gdi::CreateDCForSurface(screen, {0, 0}, {r.left, r.top, r.right, r.bottom})) {
+    FillSolid(dc, r, RGB(GetRValue(kDesktopColourRef), GetGValue(kDesktopColourRef), GetBValue(kDesktopColourRef)));
+    ::DeleteDC(dc);
+  } else {
+    for (int32_t y = r.top; y < r.bottom; ++y) std::fill(screen.Row(y) + r.left, screen.Row(y) + r.right, kDesktopColour);
+  }
   // Icon titles sit on the desktop beneath their icons.
   for (auto& [h, w] : windows_) {
     if (!w->iconic || !w->visible || w->text.empty()) continue;

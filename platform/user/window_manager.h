@@ -23,7 +23,8 @@ inline constexpr int32_t kCaption = 19;  // SM_CYCAPTION: caption height includi
 inline constexpr int32_t kIconSize = 36;
 inline constexpr int32_t kIconSpacing = 76;
 inline constexpr int32_t kScrollWidth = 17;
-inline constexpr uint32_t kDesktopColour = 0xC0C0C0;
+inline constexpr uint32_t kDesktopColour = 0xC0C0C0;  // as a pixel
+inline constexpr COLORREF kDesktopColourRef = RGB(192, 192, 192);
 
 struct ClassInfo {
   std::string name;

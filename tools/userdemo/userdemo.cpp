@@ -13,8 +13,15 @@ TDemoWindow::TDemoWindow() : TWindow(nullptr, "Controls") {
   button = NewChild<TButton>(101, "Press", 16, 16, 80, 28, false);
   edit = NewChild<TEdit>(102, "Some text", 16, 60, 160, 24, 31, false);
   combo = NewChild<TComboBox>(103, 16, 100, 160, 120, CBS_DROPDOWNLIST, 0);
+  notes = NewChild<TEdit>(104, "Line one\r\nLine two\r\nLine three\r\nLine four\r\nLine five\r\nLine six", 184, 60,
+                          100, 100, 501, true);
   RespondToChild(101, &TDemoWindow::ButtonPressed);
   RespondToChild(103, &TDemoWindow::ComboChanged);
+  RespondTo(WM_RBUTTONDOWN, &TDemoWindow::RightClick);
+}
+
+void TDemoWindow::RightClick(TMessage&) {
+  MessageBox(HWindow, "A right click on the window.", "Demo", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void TDemoWindow::GetWindowClass(WNDCLASS& wc) {
@@ -30,6 +37,16 @@ void TDemoWindow::SetupWindow() {
 }
 
 void TDemoWindow::Paint(HDC dc, PAINTSTRUCT&) {
+  if (IsIconic(HWindow)) {
+    // The icon is the window's own 36 x 36 client, drawn like any other.
+    RECT all{0, 0, 36, 36};
+    HBRUSH face = CreateSolidBrush(RGB(0, 128, 128));
+    FillRect(dc, &all, face);
+    DeleteObject(face);
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    Ellipse(dc, 6, 6, 30, 30);
+    return;
+  }
   SetBkMode(dc, TRANSPARENT);
   TextOut(dc, 110, 22, status.c_str(), static_cast<int16_t>(status.size()));
 }

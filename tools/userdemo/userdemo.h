@@ -14,10 +14,12 @@ class TDemoWindow : public TWindow {
   void Paint(HDC dc, PAINTSTRUCT& ps) override;
   void ButtonPressed(TMessage& msg);
   void ComboChanged(TMessage& msg);
+  void RightClick(TMessage& msg);
 
   TButton* button;
   TEdit* edit;
   TComboBox* combo;
+  TEdit* notes;
   int presses = 0;
   std::string status = "Ready";
 };

@@ -22,11 +22,12 @@ class DemoRun : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
-  int Run(const std::string& display, const std::string& script, const std::string& env = "") {
+  int Run(const std::string& display, const std::string& script, const std::string& env = "",
+          const std::string& options = "") {
     std::ofstream(dir_ + "/in.script") << script;
     std::string cmd = "cd '" + dir_ + "' && XDG_RUNTIME_DIR='" + dir_ + "' XDG_DATA_HOME='" + dir_ + "' " + env +
                       " timeout 60 '" USERDEMO_PATH "' --display=" + display +
-                      " --script=in.script --screenshot=end.png 2>err.txt";
+                      " --script=in.script --screenshot=end.png " + options + " 2>err.txt";
     return std::system(cmd.c_str());
   }
   display::Surface Shot(const std::string& name) {
@@ -55,6 +56,19 @@ TEST_F(DemoRun, HeadlessScriptOpensTheComboAndQuitEndsTheProgram) {
   ASSERT_EQ(Run("headless", "wait 100\nclick 140 160\nwait 100\nshot open.png\nkey Escape\nclick 90 80\nquit\n"), 0);
   ExpectDemoLook(Shot("open.png"), true);
   ExpectDemoLook(Shot("end.png"), false);
+}
+
+TEST_F(DemoRun, ScreenAndColourOptionsReachTheWindowSystemAndGdi) {
+  ASSERT_EQ(Run("headless", "wait 50\nquit\n", "", "--screen=800x600 --colors=2"), 0);
+  display::Surface s = Shot("end.png");
+  ASSERT_EQ(s.width, 800);
+  ASSERT_EQ(s.height, 600);
+  // In two colours the grey window background is dithered or mapped to black and white.
+  for (int32_t y = 5; y < 600; y += 7)
+    for (int32_t x = 5; x < 800; x += 7) {
+      uint32_t p = s.At(x, y);
+      if (p != 0 && p != 0xFFFFFF) ADD_FAILURE() << "colour " << std::hex << p << " at " << std::dec << x << "," << y;
+    }
 }
 
 TEST_F(DemoRun, RunsOnX11AndItsScreenshotShowsTheWindow) {
