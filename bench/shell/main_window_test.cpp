@@ -13,6 +13,8 @@
 #include "bench/shell/scheduler.h"
 #include "bench/shell/settings.h"
 #include "bench/tests/cpu_index.h"
+#include "bench/tests/disk_test.h"
+#include "bench/tests/memory_test.h"
 #include "bench/tests/measurement_set.h"
 #include "bench/tests/measurement_windows.h"
 #include "kit/kit_state.h"
@@ -459,6 +461,72 @@ TEST_F(MainWindowTest, MovesAreSavedAsTheWindowOriginAndQuitCloses) {
   origin_ = {101, 71};
   Click(280, 10);  // Quit
   EXPECT_FALSE(IsWindow(hwnd_));
+}
+
+// A window of another program's kind over the middle of the main window.
+TWindow* MakeOverlap(TApplication& app) {
+  auto w = std::make_unique<TWindow>(nullptr, "Other");
+  w->Attr.Style = WS_POPUP | WS_VISIBLE | WS_BORDER;
+  w->Attr.X = 120;
+  w->Attr.Y = 120;
+  w->Attr.W = 200;
+  w->Attr.H = 150;
+  return app.MakeWindow(std::move(w));
+}
+
+TEST_F(MainWindowTest, FloatOnTopOnWindows300RaisesTheWindowEveryHalfSecondWithoutActivatingIt) {
+  WritePrivateProfileString("Layer", "WindowsVersion", "3.00", "SYSTEM.INI");
+  home_->Reload();
+  Setting("Float on Top", "1");
+  Start();
+  Idle();
+  TWindow* other = MakeOverlap(*app_);
+  ASSERT_TRUE(other);
+  SetActiveWindow(other->HWindow);
+  Pump();
+  const POINT middle{200, 180};
+  EXPECT_EQ(WindowFromPoint(middle), other->HWindow);
+  Advance(400);
+  Idle();
+  EXPECT_EQ(WindowFromPoint(middle), other->HWindow);
+  Advance(200);
+  Idle();
+  EXPECT_EQ(WindowFromPoint(middle), hwnd_);
+  EXPECT_EQ(GetActiveWindow(), other->HWindow);
+}
+
+TEST_F(MainWindowTest, FloatOnTopOnWindows310KeepsTheWindowInTheTopmostBand) {
+  Setting("Float on Top", "1");
+  Start();
+  TWindow* other = MakeOverlap(*app_);
+  ASSERT_TRUE(other);
+  SetActiveWindow(other->HWindow);
+  Pump();
+  EXPECT_EQ(WindowFromPoint(POINT{200, 180}), hwnd_);
+}
+
+TEST_F(MainWindowTest, TestAllAtLaunchWaitsForTheFirstCpuTestThenRunsTheMemoryAndDiskTestsOnce) {
+  Setting("Test All at Launch", "1");
+  Setting("Long Tests", "0");
+  memoryTestHooks.copied = [](int16_t, const uint16_t*, const uint16_t*) { runningClock->AdvancePitTicks(2000); };
+  diskTestHooks.stepped = [](DiskPhase, int32_t) { runningClock->Advance(2'000'000); };
+  Start();
+  // Painted, but no CPU test yet.
+  EXPECT_NE(scheduler.firstPaintTime, 0u);
+  EXPECT_FALSE(scheduler.launchTestsDone);
+  EXPECT_EQ(measurementSet.memoryIndex, 0);
+  Idle();  // the first CPU test; its new index brings the paint that runs the sequence
+  EXPECT_TRUE(scheduler.launchTestsDone);
+  EXPECT_GT(measurementSet.memoryIndex, 0);
+  EXPECT_GT(measurementSet.diskIndex, 0);
+  const int16_t disk = measurementSet.diskIndex;
+  measurementSet.diskIndex = 1;
+  Advance(3000);
+  Idle();
+  Repaint();
+  EXPECT_EQ(measurementSet.diskIndex, 1) << "the sequence ran again (first result " << disk << ")";
+  memoryTestHooks.copied = nullptr;
+  diskTestHooks.stepped = nullptr;
 }
 
 struct LookCase {
