@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
 #include "bench/shell/bench_app.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/settings.h"
@@ -527,6 +528,45 @@ TEST_F(MainWindowTest, TestAllAtLaunchWaitsForTheFirstCpuTestThenRunsTheMemoryAn
   EXPECT_EQ(measurementSet.diskIndex, 1) << "the sequence ran again (first result " << disk << ")";
   memoryTestHooks.copied = nullptr;
   diskTestHooks.stepped = nullptr;
+}
+
+TEST_F(MainWindowTest, ACpuTestDueDuringAReviewRunsWhenTheReviewEnds) {
+  Start();
+  Idle();
+  const DWORD first = scheduler.lastCpuTestTime;
+  reviewActive = 1;
+  Advance(2001);
+  Idle();
+  EXPECT_EQ(scheduler.lastCpuTestTime, first);
+  reviewActive = 0;
+  Idle();
+  EXPECT_GT(scheduler.lastCpuTestTime, first);
+}
+
+TEST_F(MainWindowTest, ClicksOnTheMemoryAndDiskBarsRunThoseTests) {
+  memoryTestHooks.copied = [](int16_t, const uint16_t*, const uint16_t*) { runningClock->AdvancePitTicks(2000); };
+  diskTestHooks.stepped = [](DiskPhase, int32_t) { runningClock->Advance(2'000'000); };
+  Start();
+  Idle();
+  Click(100, 160);
+  EXPECT_GT(measurementSet.memoryIndex, 0);
+  EXPECT_EQ(measurementSet.diskIndex, 0);
+  Click(100, 120);
+  EXPECT_GT(measurementSet.diskIndex, 0);
+  // The bars show them at once, with their ratings.
+  EXPECT_EQ(Pixel(47, 153), kBarColour[kMemoryBar]);
+  EXPECT_EQ(Pixel(47, 115), kBarColour[kDiskBar]);
+  memoryTestHooks.copied = nullptr;
+  diskTestHooks.stepped = nullptr;
+}
+
+TEST_F(MainWindowTest, SystemMenuItemsGiveTheButtonsCommands) {
+  Start();
+  SendMessage(hwnd_, WM_SYSCOMMAND, 202, 0);  // "&Help"
+  EXPECT_TRUE(mainState.messageShowing);
+  SendMessage(hwnd_, WM_SYSCOMMAND, 206, 0);  // "&Quit "
+  Pump();
+  EXPECT_FALSE(IsWindow(hwnd_));
 }
 
 struct LookCase {
