@@ -1,0 +1,70 @@
+// The seven timed drawing operations of the standard video test, one iteration each, the
+// timing rule that counts them, and the run of all seven into the observation block. The
+// detailed GDI test repeats several of these iterations exactly.
+#pragma once
+
+#include <cstdint>
+
+#include "bench/results/stat_record.h"
+#include "platform/kernel/win16.h"
+
+// The program title, drawn by the text operation.
+inline constexpr char kVideoTestText[] = "Kestrune 3.20";
+inline constexpr int16_t kVideoTestTextLength = 13;
+
+inline constexpr COLORREF kVideoRed = 0x000000FF;
+inline constexpr COLORREF kVideoBlue = 0x00FF0000;
+inline constexpr COLORREF kVideoGreen = 0x0000FF00;
+inline constexpr COLORREF kVideoYellow = 0x0000FFFF;
+inline constexpr COLORREF kVideoDarkGrey = 0x00808080;
+
+inline constexpr int32_t kMaxTimedIterations = 10000;
+
+// Milliseconds, as GetTickCount counts them.
+using TickSource = DWORD (*)();
+
+// What the iterations draw with: made once before the loops, only selected inside them.
+struct VideoTools {
+  HDC memoryDC = 0;
+  HBITMAP largeBitmap = 0;  // 350 x 250
+  HBITMAP ballBitmap = 0;   // 64 x 64 sprites
+  HBITMAP cubeBitmap = 0;
+  HBITMAP pyramidBitmap = 0;
+  HPEN redPen = 0, bluePen = 0, greenPen = 0, yellowPen = 0;
+  HBRUSH redBrush = 0, blueBrush = 0, greenBrush = 0, yellowBrush = 0;
+};
+
+// Iterations until the tick count passes start + window; one that ends exactly at the end
+// still counts, and the count stops at 10000. Elapsed time is compared rather than start +
+// window, so a tick count wrapping past 2^32 inside the window does not end it at once.
+template <class Iteration>
+int32_t CountTimedIterations(TickSource tickCount, DWORD windowMs, Iteration&& iteration) {
+  const DWORD start = tickCount();
+  int32_t count = 0;
+  while (count < kMaxTimedIterations) {
+    iteration();
+    if (tickCount() - start > windowMs) break;
+    ++count;
+  }
+  return count;
+}
+
+// LARGEBMP over the drawing area, then the three sprites merged at random places.
+void DrawBitmapIteration(HDC dc, const VideoTools& tools);
+// Four filled circles of sizes 50, 75, 100 and 125, blue and yellow in turn.
+void DrawEllipseIteration(HDC dc, const VideoTools& tools);
+// Twice a red 4-point and a green 3-point polygon at random points.
+void DrawPolygonIteration(HDC dc, const VideoTools& tools);
+// Five times a blue and a yellow rectangle with random, unsorted corners.
+void DrawRectangleIteration(HDC dc, const VideoTools& tools);
+// Three passes of five clipped outputs of the title; `titleWidth` is its measured width.
+void DrawTextIteration(HDC dc, uint16_t titleWidth);
+// 50 passes of MoveTo (k, k) for k = 10, 20, ... 200; nothing is drawn.
+void MoveToIteration(HDC dc);
+// Three passes of ten red lines to one random end point and ten green lines to another.
+void DrawLineIteration(HDC dc, const VideoTools& tools);
+
+// Runs the seven operations in their order on `dc`, writes the seven rates (the line rate
+// corrected by the MoveTo rate), leaves the clean picture on the drawing area, and fills the
+// components, the score and the video index of `block`.
+void RunVideoOperations(HDC dc, const VideoTools& tools, TickSource tickCount, StatRecord& block);

@@ -1,0 +1,373 @@
+#include "bench/video/video_operations.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/video/rand15.h"
+#include "platform/display/surface.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_layer.h"
+
+namespace {
+
+constexpr int32_t kClientWidth = 358;
+constexpr int32_t kClientHeight = 258;
+constexpr uint32_t kBlank = 0x00C0C0C0;
+
+// A DC on a client-sized surface.
+class Canvas {
+ public:
+  Canvas() : surface_(kClientWidth, kClientHeight, kBlank) {
+    dc_ = gdi::CreateDCForSurface(surface_, {0, 0}, {0, 0, kClientWidth, kClientHeight});
+  }
+  ~Canvas() { DeleteDC(dc_); }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  HDC dc() const { return dc_; }
+  const display::Surface& surface() const { return surface_; }
+
+ private:
+  display::Surface surface_;
+  HDC dc_ = 0;
+};
+
+// "" when both pictures are equal, else where they first differ and how many pixels do.
+std::string Difference(const display::Surface& actual, const display::Surface& expected) {
+  int32_t differing = 0;
+  std::string first;
+  for (int32_t y = 0; y < actual.height; ++y) {
+    for (int32_t x = 0; x < actual.width; ++x) {
+      if (actual.At(x, y) == expected.At(x, y)) continue;
+      if (differing++ == 0) {
+        first = "first at (" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(actual.At(x, y)) +
+                " instead of " + std::to_string(expected.At(x, y));
+      }
+    }
+  }
+  return differing == 0 ? "" : std::to_string(differing) + " pixels differ, " + first;
+}
+
+int32_t PixelsNot(const display::Surface& s, uint32_t colour) {
+  int32_t n = 0;
+  for (uint32_t p : s.pixels) n += p != colour;
+  return n;
+}
+
+HBITMAP MakeBitmap(int32_t width, int32_t height, std::vector<uint32_t> palette,
+                   const std::function<uint8_t(int32_t, int32_t)>& index) {
+  const int32_t stride = (width + 3) / 4 * 4;
+  std::vector<uint8_t> bits(static_cast<size_t>(stride) * height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) bits[static_cast<size_t>(y) * stride + x] = index(x, y);
+  return gdi::CreateBitmapFromImage(width, height, 8, palette, bits, false);
+}
+
+// Fixture pictures with distinct stripes, so a sprite in the wrong place shows.
+class VideoOperations : public testing::Test {
+ protected:
+  void SetUp() override {
+    rand15State = 1;
+    tools_.memoryDC = CreateCompatibleDC(actual_.dc());
+    tools_.largeBitmap =
+        MakeBitmap(350, 250, {0x000080, 0x008000, 0x808000}, [](int32_t x, int32_t y) { return (x / 7 + y / 5) % 3; });
+    tools_.ballBitmap = MakeBitmap(64, 64, {0x000000, 0xFF0000}, [](int32_t x, int32_t y) { return (x + y) % 8 < 3; });
+    tools_.cubeBitmap = MakeBitmap(64, 64, {0x000000, 0x00FF00}, [](int32_t x, int32_t) { return x % 5 == 0; });
+    tools_.pyramidBitmap = MakeBitmap(64, 64, {0x000000, 0x0000FF}, [](int32_t, int32_t y) { return y < 32; });
+    tools_.redPen = CreatePen(PS_SOLID, 1, kVideoRed);
+    tools_.bluePen = CreatePen(PS_SOLID, 1, kVideoBlue);
+    tools_.greenPen = CreatePen(PS_SOLID, 1, kVideoGreen);
+    tools_.yellowPen = CreatePen(PS_SOLID, 1, kVideoYellow);
+    tools_.redBrush = CreateSolidBrush(kVideoRed);
+    tools_.blueBrush = CreateSolidBrush(kVideoBlue);
+    tools_.greenBrush = CreateSolidBrush(kVideoGreen);
+    tools_.yellowBrush = CreateSolidBrush(kVideoYellow);
+    // The pen and brush a DC starts with are the test's, so both canvases start alike.
+    for (HDC dc : {actual_.dc(), expected_.dc()}) SelectObject(dc, tools_.greenPen);
+  }
+  void TearDown() override {
+    for (HDC dc : {actual_.dc(), expected_.dc()}) {
+      SelectObject(dc, GetStockObject(BLACK_PEN));
+      SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    }
+    DeleteDC(tools_.memoryDC);
+    for (HGDIOBJ o : {static_cast<HGDIOBJ>(tools_.largeBitmap), static_cast<HGDIOBJ>(tools_.ballBitmap),
+                      static_cast<HGDIOBJ>(tools_.cubeBitmap), static_cast<HGDIOBJ>(tools_.pyramidBitmap),
+                      static_cast<HGDIOBJ>(tools_.redPen), static_cast<HGDIOBJ>(tools_.bluePen),
+                      static_cast<HGDIOBJ>(tools_.greenPen), static_cast<HGDIOBJ>(tools_.yellowPen),
+                      static_cast<HGDIOBJ>(tools_.redBrush), static_cast<HGDIOBJ>(tools_.blueBrush),
+                      static_cast<HGDIOBJ>(tools_.greenBrush), static_cast<HGDIOBJ>(tools_.yellowBrush)})
+      DeleteObject(o);
+  }
+
+  void ExpectSamePicture() {
+    EXPECT_GT(PixelsNot(actual_.surface(), kBlank), 0) << "nothing was drawn";
+    EXPECT_EQ(Difference(actual_.surface(), expected_.surface()), "");
+  }
+
+  Canvas actual_;
+  Canvas expected_;
+  VideoTools tools_;
+};
+
+// The first values of Rand15 after start, and where R(n) of the iterations puts the figures.
+constexpr int16_t kFirstRand15[30] = {346,   130,   10982, 1090,  11656, 7117,  17595, 6415,  22948, 31126,
+                                      9004,  14558, 3571,  22879, 18492, 1360,  5412,  26721, 22463, 25047,
+                                      27119, 31441, 7190,  13985, 31214, 27509, 30252, 26571, 14779, 19816};
+
+// Rand15 calls each iteration makes: sprites 3 x 2, circles 4 x 2, polygons 2 x (8 + 6),
+// rectangles 10 x 4, texts 15 x 2, lines 6 x 2.
+TEST_F(VideoOperations, EachIterationDrawsItsCountOfRandomNumbers) {
+  struct Case {
+    const char* name;
+    std::function<void(HDC, const VideoTools&)> iteration;
+    int32_t draws;
+  };
+  const Case cases[] = {
+      {"bitmaps", DrawBitmapIteration, 6},
+      {"ellipses", DrawEllipseIteration, 8},
+      {"polygons", DrawPolygonIteration, 28},
+      {"rectangles", DrawRectangleIteration, 40},
+      {"text", [](HDC dc, const VideoTools&) { DrawTextIteration(dc, 90); }, 30},
+      {"moveto", [](HDC dc, const VideoTools&) { MoveToIteration(dc); }, 0},
+      {"lines", DrawLineIteration, 12},
+  };
+  for (const Case& c : cases) {
+    rand15State = 12345;
+    uint32_t expected = 12345;
+    for (int32_t i = 0; i < c.draws; ++i) expected = expected * 22695477u + 1u;
+    c.iteration(actual_.dc(), tools_);
+    EXPECT_EQ(rand15State, expected) << c.name;
+  }
+}
+
+TEST_F(VideoOperations, BitmapIterationCopiesThePictureAndMergesTheSpritesAtRand15Places) {
+  DrawBitmapIteration(actual_.dc(), tools_);
+
+  const HDC dc = expected_.dc();
+  SelectObject(tools_.memoryDC, tools_.largeBitmap);
+  BitBlt(dc, 4, 4, 350, 250, tools_.memoryDC, 0, 0, SRCCOPY);
+  const struct {
+    HBITMAP sprite;
+    int16_t x, y;
+  } sprites[] = {{tools_.ballBitmap, 7, 4}, {tools_.cubeBitmap, 99, 10}, {tools_.pyramidBitmap, 105, 44}};
+  for (const auto& s : sprites) {
+    SelectObject(tools_.memoryDC, s.sprite);
+    BitBlt(dc, s.x, s.y, 64, 64, tools_.memoryDC, 0, 0, SRCPAINT);
+  }
+  ExpectSamePicture();
+}
+
+TEST_F(VideoOperations, EllipseIterationDrawsFourGrowingCirclesBlueAndYellow) {
+  DrawEllipseIteration(actual_.dc(), tools_);
+
+  const HDC dc = expected_.dc();
+  const struct {
+    HPEN pen;
+    HBRUSH brush;
+    int16_t x, y, s;
+  } circles[] = {{tools_.bluePen, tools_.blueBrush, 7, 4, 50},
+                 {tools_.yellowPen, tools_.yellowBrush, 96, 9, 75},
+                 {tools_.bluePen, tools_.blueBrush, 92, 36, 100},
+                 {tools_.yellowPen, tools_.yellowBrush, 124, 28, 125}};
+  for (const auto& c : circles) {
+    SelectObject(dc, c.pen);
+    SelectObject(dc, c.brush);
+    Ellipse(dc, c.x, c.y, static_cast<int16_t>(c.x + c.s), static_cast<int16_t>(c.y + c.s));
+  }
+  ExpectSamePicture();
+}
+
+TEST_F(VideoOperations, PolygonIterationDrawsRedFourAndGreenThreePointPolygonsTwice) {
+  DrawPolygonIteration(actual_.dc(), tools_);
+
+  const HDC dc = expected_.dc();
+  const POINT red1[] = {{7, 4}, {121, 12}, {128, 58}, {191, 52}};
+  const POINT green1[] = {{249, 241}, {100, 115}, {42, 178}};
+  const POINT red2[] = {{201, 14}, {61, 207}, {243, 195}, {293, 243}};
+  const POINT green2[] = {{80, 110}, {337, 213}, {327, 206}};
+  SelectObject(dc, tools_.redPen);
+  SelectObject(dc, tools_.redBrush);
+  Polygon(dc, red1, 4);
+  SelectObject(dc, tools_.greenPen);
+  SelectObject(dc, tools_.greenBrush);
+  Polygon(dc, green1, 3);
+  SelectObject(dc, tools_.redPen);
+  SelectObject(dc, tools_.redBrush);
+  Polygon(dc, red2, 4);
+  SelectObject(dc, tools_.greenPen);
+  SelectObject(dc, tools_.greenBrush);
+  Polygon(dc, green2, 3);
+  ExpectSamePicture();
+}
+
+TEST_F(VideoOperations, RectangleIterationDrawsUnsortedCornersInDrawingOrder) {
+  DrawRectangleIteration(actual_.dc(), tools_);
+
+  const HDC dc = expected_.dc();
+  const RECT boxes[10] = {{7, 4, 121, 12},     {128, 58, 191, 52},  {249, 241, 100, 115}, {42, 178, 201, 14},
+                          {61, 207, 243, 195}, {293, 243, 80, 110}, {337, 213, 327, 206}, {161, 155, 235, 153},
+                          {196, 184, 43, 105}, {46, 171, 170, 126}};
+  for (int i = 0; i < 10; ++i) {
+    const bool blue = i % 2 == 0;
+    SelectObject(dc, blue ? tools_.bluePen : tools_.yellowPen);
+    SelectObject(dc, blue ? tools_.blueBrush : tools_.yellowBrush);
+    Rectangle(dc, boxes[i].left, boxes[i].top, boxes[i].right, boxes[i].bottom);
+  }
+  ExpectSamePicture();
+}
+
+TEST_F(VideoOperations, LineIterationDrawsTenRedThenTenGreenLinesFromTheFixedPoints) {
+  DrawLineIteration(actual_.dc(), tools_);
+
+  const HDC dc = expected_.dc();
+  const POINT starts[10] = {{4, 4},   {4, 253},   {353, 4},   {353, 253}, {179, 4},
+                            {4, 129}, {353, 129}, {179, 253}, {179, 129}, {204, 204}};
+  const POINT ends[6] = {{7, 4}, {121, 12}, {128, 58}, {191, 52}, {249, 241}, {100, 115}};
+  for (int i = 0; i < 6; ++i) {
+    SelectObject(dc, i % 2 == 0 ? tools_.redPen : tools_.greenPen);
+    for (const POINT& p : starts) {
+      MoveTo(dc, p.x, p.y);
+      LineTo(dc, ends[i].x, ends[i].y);
+    }
+  }
+  ExpectSamePicture();
+  // The last MoveTo of the iteration is the tenth fixed point, and its LineTo moved on.
+  EXPECT_EQ(GetCurrentPosition(actual_.dc()), GetCurrentPosition(dc));
+}
+
+TEST_F(VideoOperations, TextIterationOutputsClippedTitlesInTheOrderABABB) {
+  const uint16_t w = LOWORD(GetTextExtent(actual_.dc(), kVideoTestText, kVideoTestTextLength));
+  ASSERT_GT(w, 7);
+  DrawTextIteration(actual_.dc(), w);
+
+  const HDC dc = expected_.dc();
+  int next = 0;
+  const auto value = [&] { return static_cast<int32_t>(kFirstRand15[next++]); };
+  for (char kind : std::string("ABABBABABBABABB")) {
+    const auto left = static_cast<int16_t>(value() * (350 - w) / 32768 + 4);
+    const auto top = static_cast<int16_t>(value() * (kind == 'A' ? 230 : 234) / 32768 + 4);
+    const RECT clip = {left, top, static_cast<int16_t>(left + (kind == 'A' ? 120 : 100)),
+                       static_cast<int16_t>(top + 16)};
+    if (kind == 'A') {
+      SetTextJustification(dc, 15, 1);
+      ExtTextOut(dc, static_cast<int16_t>(left - w / 7), top, ETO_CLIPPED, &clip, "Kestrune 3.20", 13, nullptr);
+      SetTextJustification(dc, 0, 0);
+    } else {
+      ExtTextOut(dc, left, top, ETO_CLIPPED, &clip, "Kestrune 3.20", 13, nullptr);
+    }
+  }
+  ExpectSamePicture();
+}
+
+TEST_F(VideoOperations, MoveToIterationDrawsNothingAndEndsAt200) {
+  MoveToIteration(actual_.dc());
+  EXPECT_EQ(PixelsNot(actual_.surface(), kBlank), 0);
+  EXPECT_EQ(GetCurrentPosition(actual_.dc()), MAKELONG(200, 200));
+}
+
+// A tick count that moves `step` ms at every reading.
+DWORD stepNow = 0;
+DWORD stepMs = 0;
+DWORD SteppingTicks() {
+  const DWORD now = stepNow;
+  stepNow += stepMs;
+  return now;
+}
+
+TEST(CountTimedIterations, CountsIterationsEndingWithinTheWindow) {
+  struct Case {
+    DWORD start, step, window;
+    int32_t count, drawn;
+  };
+  const Case cases[] = {
+      {0, 1, 3000, 3000, 3001},
+      {0, 1000, 3000, 3, 4},
+      {0, 3000, 3000, 1, 2},  // ends exactly at the end of the window: counts
+      {0, 3001, 3000, 0, 1},  // 1 ms after: does not
+      {0, 0, 2000, 10000, 10000},  // the clock stands still: capped
+      {0xFFFFFF00u, 1, 2000, 2000, 2001},  // the tick count wraps inside the window
+  };
+  for (const Case& c : cases) {
+    stepNow = c.start;
+    stepMs = c.step;
+    int32_t drawn = 0;
+    EXPECT_EQ(CountTimedIterations(SteppingTicks, c.window, [&] { ++drawn; }), c.count) << c.step;
+    EXPECT_EQ(drawn, c.drawn) << c.step;
+  }
+}
+
+// Readings in turn from a script; the last one repeats.
+std::vector<DWORD> scriptedTicks;
+size_t scriptedNext = 0;
+DWORD ScriptedTicks() {
+  const DWORD now = scriptedTicks[scriptedNext < scriptedTicks.size() ? scriptedNext : scriptedTicks.size() - 1];
+  ++scriptedNext;
+  return now;
+}
+
+TEST_F(VideoOperations, RunTimesTheSevenOperationsInTheirOrder) {
+  // Loop k of the seven counts k iterations, so each rate shows which loop it came from.
+  scriptedTicks.clear();
+  scriptedNext = 0;
+  DWORD t = 1000;
+  for (int32_t k = 1; k <= 7; ++k) {
+    scriptedTicks.push_back(t);
+    for (int32_t i = 0; i < k; ++i) scriptedTicks.push_back(t);
+    t += 5000;
+    scriptedTicks.push_back(t);
+  }
+  StatRecord block{};
+  RunVideoOperations(actual_.dc(), tools_, ScriptedTicks, block);
+
+  EXPECT_EQ(scriptedNext, scriptedTicks.size());
+  EXPECT_EQ(block.blitRate, 1);  // 4 / 3 truncated
+  EXPECT_EQ(block.ellipseRate, 4);
+  EXPECT_EQ(block.polygonRate, 6);
+  EXPECT_EQ(block.rectangleRate, 20);
+  EXPECT_EQ(block.textRate, 37);  // 75 / 2 truncated
+  EXPECT_EQ(block.moveToRate, 6000);
+  EXPECT_DOUBLE_EQ(block.lineRate, 210 * (210.0 / 6000 + 1));
+  EXPECT_NEAR(block.wordProcessingIndex, 7.142561773232369, 1e-9);
+  EXPECT_NEAR(block.cadIndex, 8.340687751956464, 1e-9);
+  EXPECT_NEAR(block.spreadsheetIndex, 9.502865581167114, 1e-9);
+  EXPECT_NEAR(block.paintDrawIndex, 5.4354131945253945, 1e-9);
+  EXPECT_NEAR(block.videoScore, 7.849748736391878, 1e-9);
+  EXPECT_EQ(block.videoIndex, 7);
+
+  // Every loop also drew the iteration that ended it: 2 x 6 + 3 x 8 + 4 x 28 + 5 x 40 + 6 x 30 + 8 x 12.
+  uint32_t expected = 1;
+  for (int32_t i = 0; i < 624; ++i) expected = expected * 22695477u + 1u;
+  EXPECT_EQ(rand15State, expected);
+
+  // The window ends on the clean picture.
+  SelectObject(tools_.memoryDC, tools_.largeBitmap);
+  BitBlt(expected_.dc(), 4, 4, 350, 250, tools_.memoryDC, 0, 0, SRCCOPY);
+  const display::Surface& a = actual_.surface();
+  const display::Surface& e = expected_.surface();
+  for (int32_t y = 4; y < 254; ++y)
+    for (int32_t x = 4; x < 354; ++x) ASSERT_EQ(a.At(x, y), e.At(x, y)) << x << ", " << y;
+}
+
+TEST_F(VideoOperations, AMoveToLoopThatCountsNothingLeavesTheLineRateUncorrected) {
+  scriptedTicks.clear();
+  scriptedNext = 0;
+  DWORD t = 0;
+  for (int32_t k = 1; k <= 7; ++k) {
+    scriptedTicks.push_back(t);
+    if (k != 6) scriptedTicks.push_back(t);  // the MoveTo loop's first iteration ends too late
+    t += 5000;
+    scriptedTicks.push_back(t);
+  }
+  StatRecord block{};
+  RunVideoOperations(actual_.dc(), tools_, ScriptedTicks, block);
+  EXPECT_EQ(block.moveToRate, 0);
+  EXPECT_EQ(block.lineRate, 30);
+  EXPECT_TRUE(std::isfinite(block.videoScore));
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "bench/video/video_test_window.h"
+
+#include "bench/tests/measurement_set.h"
+#include "bench/tests/measurement_windows.h"
+#include "kit/frames.h"
+#include "platform/gdi/gdi.h"
+#include "platform/machine/dos.h"
+
+VideoWindowPlacement PlaceVideoTestWindow(int16_t screenWidth, int16_t screenHeight, int16_t borderWidth,
+                                          int16_t borderHeight, int16_t captionHeight) {
+  int16_t x = static_cast<int16_t>((screenWidth + 2 * borderWidth - 358) / 2);
+  int16_t y = static_cast<int16_t>((screenHeight + captionHeight + 2 * borderHeight - 258) / 2);
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  return {x, y, static_cast<int16_t>(358 + 2 * borderWidth),
+          static_cast<int16_t>(258 + captionHeight + 2 * borderHeight)};
+}
+
+TVideoTestWindow::TVideoTestWindow(TWindow* parent, const char* title, const VideoTestSetup& setup)
+    : TWindow(parent, title), setup_(setup) {
+  // Pending disk writes would otherwise fall into the timed loops.
+  if (setup_.diskReset) {
+    REGS regs{};
+    regs.h.ah = 0x0D;
+    intdos(&regs, &regs);
+  }
+  const VideoWindowPlacement p =
+      PlaceVideoTestWindow(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CXBORDER),
+                           GetSystemMetrics(SM_CYBORDER), GetSystemMetrics(SM_CYCAPTION));
+  Attr.X = p.x;
+  Attr.Y = p.y;
+  Attr.W = p.width;
+  Attr.H = p.height;
+  Attr.Style = WS_VISIBLE | WS_BORDER;
+}
+
+TVideoTestWindow::~TVideoTestWindow() {
+  if (setup_.windowGone) setup_.windowGone();
+  InvalidateBar(setup_.mainWindow, kVideoBar);
+  ComputeOverallIndex(setup_.mainWindow);
+}
+
+void TVideoTestWindow::GetWindowClass(WNDCLASS& wc) {
+  TWindow::GetWindowClass(wc);
+  // The raised frame is drawn for a grey surface.
+  wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
+}
+
+void TVideoTestWindow::Paint(HDC paintDC, PAINTSTRUCT&) {
+  const HDC dc = paintDC ? paintDC : GetDC(HWindow);
+
+  POINT remembered;
+  GetCursorPos(&remembered);
+  SetCursorPos(static_cast<int16_t>(Attr.X - 10), static_cast<int16_t>(Attr.Y - 10));
+
+  const HCURSOR replaced = SetCursor(LoadCursor(0, IDC_WAIT));
+  if (setup_.replacedCursor) *setup_.replacedCursor = replaced;
+
+  VideoTools tools;
+  tools.redBrush = CreateSolidBrush(kVideoRed);
+  tools.blueBrush = CreateSolidBrush(kVideoBlue);
+  tools.greenBrush = CreateSolidBrush(kVideoGreen);
+  tools.yellowBrush = CreateSolidBrush(kVideoYellow);
+  tools.redPen = CreatePen(PS_SOLID, 1, kVideoRed);
+  tools.bluePen = CreatePen(PS_SOLID, 1, kVideoBlue);
+  tools.greenPen = CreatePen(PS_SOLID, 1, kVideoGreen);
+  tools.yellowPen = CreatePen(PS_SOLID, 1, kVideoYellow);
+
+  const HGDIOBJ formerPen = SelectObject(dc, tools.greenPen);
+  const HGDIOBJ formerBrush = SelectObject(dc, tools.redBrush);
+
+  SetBkColor(dc, setup_.textBackground);
+
+  DrawRaisedFrame(dc, 0, 0, 350, 250);
+
+  const HPEN darkGreyPen = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
+  SelectObject(dc, darkGreyPen);
+  tools.memoryDC = CreateCompatibleDC(dc);
+  tools.largeBitmap = setup_.largeBitmap;
+  tools.ballBitmap = setup_.ballBitmap;
+  tools.cubeBitmap = setup_.cubeBitmap;
+  tools.pyramidBitmap = setup_.pyramidBitmap;
+
+  RunVideoOperations(dc, tools, setup_.tickCount, *setup_.block);
+
+  DeleteDC(tools.memoryDC);
+  SelectObject(dc, formerPen);
+  SelectObject(dc, formerBrush);
+  for (HGDIOBJ object : {tools.redBrush, tools.blueBrush, tools.greenBrush, tools.yellowBrush}) DeleteObject(object);
+  for (HGDIOBJ object : {tools.redPen, tools.bluePen, tools.greenPen, tools.yellowPen, darkGreyPen})
+    DeleteObject(object);
+  if (!paintDC) ReleaseDC(HWindow, dc);
+
+  if (setup_.finished) *setup_.finished = TRUE;
+  ComputeOverallIndex(setup_.mainWindow);
+  SetCursorPos(remembered.x, remembered.y);
+}
