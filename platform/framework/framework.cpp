@@ -86,6 +86,7 @@ BOOL TWindow::Create() {
     Attach(h);
     baseProc_ = SubclassWindow(h, &TWindow::CALLBACK_Proc);
   }
+  if (Scroller) Scroller->SetRange(Scroller->XRange, Scroller->YRange);
   SetupWindow();
   return IsWindow(h) ? TRUE : FALSE;
 }
@@ -186,8 +187,16 @@ void TWindow::WndProc(TMessage& msg) {
       if (baseProc_ == &DefWindowProc) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(HWindow, &ps);
-        if (dc) Paint(dc, ps);
+        PAINTSTRUCT shown = ps;
+        if (dc && Scroller) Scroller->BeginView(dc, shown);
+        if (dc) Paint(dc, shown);
         EndPaint(HWindow, &ps);
+        return;
+      }
+      break;
+    case WM_VSCROLL:
+      if (Scroller) {
+        Scroller->VScroll(msg.WParam, static_cast<int16_t>(msg.LP_Lo()));
         return;
       }
       break;
@@ -315,6 +324,15 @@ void TScroller::ScrollTo(LONG x, LONG y) {
     SetScrollPos(Window->HWindow, SB_VERT, static_cast<int16_t>(YPos), TRUE);
     if (changed) InvalidateRect(Window->HWindow, nullptr, TRUE);
   }
+}
+
+void TScroller::BeginView(HDC dc, PAINTSTRUCT& ps) {
+  int32_t dx = XPos * XUnit, dy = YPos * YUnit;
+  user::OffsetWindowDCOrigin(dc, -dx, -dy);
+  ps.rcPaint.left = static_cast<int16_t>(ps.rcPaint.left + dx);
+  ps.rcPaint.right = static_cast<int16_t>(ps.rcPaint.right + dx);
+  ps.rcPaint.top = static_cast<int16_t>(ps.rcPaint.top + dy);
+  ps.rcPaint.bottom = static_cast<int16_t>(ps.rcPaint.bottom + dy);
 }
 
 void TScroller::VScroll(WPARAM code, int16_t thumbPos) {

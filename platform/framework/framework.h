@@ -70,6 +70,9 @@ class TWindow {
   TWindowAttr Attr;
   std::string Title;
   TWindow* Parent = nullptr;
+  // A window with a scroller has its WM_VSCROLL answered by it and paints in scrolled
+  // coordinates (the picture's origin at the top of the client when scrolled to the top).
+  std::unique_ptr<class TScroller> Scroller;
 
   // Makes the window and its children. FALSE when it cannot be made.
   virtual BOOL Create();
@@ -180,6 +183,8 @@ class TScroller {
   void ScrollBy(LONG dx, LONG dy) { ScrollTo(XPos + dx, YPos + dy); }
   // Handles a WM_VSCROLL of the window.
   void VScroll(WPARAM code, int16_t thumbPos);
+  // Moves a paint's DC and rectangle into picture coordinates.
+  void BeginView(HDC dc, PAINTSTRUCT& ps);
   TWindow* Window;
   int16_t XUnit, YUnit;
   LONG XRange, YRange;

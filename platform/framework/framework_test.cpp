@@ -200,4 +200,52 @@ TEST_F(FrameworkTest, ScrollerFollowsScrollCodesWithinItsRange) {
   EXPECT_EQ(s.YPos, 0);
 }
 
+// A table taller than its window, as a results table is: a red band at picture row 200.
+class TTallTable : public TWindow {
+ public:
+  explicit TTallTable(TWindow* parent) : TWindow(parent, nullptr) {
+    Attr.Style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL;
+    Attr.X = 8;
+    Attr.Y = 24;
+    Attr.W = 342;
+    Attr.H = 134;
+    Scroller = std::make_unique<TScroller>(this, 16, 16, 0, 16);
+  }
+  const char* GetClassName() override { return "TallTable"; }
+  void Paint(HDC dc, PAINTSTRUCT& ps) override {
+    RECT band{0, 200, 100, 216};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &band, red);
+    DeleteObject(red);
+    lastPaint = ps.rcPaint;
+  }
+  RECT lastPaint{};
+};
+
+TEST_F(FrameworkTest, ScrollerMakesAChildPaintInScrolledCoordinates) {
+  TProbeApp app(false);
+  app.InitInstance();
+  auto* table = app.MainWindow->NewChild<TTallTable>();
+  MSG m;
+  auto pump = [&] {
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    user::FlushScreen();
+  };
+  pump();
+  POINT origin{0, 0};
+  ClientToScreen(table->HWindow, &origin);
+  const display::Surface& s = screen_->Screen();
+  EXPECT_NE(s.At(origin.x + 50, origin.y + 120), 0xFF0000u);  // below the window's bottom yet
+  int16_t lo, hi;
+  GetScrollRange(table->HWindow, SB_VERT, &lo, &hi);
+  EXPECT_EQ(hi, 16);
+  SendMessage(table->HWindow, WM_VSCROLL, SB_PAGEDOWN, 0);
+  pump();
+  LONG y = 200 - table->Scroller->YPos * 16;
+  ASSERT_GT(y, 0);
+  ASSERT_LT(y + 16, 132);
+  EXPECT_EQ(s.At(origin.x + 50, origin.y + y + 8), 0xFF0000u);
+  EXPECT_EQ(table->lastPaint.top, table->Scroller->YPos * 16);  // the paint rectangle is scrolled too
+}
+
 }  // namespace

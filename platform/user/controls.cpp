@@ -46,7 +46,6 @@ T* StateOf(HWND hwnd) {
 
 class ButtonState : public Control {
  public:
-  LRESULT Proc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
   bool pressed = false;
   bool tracking = false;
 };
@@ -85,7 +84,6 @@ void RedrawButtonNow(HWND hwnd) {
 
 class EditState : public Control {
  public:
-  LRESULT Proc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
   std::string text;
   size_t caret = 0;
   size_t anchor = 0;
@@ -317,7 +315,6 @@ LRESULT EditChar(HWND hwnd, WPARAM ch) {
 
 class ComboState : public Control {
  public:
-  LRESULT Proc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
   std::vector<std::string> items;
   int32_t sel = -1;
   int32_t listHeight = 100;
@@ -989,27 +986,23 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void VScrollClick(Window* w, int32_t y, const display::Rect& bar) {
-  WindowManager& wm = WindowManager::Get();
   const ScrollState& s = w->vscroll;
+  // A window's own bar starts one pixel above its client; a scroll-bar control's is its client.
+  bool control = !(w->style & WS_VSCROLL);
+  int32_t at = control ? y : y + 1;
   int32_t h = bar.Height();
-  int32_t ly = y - (bar.top - (wm.ClientRect(w).top - wm.ClientRect(w).top));
-  (void)ly;
-  int32_t yy = y - bar.top + (w->style & WS_CHILD && !(w->style & WS_VSCROLL) ? 0 : 0);
-  if (!(w->style & WS_VSCROLL)) yy = y;  // a scroll-bar control: y is in its client
-  else yy = y + 1;                       // window bars start one pixel above the client
-  WPARAM code;
   int32_t shaftTop = kScrollWidth - 1, shaftBottom = h - kScrollWidth + 1;
   int32_t travel = shaftBottom - shaftTop - kScrollWidth + 2;
-  int32_t thumb = s.max > s.min ? shaftTop - 1 + static_cast<int32_t>(int64_t{travel} * (s.pos - s.min) / (s.max - s.min)) : -1;
-  int16_t pos = s.pos;
-  if (yy < kScrollWidth) code = SB_LINEUP;
-  else if (yy >= h - kScrollWidth) code = SB_LINEDOWN;
-  else if (thumb >= 0 && yy < thumb) code = SB_PAGEUP;
-  else if (thumb >= 0 && yy >= thumb + kScrollWidth) code = SB_PAGEDOWN;
+  int32_t thumb =
+      s.max > s.min ? shaftTop - 1 + static_cast<int32_t>(int64_t{travel} * (s.pos - s.min) / (s.max - s.min)) : -1;
+  WPARAM code;
+  if (at < kScrollWidth) code = SB_LINEUP;
+  else if (at >= h - kScrollWidth) code = SB_LINEDOWN;
+  else if (thumb >= 0 && at < thumb) code = SB_PAGEUP;
+  else if (thumb >= 0 && at >= thumb + kScrollWidth) code = SB_PAGEDOWN;
   else code = SB_THUMBPOSITION;
-  bool control = !(w->style & WS_VSCROLL);
   HWND target = control ? w->parent : w->hwnd;
-  LPARAM lp = static_cast<LPARAM>(MAKELONG(static_cast<WORD>(pos), control ? w->hwnd : 0));
+  LPARAM lp = static_cast<LPARAM>(MAKELONG(static_cast<WORD>(s.pos), control ? w->hwnd : 0));
   SendMessage(target, WM_VSCROLL, code, lp);
   SendMessage(target, WM_VSCROLL, SB_ENDSCROLL, lp);
 }

@@ -188,11 +188,6 @@ bool WindowManager::WaitForInput(int32_t timeoutMs) {
   return Screen().WaitForEvent(timeoutMs);
 }
 
-void WindowManager::PumpInput() {
-  display::Event e;
-  while (Screen().PollEvent(e)) TranslateEvent(e);
-}
-
 namespace {
 
 // One step of GetMessage/PeekMessage: posted messages, WM_QUIT, input, then WM_PAINT.
@@ -238,7 +233,6 @@ bool Fetch(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, bool wait) {
 }  // namespace
 
 void ModalLoop(const bool& done) {
-  WindowManager& wm = WindowManager::Get();
   while (!done) {
     MSG m;
     if (!GetMessage(&m, 0, 0, 0)) {
@@ -247,7 +241,6 @@ void ModalLoop(const bool& done) {
     }
     TranslateMessage(&m);
     DispatchMessage(&m);
-    (void)wm;
   }
 }
 
@@ -422,6 +415,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       else if (static_cast<int16_t>(wParam) == HTSYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
       else if (static_cast<int16_t>(wParam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
         SendMessage(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      return 0;
+    case WM_SYSKEYDOWN:
+      // Alt+F4 closes a top-level window, as its system menu says.
+      if (wParam == VK_F1 + 3 && wm.IsTopLevel(w)) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {

@@ -142,6 +142,16 @@ void ResetForTesting() { WindowManager::Get().Reset(); }
 
 void FlushScreen() { WindowManager::Get().Flush(); }
 
+bool ScreenshotWindow(HWND hwnd, const std::string& path) {
+  WindowManager& wm = WindowManager::Get();
+  Window* w = wm.Find(hwnd);
+  if (!w) return false;
+  wm.Flush();
+  display::Rect r = wm.ScreenRect(w).Intersected(wm.Screen().Bounds());
+  if (r.IsEmpty()) return false;
+  return wm.Screen().Screenshot(path, r);
+}
+
 }  // namespace user
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi_layer.h"
+#include "platform/user/user_layer.h"
 #include "platform/user/window_manager.h"
 
 namespace user {
@@ -117,8 +118,25 @@ void WindowManager::UpdateDCs(Window* changed) {
     display::Rect clip;
     ClientPlacement(*this, w, origin, clip);
     if (e.paint) clip = clip.Intersected(Offset(e.paintRect, origin.x, origin.y));
-    gdi::SetDCOriginAndClip(e.hdc, origin, ToInt(clip));
+    gdi::SetDCOriginAndClip(e.hdc, {origin.x + e.dx, origin.y + e.dy}, ToInt(clip));
   }
+}
+
+bool OffsetWindowDCOrigin(HDC hdc, int32_t dx, int32_t dy) {
+  WindowManager& wm = WindowManager::Get();
+  for (DcEntry& e : wm.DCs()) {
+    if (e.hdc != hdc) continue;
+    Window* w = wm.Find(e.hwnd);
+    if (!w) return false;
+    e.dx += dx;
+    e.dy += dy;
+    gdi::IntPoint origin;
+    display::Rect clip;
+    ClientPlacement(wm, w, origin, clip);
+    if (e.paint) clip = clip.Intersected(Offset(e.paintRect, origin.x, origin.y));
+    return gdi::SetDCOriginAndClip(hdc, {origin.x + e.dx, origin.y + e.dy}, ToInt(clip)) != FALSE;
+  }
+  return false;
 }
 
 void DrawVScroll(HDC hdc, const display::Rect& r, const ScrollState& s) {
@@ -166,11 +184,9 @@ void WindowManager::PaintNonClient(Window* w) {
   const int32_t W = outer.Width(), H = outer.Height();
   int32_t b = 0;
   if (w->style & WS_THICKFRAME) {
-    RECT all{0, 0, static_cast<int16_t>(W), static_cast<int16_t>(H)};
     FillSolid(dc, {0, 0, W, H}, kBlack);
     FillSolid(dc, {1, 1, W - 1, H - 1}, kFace);
     FillSolid(dc, {3, 3, W - 3, H - 3}, kBlack);
-    (void)all;
     b = 4;
   } else if (w->style & (WS_BORDER | WS_DLGFRAME)) {
     FillSolid(dc, {0, 0, W, 1}, kBlack);

@@ -11,6 +11,8 @@
 #include "platform/display/headless.h"
 #include "platform/kernel/local_heap.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/resources.h"
+#include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/system_heaps.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
@@ -199,6 +201,20 @@ TEST_F(UserTest, DrawingOutsidePaintReachesTheScreenButNotThroughAWindowAbove) {
   EXPECT_EQ(Pixel(50, 60), 0xFF0000u);
   EXPECT_EQ(Pixel(150, 60), 0xFFFFFFu);  // the window above keeps its own white
   (void)above;
+}
+
+TEST_F(UserTest, OneWindowCanBeWrittenToAPicture) {
+  HWND h = MakeWindow("Shot", 30, 40, 102, 71);
+  Pump();
+  std::string path = dir_.path() + "/w.png";
+  ASSERT_TRUE(user::ScreenshotWindow(h, path));
+  display::Surface s;
+  ASSERT_TRUE(display::ReadPng(path, s));
+  EXPECT_EQ(s.width, 102);
+  EXPECT_EQ(s.height, 71);
+  EXPECT_EQ(s.At(0, 0), 0u);            // the frame
+  EXPECT_EQ(s.At(50, 40), 0xFFFFFFu);   // the client
+  EXPECT_FALSE(user::ScreenshotWindow(0x1234, path));
 }
 
 TEST_F(UserTest, SystemMenuBoxOpensTheMenuAndItsItemsSendSysCommand) {
@@ -447,12 +463,49 @@ TEST_F(UserTest, ScriptQuitClosesTheMainWindow) {
   EXPECT_FALSE(IsWindow(h));
 }
 
+TEST_F(UserTest, AltF4ClosesTheActiveWindow) {
+  HWND h = MakeWindow("Main", 0, 0, 200, 150);
+  display::Event e{};
+  e.type = display::EventType::KeyDown;
+  e.key = VK_F1 + 3;
+  e.modifiers = display::kAltDown;
+  screen_->PostInput(e);
+  Pump();
+  EXPECT_EQ(Count(WM_CLOSE, h), 1);
+  EXPECT_FALSE(IsWindow(h));
+}
+
 TEST_F(UserTest, MetricsOfTheWindows31Look) {
   EXPECT_EQ(GetSystemMetrics(SM_CXBORDER), 1);
   EXPECT_EQ(GetSystemMetrics(SM_CYBORDER), 1);
   EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+}
+
+TEST_F(UserTest, LoadBitmapMakesMonochromeAndColourBitmapsFromResources) {
+  struct Case {
+    const char* name;
+    bool mono;
+  };
+  for (Case c : {Case{"MONO", true}, Case{"pal8", false}, Case{"RGB24", false}}) {
+    const display::BitmapView* view = kernel::FindBitmapResource(c.name);
+    ASSERT_NE(view, nullptr) << c.name;
+    HBITMAP b = LoadBitmap(1, c.name);
+    ASSERT_NE(b, 0) << c.name;
+    BITMAP bm{};
+    ASSERT_EQ(GetObject(b, sizeof bm, &bm), static_cast<int16_t>(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, view->width) << c.name;
+    EXPECT_EQ(bm.bmHeight, view->height) << c.name;
+    EXPECT_EQ(bm.bmPlanes * bm.bmBitsPixel == 1, c.mono) << c.name;
+    const display::Surface* px = gdi::BitmapPixels(b);
+    ASSERT_NE(px, nullptr);
+    if (c.mono) {
+      for (uint32_t p : px->pixels) ASSERT_TRUE(p == 0 || p == 0xFFFFFF) << c.name;
+    }
+    DeleteObject(b);
+  }
+  EXPECT_EQ(LoadBitmap(1, "NOSUCH"), 0);
 }
 
 TEST_F(UserTest, WinHelpNeedsBothTheFileAndAViewer) {

@@ -310,8 +310,6 @@ void WindowManager::Invalidate(Window* w, const display::Rect& r, bool erase) {
   w->erase = w->erase || erase;
 }
 
-void WindowManager::InvalidateNonClient(Window* w) { w->ncDirty = true; }
-
 void WindowManager::InvalidateScreen(const display::Rect& r) {
   for (auto& [h, w] : windows_) {
     display::Rect c = ClientScreenRect(w.get());
@@ -409,8 +407,7 @@ void WindowManager::Flush() {
 }
 
 void WindowManager::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  MSG m{hwnd, message, wParam, lParam, static_cast<DWORD>(HasScreen() || display::Current() ? Screen().Now() : 0),
-        lastMessagePos};
+  MSG m{hwnd, message, wParam, lParam, HasScreen() ? static_cast<DWORD>(Screen().Now()) : 0, lastMessagePos};
   queue_.push_back(m);
 }
 

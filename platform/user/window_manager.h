@@ -32,11 +32,10 @@ struct ClassInfo {
   bool builtin = false;
 };
 
-// Per-window state of a built-in control.
+// Per-window state of a built-in control, owned by its window.
 class Control {
  public:
   virtual ~Control() = default;
-  virtual LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 };
 
 struct ScrollState {
@@ -80,6 +79,8 @@ struct DcEntry {
   HWND hwnd = 0;
   bool paint = false;
   display::Rect paintRect;  // BeginPaint: the update rectangle, client coordinates
+  int32_t dx = 0;           // extra origin offset (scrolling)
+  int32_t dy = 0;
 };
 
 class WindowManager;
@@ -125,7 +126,6 @@ class WindowManager {
 
   // Painting and composition.
   void Invalidate(Window* w, const display::Rect& clientRect, bool erase);
-  void InvalidateNonClient(Window* w);
   void InvalidateScreen(const display::Rect& r);  // every window under r repaints it
   void Recompose(const display::Rect& screenRect);
   void Flush();  // composes what changed and hands it to the display
@@ -139,7 +139,6 @@ class WindowManager {
   std::vector<DcEntry>& DCs() { return dcs_; }
 
   // Input.
-  void PumpInput();  // moves the display's events into the queue as messages
   bool WaitForInput(int32_t timeoutMs);
   HWND HitTest(int32_t x, int32_t y, int16_t* hit);
   int16_t NonClientHit(Window* w, int32_t x, int32_t y);
