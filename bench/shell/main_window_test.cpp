@@ -47,6 +47,12 @@ uint32_t GlyphPixel(const char* set, char c, int32_t x, int32_t y) { return Reso
 
 machine::TestClock* runningClock = nullptr;
 
+// The tick count for the video test's loops: a millisecond passes at every reading.
+DWORD SteppingTickCount() {
+  runningClock->Advance(1'000'000);
+  return GetTickCount();
+}
+
 class MainWindowTest : public kernel::testing::SessionTest {
  protected:
   void SetUp() override {
@@ -506,7 +512,7 @@ TEST_F(MainWindowTest, FloatOnTopOnWindows310KeepsTheWindowInTheTopmostBand) {
   EXPECT_EQ(WindowFromPoint(POINT{200, 180}), hwnd_);
 }
 
-TEST_F(MainWindowTest, TestAllAtLaunchWaitsForTheFirstCpuTestThenRunsTheMemoryAndDiskTestsOnce) {
+TEST_F(MainWindowTest, TestAllAtLaunchWaitsForTheFirstCpuTestThenRunsTheMemoryDiskAndVideoTestsOnce) {
   Setting("Test All at Launch", "1");
   Setting("Long Tests", "0");
   memoryTestHooks.copied = [](int16_t, const uint16_t*, const uint16_t*) { runningClock->AdvancePitTicks(2000); };
@@ -516,10 +522,15 @@ TEST_F(MainWindowTest, TestAllAtLaunchWaitsForTheFirstCpuTestThenRunsTheMemoryAn
   EXPECT_NE(scheduler.firstPaintTime, 0u);
   EXPECT_FALSE(scheduler.launchTestsDone);
   EXPECT_EQ(measurementSet.memoryIndex, 0);
+  videoTestTickCount = &SteppingTickCount;
   Idle();  // the first CPU test; its new index brings the paint that runs the sequence
   EXPECT_TRUE(scheduler.launchTestsDone);
   EXPECT_GT(measurementSet.memoryIndex, 0);
   EXPECT_GT(measurementSet.diskIndex, 0);
+  EXPECT_GT(measurementSet.videoIndex, 0);
+  Idle();  // the finished video window goes
+  EXPECT_EQ(scheduler.videoTestWindow, nullptr);
+  videoTestTickCount = &GetTickCount;
   const int16_t disk = measurementSet.diskIndex;
   measurementSet.diskIndex = 1;
   Advance(3000);
@@ -558,6 +569,30 @@ TEST_F(MainWindowTest, ClicksOnTheMemoryAndDiskBarsRunThoseTests) {
   EXPECT_EQ(Pixel(47, 115), kBarColour[kDiskBar]);
   memoryTestHooks.copied = nullptr;
   diskTestHooks.stepped = nullptr;
+}
+
+TEST_F(MainWindowTest, AClickOnTheVideoBarRunsTheVideoTestInItsWindowWhichTheIdleActionDeletes) {
+  videoTestTickCount = &SteppingTickCount;
+  Start();
+  Idle();
+  Click(100, 80);
+  ASSERT_NE(scheduler.videoTestWindow, nullptr);
+  const HWND video = scheduler.videoTestWindow->HWindow;
+  EXPECT_TRUE(IsWindow(video));
+  char title[32];
+  GetWindowText(video, title, sizeof title);
+  EXPECT_STREQ(title, "Video Tests");
+  Click(100, 80);  // a second click while the window is there makes no second window
+  EXPECT_EQ(scheduler.videoTestWindow->HWindow, video);
+  Pump();  // its paint runs the test
+  EXPECT_TRUE(scheduler.closeVideoWindowRequested);
+  EXPECT_GT(measurementSet.videoIndex, 0);
+  Idle();
+  EXPECT_FALSE(IsWindow(video));
+  EXPECT_EQ(scheduler.videoTestWindow, nullptr);
+  EXPECT_FALSE(scheduler.closeVideoWindowRequested);
+  EXPECT_EQ(Pixel(47, 77), kBarColour[kVideoBar]);
+  videoTestTickCount = &GetTickCount;
 }
 
 TEST_F(MainWindowTest, SystemMenuItemsGiveTheButtonsCommands) {

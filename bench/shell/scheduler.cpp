@@ -11,9 +11,11 @@
 #include "bench/tests/measurement_set.h"
 #include "bench/tests/measurement_windows.h"
 #include "bench/tests/memory_test.h"
+#include "bench/video/video_test_window.h"
 #include "platform/kernel/tick_count.h"
 
 SchedulerState scheduler{};
+DWORD (*videoTestTickCount)() = &GetTickCount;
 
 namespace {
 
@@ -53,10 +55,41 @@ void RunDiskTestWithRepeat(HWND mainWindow) {
   }
 }
 
+// The video window's going: a showing message gets its full time again, and the hint line
+// goes back to the title, since the window's buttons may have pointed it at their hints.
+void VideoWindowGone() {
+  // However the window went (it can also be closed from the keyboard), its object is gone.
+  scheduler.videoTestWindow = nullptr;
+  if (mainState.messageShowing) mainState.messageShownAt = GetTickCount();
+  mainState.currentHint = shellTexts.title;
+  const TApplication* app = TApplication::Current();
+  if (app && app->MainWindow && app->MainWindow->HWindow) InvalidateRect(app->MainWindow->HWindow, &kHintRect, TRUE);
+}
+
 void ShowHourglass() { scheduler.savedCursor = SetCursor(waitCursor); }
 void RestoreCursor() { SetCursor(scheduler.savedCursor); }
 
 }  // namespace
+
+void StartVideoTest(TMainWindow& mainWindow) {
+  // A second window would leave the first on the screen for good.
+  if (scheduler.videoTestWindow) return;
+  TApplication* app = TApplication::Current();
+  if (!app) return;
+  VideoTestSetup setup;
+  setup.diskReset = benchSettings.diskReset;
+  setup.mainWindow = mainWindow.HWindow;
+  setup.textBackground = mainState.lightGreyColour;
+  setup.largeBitmap = shellBitmaps.largePicture;
+  setup.ballBitmap = shellBitmaps.ballPicture;
+  setup.cubeBitmap = shellBitmaps.cubePicture;
+  setup.pyramidBitmap = shellBitmaps.pyramidPicture;
+  setup.finished = &scheduler.closeVideoWindowRequested;
+  setup.replacedCursor = &scheduler.savedCursor;
+  setup.windowGone = &VideoWindowGone;
+  setup.tickCount = videoTestTickCount;
+  scheduler.videoTestWindow = app->MakeWindow(std::make_unique<TVideoTestWindow>(&mainWindow, "Video Tests", setup));
+}
 
 BOOL IntervalPassed(DWORD start, DWORD length) {
   return GetTickCount() > static_cast<DWORD>(start + length) ? TRUE : FALSE;
@@ -135,6 +168,7 @@ void RunLaunchCheck(TMainWindow& mainWindow) {
   ShowHourglass();
   RunMemoryTestVariant(hwnd);
   RunDiskTestWithRepeat(hwnd);
+  StartVideoTest(mainWindow);
   InvalidateBar(hwnd, kDiskBar);
   InvalidateBar(hwnd, kMemoryBar);
   ComputeOverallIndex(hwnd);
@@ -151,6 +185,10 @@ void RunBarClick(TMainWindow& mainWindow, int16_t x, int16_t y) {
   switch (row) {
     case kCpuBar:
       scheduler.cpuTestRequested = TRUE;
+      break;
+    case kVideoBar:
+      StartVideoTest(mainWindow);
+      InvalidateBar(hwnd, kVideoBar);
       break;
     case kDiskBar:
       ShowHourglass();
@@ -173,6 +211,7 @@ void RunBarClick(TMainWindow& mainWindow, int16_t x, int16_t y) {
       scheduler.lastCpuTestTime = GetTickCount();
       RunMemoryTestVariant(hwnd);
       RunDiskTestWithRepeat(hwnd);
+      StartVideoTest(mainWindow);
       InvalidateBar(hwnd, kCpuBar);
       InvalidateBar(hwnd, kMemoryBar);
       InvalidateBar(hwnd, kDiskBar);
@@ -182,7 +221,6 @@ void RunBarClick(TMainWindow& mainWindow, int16_t x, int16_t y) {
       RestoreCursor();
       break;
     default:
-      // The video test comes with its own window, not part of this build yet.
       break;
   }
 }

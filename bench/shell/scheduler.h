@@ -28,6 +28,12 @@ extern SchedulerState scheduler;
 // compared as unsigned 32-bit numbers.
 BOOL IntervalPassed(DWORD start, DWORD length);
 
+// Makes the "Video Tests" window, whose first paint runs the standard video test; the idle
+// action deletes it once the test has finished. Nothing happens while one is still there.
+void StartVideoTest(TMainWindow& mainWindow);
+// The clock the video test counts its iterations by: the tick count, or a test's.
+extern DWORD (*videoTestTickCount)();
+
 // The application's idle action, in its order: video window clean-up, cursor, launch tests,
 // the two-second duties, the CPU test when due, "Float on Top" on Windows 3.00.
 void RunIdleAction(TMainWindow& mainWindow);
