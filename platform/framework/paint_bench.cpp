@@ -98,3 +98,28 @@ void BM_StartToFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstPaint);
 
 }  // namespace
+
+namespace {
+
+// InvalidateRect as the detailed video test times it: a small rectangle of a visible window,
+// with erase, no paint in between (the update region only grows).
+void BM_InvalidateRect(benchmark::State& state) {
+  user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));
+  TApplication app("Bench", 0, 0, nullptr, SW_SHOWNORMAL);
+  app.MainWindow = std::make_unique<TBenchWindow>();
+  app.MakeWindow(app.MainWindow.get());
+  app.MainWindow->Show(SW_SHOWNORMAL);
+  HWND h = app.MainWindow->HWindow;
+  int16_t x = 0;
+  for (auto _ : state) {
+    RECT r{x, 10, static_cast<int16_t>(x + 20), 30};
+    InvalidateRect(h, &r, TRUE);
+    x = static_cast<int16_t>((x + 7) % 260);
+  }
+  ValidateRect(h, nullptr);
+  app.MainWindow.reset();
+  user::ResetForTesting();
+}
+BENCHMARK(BM_InvalidateRect);
+
+}  // namespace

@@ -1,8 +1,8 @@
 // The built-in control classes: BUTTON, EDIT, COMBOBOX (with its drop-down list) and SCROLLBAR.
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
+#include "platform/kernel/dos_find.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/user/window_manager.h"
 
@@ -359,68 +359,26 @@ LRESULT ComboAdd(HWND hwnd, const char* text) {
   return static_cast<LRESULT>(at);
 }
 
-// DOS wildcard match, without regard to case ("*.KRS", "KEST????.*").
-bool DosMatch(const std::string& name, const std::string& pattern) {
-  auto split = [](const std::string& s) {
-    size_t dot = s.rfind('.');
-    return dot == std::string::npos ? std::pair{s, std::string()} : std::pair{s.substr(0, dot), s.substr(dot + 1)};
-  };
-  auto part = [](const std::string& n, const std::string& p) {
-    size_t i = 0;
-    for (size_t k = 0; k < p.size(); ++k) {
-      if (p[k] == '*') return true;
-      if (p[k] == '?') {
-        if (i < n.size()) ++i;
-        continue;
-      }
-      if (i >= n.size() || std::toupper(static_cast<unsigned char>(n[i])) != std::toupper(static_cast<unsigned char>(p[k])))
-        return false;
-      ++i;
-    }
-    return i == n.size();
-  };
-  auto [nb, ne] = split(name);
-  auto [pb, pe] = split(pattern);
-  if (pattern.find('.') == std::string::npos) pe = "";
-  return part(nb, pb) && (pe == "*" || part(ne, pe));
-}
-
-// A name DOS can show: 1-8 characters, a dot and 0-3 more, no spaces or second dot.
-bool IsShortName(const std::string& n) {
-  if (n.empty() || n.find(' ') != std::string::npos) return false;
-  size_t dot = n.find('.');
-  if (dot == std::string::npos) return n.size() <= 8;
-  return dot >= 1 && dot <= 8 && n.find('.', dot + 1) == std::string::npos && n.size() - dot - 1 <= 3;
-}
-
+// The combo box's directory fill: matching files in lower case, then subdirectories as
+// "[name]", 8.3 names only, through the kernel's DOS listing.
 LRESULT ComboDir(HWND hwnd, UINT attrs, const char* spec) {
   if (!spec) return CB_ERR;
   std::string pattern = spec;
   size_t cut = pattern.find_last_of("\\/:");
-  std::string dir = cut == std::string::npos ? "." : pattern.substr(0, cut + 1);
-  std::string mask = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
-  if (mask.empty()) mask = "*.*";
-  std::optional<std::string> host = dir == "." ? std::optional<std::string>(".") : kernel::DosPathToHost(dir);
-  if (!host) return CB_ERR;
-  std::error_code ec;
-  std::vector<std::string> files, dirs;
-  for (auto it = std::filesystem::directory_iterator(*host, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (!IsShortName(name)) continue;
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (it->is_directory(ec)) {
-      if (attrs & DDL_DIRECTORY) dirs.push_back("[" + lower + "]");
-    } else if (DosMatch(name, mask)) {
-      files.push_back(lower);
-    }
-  }
-  if (ec) return CB_ERR;
-  std::sort(files.begin(), files.end());
+  std::string dir = cut == std::string::npos ? "" : pattern.substr(0, cut + 1);
+  if (cut + 1 == pattern.size() || pattern.empty()) pattern += "*.*";
+  if (!dir.empty() && !kernel::DosPathToHost(dir)) return CB_ERR;
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
   LRESULT last = CB_ERR;
-  for (const auto& f : files) last = ComboAdd(hwnd, f.c_str());
-  for (const auto& d : dirs) last = ComboAdd(hwnd, d.c_str());
+  for (const kernel::DosDirEntry& e : kernel::ListDosDirectory(pattern, false))
+    if (!e.directory) last = ComboAdd(hwnd, lower(e.name).c_str());
+  if (attrs & DDL_DIRECTORY) {
+    for (const kernel::DosDirEntry& e : kernel::ListDosDirectory(dir + "*.*", true))
+      if (e.directory) last = ComboAdd(hwnd, std::string(1, '[').append(lower(e.name)).append("]").c_str());
+  }
   return last;
 }
 

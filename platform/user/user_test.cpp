@@ -650,6 +650,14 @@ TEST_F(UserTest, ComboDirListsMatchingShortNames) {
   SendMessage(c, CB_GETLBTEXT, 1, PointerToLParam(buf));
   EXPECT_STREQ(buf, "other.krs");
   EXPECT_EQ(SendMessage(c, CB_DIR, 0, PointerToLParam("Q:\\NOWHERE\\*.KRS")), CB_ERR);
+  // With DDL_DIRECTORY the subdirectories follow, bracketed.
+  SendMessage(c, CB_RESETCONTENT, 0, 0);
+  std::filesystem::current_path(dir);
+  SendMessage(c, CB_DIR, DDL_DIRECTORY, PointerToLParam("*.KRS"));
+  std::filesystem::current_path(old);
+  ASSERT_EQ(SendMessage(c, CB_GETCOUNT, 0, 0), 3);
+  SendMessage(c, CB_GETLBTEXT, 0, PointerToLParam(buf));
+  EXPECT_STREQ(buf, "[sub]");  // the sorted list compares lower case, where '[' comes first
 }
 
 LRESULT ScrollProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
