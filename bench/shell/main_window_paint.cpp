@@ -18,7 +18,7 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonPlace {
   UINT id;
   int16_t x, y, w, h;
   LPCSTR up;
@@ -26,7 +26,7 @@ struct ButtonSpec {
   UINT hint;
 };
 
-constexpr ButtonSpec kTopButtons[8] = {
+constexpr ButtonPlace kTopButtons[8] = {
     {CM_ABOUT, 0, 0, 38, 28, "ABTUP", "ABTDOWN", 1210},
     {CM_HELP, 38, 0, 38, 28, "HELPUP", "HELPDOWN", 1211},
     {CM_OPTIONS, 76, 0, 38, 28, "OPTNSUP", "OPTNSDOWN", 1212},
@@ -38,7 +38,7 @@ constexpr ButtonSpec kTopButtons[8] = {
 };
 
 // One information button and one LED display a row, the button first.
-constexpr ButtonSpec kRowButtons[5] = {
+constexpr ButtonPlace kRowButtons[5] = {
     {CM_CPUINFO, 8, 36, 28, 28, "CPUUP", "CPUDOWN", 1217},
     {CM_VIDEOINFO, 8, 74, 28, 28, "VTESTUP", "VTESTDOWN", 1219},
     {CM_DISKINFO, 8, 112, 28, 28, "DTESTUP", "DTESTDOWN", 1221},
@@ -140,11 +140,11 @@ void TMainWindow::PaintIcon(HDC dc) {
 void TMainWindow::CreateControls() {
   RECT hintRect = kHintRect;
   size_t next = 0;
-  for (const ButtonSpec& b : kTopButtons)
+  for (const ButtonPlace& b : kTopButtons)
     buttons[next++] = NewChild<TBitmapButton>(static_cast<int16_t>(b.id), "", b.x, b.y, b.w, b.h, FALSE,
                                               NULL_HANDLE, b.up, b.down, b.hint, &mainState.currentHint, hintRect);
   for (int16_t row = 0; row < 5; ++row) {
-    const ButtonSpec& b = kRowButtons[row];
+    const ButtonPlace& b = kRowButtons[row];
     buttons[next++] = NewChild<TBitmapButton>(static_cast<int16_t>(b.id), "", b.x, b.y, b.w, b.h, FALSE,
                                               NULL_HANDLE, b.up, b.down, b.hint, &mainState.currentHint, hintRect);
     leds[row] = NewChild<TLedDisplay>(static_cast<int16_t>(37 + 38 * row), static_cast<int16_t>(242), static_cast<int16_t>(4),
