@@ -218,7 +218,13 @@ using namespace gdi;
 HGDIOBJ GetStockObject(int16_t index) {
   if (index < 0 || index >= static_cast<int16_t>(StockHandles().size())) return 0;
   HGDIOBJ& h = StockHandles()[index];
-  if (!FindObject(h)) h = MakeStock(index);
+  // The record made for the handle: a process that opens a second session (tests do) finds
+  // the handle given to another object of the new session's heap, and makes its stock anew.
+  static std::array<const GdiObject*, 17> made{};
+  if (!FindObject(h) || FindObject(h) != made[index]) {
+    h = MakeStock(index);
+    made[index] = FindObject(h);
+  }
   return h;
 }
 

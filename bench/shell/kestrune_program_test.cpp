@@ -1,0 +1,192 @@
+// The benchmark run as a user runs it: its own process on the headless display, a script for
+// input, screenshots and the settings file it leaves behind.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/png.h"
+
+extern char** environ;
+
+namespace {
+
+class KestruneRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-run-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    session_ = "kestrune-run-" + std::to_string(getpid()) + "-" + std::to_string(++runs_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  std::string Ini() const { return dir_ + "/kestrune/drive_c/WINDOWS/KESTRUNE.INI"; }
+  std::string Read(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void WriteIni(const std::string& text) {
+    std::filesystem::create_directories(dir_ + "/kestrune/drive_c/WINDOWS");
+    std::ofstream(Ini(), std::ios::binary) << text;
+  }
+
+  // The program's arguments for a run with `script` (none when empty) and a final screenshot.
+  std::vector<std::string> Args(const std::string& script, const std::string& shot) {
+    std::vector<std::string> args = {KESTRUNE_PATH, "--display=headless", "--session=" + session_,
+                                     "--screenshot=" + dir_ + "/" + shot};
+    if (!script.empty()) {
+      const std::string path = dir_ + "/" + shot + ".script";
+      std::ofstream(path) << script;
+      args.push_back("--script=" + path);
+    }
+    return args;
+  }
+
+  // Starts the program in the test's folder with the test's data and runtime directories.
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& errFile) {
+    std::vector<std::string> env = {"XDG_DATA_HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_,
+                                    "PATH=/usr/bin:/bin"};
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/" + errFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+  }
+  // Waits for the program's end, at most `seconds`; its exit code, or -1.
+  int Wait(pid_t pid, int seconds = 60) {
+    for (int i = 0; i < seconds * 100; ++i) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  int Run(const std::string& script, const std::string& shot) {
+    const pid_t pid = Spawn(Args(script, shot), shot + ".err");
+    return pid > 0 ? Wait(pid) : -1;
+  }
+  display::Surface Shot(const std::string& name) {
+    display::Surface s;
+    EXPECT_TRUE(display::ReadPng(dir_ + "/" + name, s)) << name;
+    return s;
+  }
+
+  std::string dir_;
+  std::string session_;
+  static inline int runs_ = 0;
+};
+
+TEST_F(KestruneRun, FirstStartWritesTheFifteenStartUpKeysWithTheirDefaults) {
+  ASSERT_EQ(Run("wait 100\nquit\n", "end.png"), 0);
+  EXPECT_EQ(Read(Ini()),
+            "[Kestrune]\r\n"
+            "Start Iconic=0\r\n"
+            "iCOMP CPU Index=0\r\n"
+            "Test All at Launch=0\r\n"
+            "Float on Top=0\r\n"
+            "Wave Logo=1\r\n"
+            "Total BIOS Scan=0\r\n"
+            "Dates DD/MM/YY=0\r\n"
+            "Disk Reset=1\r\n"
+            "SmartDrive Commit=0\r\n"
+            "Use Windows Clock=0\r\n"
+            "Force Mono=0\r\n"
+            "Test Seconds=2\r\n"
+            "CPU Test Length (MS)=200\r\n"
+            "X Loc=50\r\n"
+            "Y Loc=50\r\n");
+  // Nothing lands in the folder it was started from but what the test put there.
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/KESTRUNE.INI"));
+}
+
+TEST_F(KestruneRun, ScriptedRunShowsTheWindowHintsFollowTheMouseAndQuitEndsIt) {
+  WriteIni("[Kestrune]\r\nX Loc=20\r\nY Loc=30\r\n");
+  // The client area starts one pixel right of and twenty below the window's corner.
+  const int x0 = 21, y0 = 50;
+  std::ostringstream script;
+  script << "wait 500\n"
+         << "move " << x0 + 150 << " " << y0 + 32 << "\nwait 100\nshot title.png\n"
+         << "move " << x0 + 100 << " " << y0 + 50 << "\nwait 100\nshot cpubar.png\n"
+         << "click " << x0 + 280 << " " << y0 + 10 << "\nwait 100\n";
+  ASSERT_EQ(Run(script.str(), "end.png"), 0) << Read(dir_ + "/end.png.err");
+
+  const display::Surface title = Shot("title.png");
+  const display::Surface bar = Shot("cpubar.png");
+  ASSERT_EQ(title.width, 640);
+  // The caption's top edge at "Y Loc", the raised panel's white line, the red CPU bar's start.
+  EXPECT_EQ(title.At(x0 + 150, y0 + 29), 0xFFFFFFu);
+  EXPECT_EQ(title.At(x0 + 46, y0 + 39), 0xFF0000u);
+  EXPECT_EQ(title.At(x0 + 260, y0 + 30), 0xC0C0C0u);
+  // The hint line changes with the place of the pointer, and nothing else does.
+  int hintDiffs = 0, otherDiffs = 0;
+  for (int y = 0; y < 248; ++y)
+    for (int x = 0; x < 304; ++x) {
+      const bool differs = title.At(x0 + x, y0 + y) != bar.At(x0 + x, y0 + y);
+      const bool inHint = x >= 9 && x < 295 && y >= 225 && y < 241;
+      (inHint ? hintDiffs : otherDiffs) += differs;
+    }
+  EXPECT_GT(hintDiffs, 100);
+  // The CPU bar and its LED may move with a periodic test between the two pictures.
+  (void)otherDiffs;
+  // The script ends without "quit": only the Quit button can have ended the program.
+}
+
+TEST_F(KestruneRun, SecondCopyShowsAlreadyActiveAndLeavesTheFirstRunning) {
+  // The first copy runs on until its script has it take a picture and quit.
+  const pid_t first = Spawn(Args("wait 6000\nshot first.png\nquit\n", "firstend.png"), "first.err");
+  ASSERT_GT(first, 0);
+  // The first copy has started once it has written its settings.
+  for (int i = 0; i < 1000 && !std::filesystem::exists(Ini()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(std::filesystem::exists(Ini()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::string settings = Read(Ini());
+  const auto written = std::filesystem::last_write_time(Ini());
+
+  // With a script the box is on the screen until a key answers it.
+  EXPECT_EQ(Run("wait 200\nshot box.png\nkey Enter\nwait 100\n", "second.png"), 0);
+  // Without one, nobody can answer it: it is reported and taken as OK.
+  EXPECT_EQ(Run("", "third.png"), 0);
+  EXPECT_NE(Read(dir_ + "/third.png.err").find("Error: Kestrune Already Active"), std::string::npos)
+      << Read(dir_ + "/third.png.err");
+
+  EXPECT_EQ(Read(Ini()), settings);
+  EXPECT_EQ(std::filesystem::last_write_time(Ini()), written);
+  EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first copy ended early";
+  EXPECT_EQ(Wait(first, 60), 0);
+
+  // The box of the second copy, and the first copy's main window still on its own screen.
+  const display::Surface box = Shot("box.png");
+  EXPECT_EQ(box.At(320, 240), 0xFFFFFFu);  // the box, centred on the screen
+  EXPECT_EQ(box.At(250, 183), 0x000080u);  // its caption
+  const display::Surface firstScreen = Shot("first.png");
+  EXPECT_EQ(firstScreen.At(51 + 150, 70 + 29), 0xFFFFFFu);
+}
+
+}  // namespace

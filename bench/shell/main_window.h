@@ -1,0 +1,129 @@
+// The benchmark's main window: five bars with ratings and LED read-outs, the command buttons,
+// the hint line, and the animated icon with the CPU number when minimised.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "kit/bitmap_button.h"
+#include "kit/hint_line.h"
+#include "kit/led_display.h"
+#include "platform/framework/framework.h"
+
+// Command identifiers of the buttons and of the system menu's items.
+inline constexpr UINT CM_ABOUT = 201;
+inline constexpr UINT CM_HELP = 202;
+inline constexpr UINT CM_OPTIONS = 203;
+inline constexpr UINT CM_VIDEOINFO = 204;
+inline constexpr UINT CM_DISKINFO = 205;
+inline constexpr UINT CM_QUIT = 206;
+inline constexpr UINT CM_SAVE = 207;
+inline constexpr UINT CM_CPUINFO = 208;
+inline constexpr UINT CM_WINDOWSINFO = 219;
+inline constexpr UINT CM_MEMORYINFO = 220;
+inline constexpr UINT CM_COMPARE = 233;
+inline constexpr UINT CM_VIDEODETAIL = 238;
+inline constexpr UINT CM_REVIEW = 239;
+
+// The hint line and the minimised window's icon area, in client coordinates.
+inline constexpr RECT kHintRect = {9, 225, 295, 241};
+inline constexpr RECT kIconRect = {8, 8, 36, 36};
+inline constexpr int16_t kClientWidth = 304;
+inline constexpr int16_t kClientHeight = 248;
+
+// The windows the main window opens, each at most once.
+enum SecondaryWindow : int16_t {
+  kAboutWindow,
+  kOptionsWindow,
+  kSaveWindow,
+  kReviewWindow,
+  kCompareWindow,
+  kVideoDetailWindow,
+  kCpuInfoWindow,
+  kVideoInfoWindow,
+  kDiskInfoWindow,
+  kWindowsInfoWindow,
+  kMemoryInfoWindow,
+  kMessageWindow,
+  kSecondaryWindows
+};
+
+struct SecondaryWindowSlot {
+  BOOL open;
+  TWindow* window;
+};
+
+struct MainWindowState {
+  BOOL controlsCreated;
+  LPCSTR currentHint;
+  LPCSTR messageText;
+  BOOL messageShowing;
+  DWORD messageShownAt;
+  POINT clientOrigin;
+  POINT anchorPosition;
+  BOOL iconFrame;
+  int32_t realColourCount;
+  COLORREF lightGreyColour;
+  COLORREF whiteColour;
+  SecondaryWindowSlot windows[kSecondaryWindows];
+};
+extern MainWindowState mainState;
+
+// Texts loaded at start-up: the title, the five bar labels and the coded messages.
+struct ShellTexts {
+  HintText title;
+  HintText barLabels[5];
+  HintText messages[5];
+};
+extern ShellTexts shellTexts;
+
+// The bitmaps the main window and the tests draw, loaded by the main window and deleted with it.
+struct ShellBitmaps {
+  HBITMAP iconFrame1;
+  HBITMAP iconFrame2;
+  HBITMAP notTested;
+  HBITMAP allNotTested;
+  HBITMAP ratings[5];
+  HBITMAP cpuPicture;
+  HBITMAP videoPicture;
+  HBITMAP diskPicture;
+  HBITMAP windowsPicture;
+  HBITMAP memoryPicture;
+  HBITMAP largePicture;
+  HBITMAP ballPicture;
+  HBITMAP cubePicture;
+  HBITMAP pyramidPicture;
+};
+extern ShellBitmaps shellBitmaps;
+
+class TMainWindow : public TWindow {
+ public:
+  TMainWindow(TWindow* parent, const char* title);
+  ~TMainWindow() override;
+
+  const char* GetClassName() override { return "KestruneMain"; }
+  void GetWindowClass(WNDCLASS& wc) override;
+  void Paint(HDC dc, PAINTSTRUCT& ps) override;
+  // The whole paint; with no DC it takes the window's own and releases it at the end.
+  void PaintWindow(HDC dc);
+
+  // A coded message in the hint line, for three to five seconds.
+  void ShowMessage(LPCSTR text);
+
+  void CmChild(TMessage& msg);
+  void WMSysCommand(TMessage& msg);
+  void WMMouseMove(TMessage& msg);
+  void WMLButtonDown(TMessage& msg);
+  void WMMove(TMessage& msg);
+
+  // The command of a button or of a system-menu item.
+  void Command(UINT id, BOOL fromSystemMenu);
+
+  std::array<TBitmapButton*, 13> buttons{};
+  std::array<TLedDisplay*, 5> leds{};
+
+ private:
+  void PaintIcon(HDC dc);
+  void PaintNormal(HDC dc);
+  void CreateControls();
+};

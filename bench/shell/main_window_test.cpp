@@ -1,0 +1,626 @@
+// The main window and the idle action in this process: a private session, the headless screen
+// and a test clock, so that pictures, hints and time-outs can be checked exactly.
+#include "bench/shell/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
+#include "bench/shell/bench_app.h"
+#include "bench/shell/scheduler.h"
+#include "bench/shell/settings.h"
+#include "bench/tests/cpu_index.h"
+#include "bench/tests/disk_test.h"
+#include "bench/tests/memory_test.h"
+#include "bench/tests/measurement_set.h"
+#include "bench/tests/measurement_windows.h"
+#include "kit/kit_state.h"
+#include "platform/display/headless.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/resources.h"
+#include "platform/kernel/test_home.h"
+#include "platform/kernel/test_session.h"
+#include "platform/kernel/tick_count.h"
+#include "platform/kernel/version.h"
+#include "platform/machine/clock.h"
+#include "platform/user/user_layer.h"
+
+namespace {
+
+constexpr uint32_t kLightGrey = 0xC0C0C0, kWhite = 0xFFFFFF;
+constexpr uint32_t kBarColour[5] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x800080};
+
+// Pixel (x, y) of a bitmap resource as the screen holds it.
+uint32_t ResourcePixel(const char* name, int32_t x, int32_t y) {
+  const display::BitmapView* b = kernel::FindBitmapResource(name);
+  if (!b || x < 0 || y < 0 || x >= b->width || y >= b->height) return 0xDEADBEEF;
+  if (!b->rgb.empty()) return b->rgb[static_cast<size_t>(y) * b->width + x];
+  return b->palette[b->indices[static_cast<size_t>(y) * b->width + x]];
+}
+
+// Pixel (x, y) of character c's cell in a character set.
+uint32_t GlyphPixel(const char* set, char c, int32_t x, int32_t y) { return ResourcePixel(set, (c - 32) * 8 + x, y); }
+
+machine::TestClock* runningClock = nullptr;
+
+// The tick count for the video test's loops: a millisecond passes at every reading.
+DWORD SteppingTickCount() {
+  runningClock->Advance(1'000'000);
+  return GetTickCount();
+}
+
+class MainWindowTest : public kernel::testing::SessionTest {
+ protected:
+  void SetUp() override {
+    home_ = std::make_unique<kernel::TestHome>();
+    machine::SetClockForTesting(&clock_);
+    SessionTest::SetUp();
+    scheduler = {};
+    mainState = {};
+    // Each timed loop takes two timer counts an iteration, on the clock the tick count reads.
+    runningClock = &clock_;
+    cpuTestHooks.loopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2); };
+  }
+  void TearDown() override {
+    app_.reset();
+    user::ResetForTesting();
+    SessionTest::TearDown();
+    machine::SetClockForTesting(nullptr);
+    cpuTestHooks.loopRan = nullptr;
+    home_.reset();
+  }
+
+  void Setting(const char* key, const char* value) { WritePrivateProfileString("Kestrune", key, value, "KESTRUNE.INI"); }
+
+  void Start() {
+    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
+    screen_ = d.get();
+    user::InstallDisplayForTesting(std::move(d));
+    app_ = std::make_unique<TBenchApp>("Kestrune", NULL_HANDLE, NULL_HANDLE, nullptr, SW_SHOWNORMAL);
+    app_->InitInstance();
+    ASSERT_EQ(app_->Status, 0);
+    main_ = static_cast<TMainWindow*>(app_->MainWindow.get());
+    hwnd_ = main_->HWindow;
+    Pump();
+    POINT origin{0, 0};
+    ClientToScreen(hwnd_, &origin);
+    origin_ = origin;
+  }
+
+  void Pump() {
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) break;
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    user::FlushScreen();
+  }
+  void Idle() {
+    app_->IdleAction();
+    Pump();
+  }
+  void Advance(uint64_t ms) { clock_.Advance(ms * 1'000'000); }
+  void Repaint() {
+    InvalidateRect(hwnd_, nullptr, TRUE);
+    Pump();
+  }
+  void Input(display::EventType type, int32_t x, int32_t y) {
+    display::Event e;
+    e.type = type;
+    e.x = origin_.x + x;
+    e.y = origin_.y + y;
+    e.button = display::Button::Left;
+    screen_->PostInput(e);
+    Pump();
+  }
+  void MouseTo(int32_t x, int32_t y) { Input(display::EventType::MouseMove, x, y); }
+  void Click(int32_t x, int32_t y) {
+    Input(display::EventType::ButtonDown, x, y);
+    Input(display::EventType::ButtonUp, x, y);
+  }
+  // A pixel of the client area.
+  uint32_t Pixel(int32_t x, int32_t y) const { return screen_->Screen().At(origin_.x + x, origin_.y + y); }
+  // Counts the pixels of a w x h area at (x, y) that differ from what `expected` gives.
+  template <class Fn>
+  int Mismatches(int32_t x, int32_t y, int32_t w, int32_t h, Fn expected) const {
+    int wrong = 0;
+    for (int32_t j = 0; j < h; ++j)
+      for (int32_t i = 0; i < w; ++i) wrong += Pixel(x + i, y + j) != expected(i, j);
+    return wrong;
+  }
+  // A glyph of the black set combined by AND over a `background` colour.
+  int GlyphMismatches(char c, int32_t x, int32_t y, uint32_t background, int32_t rows = 16) const {
+    return Mismatches(x, y, 8, rows, [&](int32_t i, int32_t j) { return GlyphPixel("STRCHARS", c, i, j) & background; });
+  }
+
+  std::unique_ptr<kernel::TestHome> home_;
+  machine::TestClock clock_{10'000'000'000ull};
+  display::HeadlessDisplay* screen_ = nullptr;
+  std::unique_ptr<TBenchApp> app_;
+  TMainWindow* main_ = nullptr;
+  HWND hwnd_ = 0;
+  POINT origin_{0, 0};
+};
+
+TEST_F(MainWindowTest, OpensAtItsSavedPlaceWithTheRaisedPanelAndTheSystemMenuItems) {
+  Setting("X Loc", "100");
+  Setting("Y Loc", "60");
+  Start();
+  RECT outer, client;
+  GetWindowRect(hwnd_, &outer);
+  GetClientRect(hwnd_, &client);
+  EXPECT_EQ(outer, (RECT{100, 60, 406, 329}));
+  EXPECT_EQ(client, (RECT{0, 0, 304, 248}));
+  char title[32];
+  GetWindowText(hwnd_, title, sizeof title);
+  EXPECT_STREQ(title, "Kestrune");
+  EXPECT_FALSE(GetWindowStyle(hwnd_) & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(GetWindowStyle(hwnd_) & WS_THICKFRAME);
+
+  // The raised panel below the button row: white above and left, dark grey right and below.
+  EXPECT_EQ(Pixel(150, 29), kWhite);
+  EXPECT_EQ(Pixel(1, 150), kWhite);
+  EXPECT_EQ(Pixel(302, 150), 0x808080u);
+  EXPECT_EQ(Pixel(150, 247), 0x808080u);
+  EXPECT_EQ(Pixel(260, 30), kLightGrey);
+
+  const HMENU menu = GetSystemMenu(hwnd_, FALSE);
+  const int16_t count = GetMenuItemCount(menu);
+  ASSERT_GE(count, 9);
+  EXPECT_EQ(GetMenuItemID(menu, static_cast<int16_t>(count - 9)), 0u);  // the separator
+  const struct {
+    UINT id;
+    const char* text;
+  } kItems[8] = {{201, "&About Kestrune"}, {202, "&Help"},           {203, "&Options"},
+                 {207, "&Save Results"},   {239, "&Review Results"}, {233, "&Compare Results"},
+                 {238, "&Video Details"},  {206, "&Quit "}};
+  for (int16_t i = 0; i < 8; ++i) {
+    const int16_t pos = static_cast<int16_t>(count - 8 + i);
+    EXPECT_EQ(GetMenuItemID(menu, pos), kItems[i].id);
+    char text[32];
+    GetMenuString(menu, pos, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, kItems[i].text);
+  }
+}
+
+struct BarCase {
+  BarRow row;
+  int16_t index;
+  int16_t right;   // first column not filled
+  int16_t stored;  // the index after the paint
+};
+
+class BarLength : public MainWindowTest, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(BarLength, FillsFromTheLeftByAQuarterOfTheIndex) {
+  Start();
+  const BarCase c = GetParam();
+  int16_t* index[5] = {&measurementSet.nativeCpuIndex, &measurementSet.videoIndex, &measurementSet.diskIndex,
+                       &measurementSet.memoryIndex, &measurementSet.overallIndex};
+  *index[c.row] = c.index;
+  Repaint();
+  const RECT& bar = kBarRect[c.row];
+  const int16_t y = static_cast<int16_t>(bar.top + 1);  // above the rating picture and the text
+  EXPECT_EQ(Pixel(bar.left, y), kBarColour[c.row]);
+  EXPECT_EQ(Pixel(c.right - 1, y), kBarColour[c.row]);
+  if (c.right < 232) {
+    EXPECT_EQ(Pixel(c.right, y), kLightGrey);
+  }
+  EXPECT_EQ(Pixel(bar.right, y), kWhite);  // the frame's right edge
+  EXPECT_EQ(*index[c.row], c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BarLength,
+                         ::testing::Values(BarCase{kCpuBar, 4, 47, 4}, BarCase{kVideoBar, 740, 231, 740},
+                                           BarCase{kVideoBar, 741, 232, 741}, BarCase{kDiskBar, 100, 71, 100},
+                                           BarCase{kMemoryBar, 12000, 232, 9999},
+                                           BarCase{kOverallBar, 200, 96, 200}),
+                         [](const auto& info) {
+                           return "Row" + std::to_string(info.param.row) + "Index" + std::to_string(info.param.index);
+                         });
+
+TEST_F(MainWindowTest, RatedRowsShowTheirRatingOverTheBarAndUntestedRowsTheirNotice) {
+  Start();
+  measurementSet.videoIndex = 500;   // Superb
+  measurementSet.diskIndex = 31;     // OK
+  measurementSet.memoryIndex = 0;
+  measurementSet.overallIndex = 0;
+  Repaint();
+  EXPECT_EQ(Mismatches(51, 80, 120, 16,
+                       [](int32_t i, int32_t j) { return ResourcePixel("STRSUPERB", i, j) & kBarColour[kVideoBar]; }),
+            0);
+  // 31 fills the Disk bar to x = 53; the rest of the picture stands on the grey.
+  EXPECT_EQ(Mismatches(51, 118, 120, 16,
+                       [](int32_t i, int32_t j) {
+                         return ResourcePixel("STROK", i, j) & (51 + i < 53 ? kBarColour[kDiskBar] : kLightGrey);
+                       }),
+            0);
+  EXPECT_EQ(Mismatches(51, 155, 165, 16, [](int32_t i, int32_t j) { return ResourcePixel("STRNOTEST", i, j); }), 0);
+  EXPECT_EQ(Mismatches(51, 193, 165, 16, [](int32_t i, int32_t j) { return ResourcePixel("STRALLNOTEST", i, j); }),
+            0);
+}
+
+TEST_F(MainWindowTest, CpuRowNamesTheProcessorAndClockAndTheIcompScale) {
+  Start();
+  StatRecord& facts = currentObservation;
+  facts.winFlags = WF_PMODE | WF_ENHANCED | WF_CPU486 | WF_80x87;
+  facts.clockMultiplied = 1;
+  facts.cpuMhz = 66;
+  benchSettings.icompCpuIndex = 1;
+  measurementSet.icompIndex = 700;  // 1054 on the native scale: the whole bar is red
+  Repaint();
+  EXPECT_EQ(measurementSet.cpuIndex, 1054);
+  const uint32_t red = kBarColour[kCpuBar];
+  EXPECT_EQ(GlyphMismatches('4', 51, 43, red), 0);
+  EXPECT_EQ(GlyphMismatches('X', 51 + 32, 43, red), 0);
+  EXPECT_EQ(GlyphMismatches('2', 51 + 40, 43, red), 0);
+  EXPECT_EQ(GlyphMismatches('6', 110, 43, red), 0);
+  EXPECT_EQ(GlyphMismatches('M', 126, 43, red), 0);
+  EXPECT_EQ(GlyphMismatches('(', 158, 43, red), 0);
+  EXPECT_EQ(GlyphMismatches('i', 166, 43, red), 0);
+
+  facts.clockMultiplied = 0;
+  facts.winFlags &= ~WF_80x87;
+  benchSettings.icompCpuIndex = 0;
+  measurementSet.nativeCpuIndex = 0;  // no bar: the text stands on the grey
+  Repaint();
+  EXPECT_EQ(GlyphMismatches('S', 51 + 24, 43, kLightGrey), 0);  // 486SX
+  EXPECT_EQ(Mismatches(158, 43, 8, 16, [](int32_t, int32_t) { return kLightGrey; }), 0);
+
+  facts.cpuClass = 9;
+  Repaint();
+  EXPECT_EQ(GlyphMismatches('N', 51, 43, kLightGrey), 0);
+  EXPECT_EQ(GlyphMismatches('O', 51 + 24, 43, kLightGrey), 0);  // "No Observation"
+}
+
+TEST_F(MainWindowTest, LedDisplaysShowTheChosenCpuIndexAndTheOtherFour) {
+  Start();
+  measurementSet.nativeCpuIndex = 57;
+  measurementSet.icompIndex = 301;
+  measurementSet.videoIndex = 1234;
+  measurementSet.diskIndex = 12345;
+  measurementSet.memoryIndex = 0;
+  measurementSet.overallIndex = 9;
+  Repaint();
+  using Images = std::array<uint16_t, 4>;
+  auto shown = [&](int row) {
+    const auto& s = main_->leds[row]->shownImage;
+    return Images{s[0], s[1], s[2], s[3]};
+  };
+  EXPECT_EQ(shown(0), (Images{7, 5, 11, 11}));
+  EXPECT_EQ(shown(1), (Images{4, 3, 2, 1}));
+  EXPECT_EQ(shown(2), (Images{9, 9, 9, 9}));  // 12345, limited like its bar
+  EXPECT_EQ(shown(3), (Images{0, 11, 11, 11}));
+  EXPECT_EQ(shown(4), (Images{9, 11, 11, 11}));
+  // The CPU display's rightmost cell on the screen is the digit 7.
+  EXPECT_EQ(Mismatches(242 + 1 + 39, 37 + 1, 13, 23, [](int32_t i, int32_t j) { return ResourcePixel("LED7BMP", i, j); }),
+            0);
+
+  benchSettings.icompCpuIndex = 1;
+  Repaint();
+  EXPECT_EQ(shown(0), (Images{1, 0, 3, 11}));
+}
+
+TEST_F(MainWindowTest, HintLineFollowsTheMouseOverBarsButtonsAndDisplays) {
+  Start();
+  struct {
+    int16_t x, y;
+    const char* hint;
+  } kPlaces[] = {{100, 50, "CPU Performance"},
+                 {100, 80, "Video Performance"},
+                 {100, 120, "Disk Performance"},
+                 {100, 160, "Memory Performance"},
+                 {100, 200, "Overall Windows Performance"},
+                 {10, 10, "About Kestrune"},
+                 {280, 10, "Quit Kestrune"},
+                 {20, 200, "More Windows Information"},
+                 {250, 90, "Video Performance Index"},
+                 {150, 32, "Kestrune 3.20"}};
+  for (const auto& place : kPlaces) {
+    MouseTo(place.x, place.y);
+    ASSERT_NE(mainState.currentHint, nullptr);
+    EXPECT_STREQ(mainState.currentHint, place.hint) << place.x << "," << place.y;
+  }
+  MouseTo(100, 50);
+  // "CPU Performance" at (10, 225) with a 6-pixel space: C, P, U, then P at 40.
+  EXPECT_EQ(GlyphMismatches('C', 10, 225, kLightGrey), 0);
+  EXPECT_EQ(GlyphMismatches('U', 26, 225, kLightGrey), 0);
+  EXPECT_EQ(GlyphMismatches('P', 40, 225, kLightGrey), 0);
+}
+
+TEST_F(MainWindowTest, HelpWithoutAHelpFileShowsE003InRedForThreeToFiveSeconds) {
+  Start();
+  // Just after the two-second duties.
+  while (!IntervalPassed(scheduler.lastTwoSecondTick, 2000)) Advance(100);
+  Idle();
+  const DWORD shownAt = GetTickCount();
+  Click(50, 10);  // the Help button
+  ASSERT_TRUE(mainState.messageShowing);
+  EXPECT_STREQ(mainState.messageText, "E003 - Unable to find WINHELP.EXE");
+  EXPECT_EQ(Mismatches(10, 225, 8, 16, [](int32_t i, int32_t j) { return GlyphPixel("STRRCHARS", 'E', i, j); }), 0);
+  DWORD gone = 0;
+  for (int step = 0; step < 100 && !gone; ++step) {
+    Advance(100);
+    Idle();
+    if (!mainState.messageShowing) gone = GetTickCount() - shownAt;
+  }
+  EXPECT_GT(gone, 3000u);
+  EXPECT_LE(gone, 5000u);
+  // The title is back, in the black set.
+  EXPECT_EQ(GlyphMismatches('K', 10, 225, kLightGrey), 0);
+}
+
+TEST_F(MainWindowTest, CpuTestRunsAtTheFirstIdleCallThenEveryTestSecondsAndOnABarClick) {
+  Start();
+  EXPECT_TRUE(scheduler.cpuTestRequested);
+  EXPECT_FALSE(scheduler.cpuTestBegun);
+  Idle();
+  EXPECT_TRUE(scheduler.cpuTestBegun);
+  EXPECT_FALSE(scheduler.cpuTestRequested);
+  DWORD last = scheduler.lastCpuTestTime;
+  EXPECT_EQ(last, GetTickCount());
+
+  Advance(1000);
+  Idle();
+  EXPECT_EQ(scheduler.lastCpuTestTime, last);
+  Advance(1001);
+  // Every run measures the same loops the same: no bar repaints.
+  app_->IdleAction();
+  RECT update;
+  EXPECT_FALSE(GetUpdateRect(hwnd_, &update, FALSE));
+  Pump();
+  EXPECT_GT(scheduler.lastCpuTestTime, last + 2001);
+  last = scheduler.lastCpuTestTime;
+
+  Click(100, 50);  // the CPU bar
+  EXPECT_TRUE(scheduler.cpuTestRequested);
+  Idle();
+  EXPECT_GT(scheduler.lastCpuTestTime, last);
+}
+
+TEST_F(MainWindowTest, WithTheWindowsClockOnlyTheFirstCpuTestRunsByItself) {
+  Setting("Use Windows Clock", "1");
+  Start();
+  Idle();
+  const DWORD first = scheduler.lastCpuTestTime;
+  EXPECT_TRUE(scheduler.cpuTestBegun);
+  for (int i = 0; i < 5; ++i) {
+    Advance(2001);
+    Idle();
+  }
+  EXPECT_EQ(scheduler.lastCpuTestTime, first);
+}
+
+TEST_F(MainWindowTest, AChangedCpuIndexRepaintsTheCpuAndOverallBars) {
+  Start();
+  measurementSet.cpuIndex = 0;
+  measurementSet.previousCpuIndex = 0;
+  measurementSet.nativeCpuIndex = 0;
+  Pump();
+  // Any index at all differs from the 0 before it.
+  app_->IdleAction();
+  RECT update{};
+  if (measurementSet.cpuIndex != 0) {
+    ASSERT_TRUE(GetUpdateRect(hwnd_, &update, FALSE));
+    EXPECT_LE(update.left, 46);
+    EXPECT_LE(update.top, 38);
+    EXPECT_GE(update.bottom, 213);
+  }
+}
+
+TEST_F(MainWindowTest, StartIconicShowsTheIconFramesInTurnWithTheCpuNumber) {
+  Setting("Start Iconic", "1");
+  Start();
+  ASSERT_TRUE(IsIconic(hwnd_));
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  EXPECT_EQ(client, (RECT{0, 0, 36, 36}));
+  measurementSet.nativeCpuIndex = 42;
+  Repaint();
+  // The animation repaints the icon area from (8, 8); the whole frame is drawn at first. The
+  // number is the CPU index of the moment: the CPU tests go on while the window is an icon.
+  auto frameWithNumber = [&](const char* frame, int32_t from = 0) {
+    const std::string number = std::to_string(measurementSet.nativeCpuIndex);
+    return Mismatches(from, from, 36 - from, 36 - from, [&](int32_t i, int32_t j) {
+      const int32_t x = from + i, y = from + j;
+      uint32_t p = ResourcePixel(frame, x, y);
+      const size_t cell = static_cast<size_t>((x - 8) / 8);
+      if (y >= 22 && x >= 8 && cell < number.size()) p &= GlyphPixel("STRCHARS", number[cell], (x - 8) % 8, y - 22);
+      return p;
+    });
+  };
+  EXPECT_EQ(frameWithNumber("KRSIBMP1"), 0);
+  Advance(2001);
+  Idle();
+  EXPECT_FALSE(mainState.iconFrame);
+  EXPECT_EQ(frameWithNumber("KRSIBMP2", 8), 0);
+  Advance(2001);
+  Idle();
+  EXPECT_EQ(frameWithNumber("KRSIBMP1", 8), 0);
+  // The first CPU test ran although the window is an icon.
+  EXPECT_TRUE(scheduler.cpuTestBegun);
+}
+
+TEST_F(MainWindowTest, WithoutWaveLogoTheIconKeepsItsFirstFrame) {
+  Setting("Start Iconic", "1");
+  Setting("Wave Logo", "0");
+  Start();
+  for (int i = 0; i < 3; ++i) {
+    Advance(2001);
+    Idle();
+    EXPECT_TRUE(mainState.iconFrame);
+  }
+}
+
+TEST_F(MainWindowTest, MovesAreSavedAsTheWindowOriginAndQuitCloses) {
+  Start();
+  SetWindowPos(hwnd_, HWND_TOP, 100, 51, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Pump();
+  EXPECT_EQ(mainState.clientOrigin, (POINT{101, 71}));
+  EXPECT_EQ(GetPrivateProfileInt("Kestrune", "X Loc", 0, "KESTRUNE.INI"), 100u);
+  EXPECT_EQ(GetPrivateProfileInt("Kestrune", "Y Loc", 0, "KESTRUNE.INI"), 51u);
+
+  origin_ = {101, 71};
+  Click(280, 10);  // Quit
+  EXPECT_FALSE(IsWindow(hwnd_));
+}
+
+// A window of another program's kind over the middle of the main window.
+TWindow* MakeOverlap(TApplication& app) {
+  auto w = std::make_unique<TWindow>(nullptr, "Other");
+  w->Attr.Style = WS_POPUP | WS_VISIBLE | WS_BORDER;
+  w->Attr.X = 120;
+  w->Attr.Y = 120;
+  w->Attr.W = 200;
+  w->Attr.H = 150;
+  return app.MakeWindow(std::move(w));
+}
+
+TEST_F(MainWindowTest, FloatOnTopOnWindows300RaisesTheWindowEveryHalfSecondWithoutActivatingIt) {
+  WritePrivateProfileString("Layer", "WindowsVersion", "3.00", "SYSTEM.INI");
+  home_->Reload();
+  Setting("Float on Top", "1");
+  Start();
+  Idle();
+  TWindow* other = MakeOverlap(*app_);
+  ASSERT_TRUE(other);
+  SetActiveWindow(other->HWindow);
+  Pump();
+  const POINT middle{200, 180};
+  EXPECT_EQ(WindowFromPoint(middle), other->HWindow);
+  Advance(400);
+  Idle();
+  EXPECT_EQ(WindowFromPoint(middle), other->HWindow);
+  Advance(200);
+  Idle();
+  EXPECT_EQ(WindowFromPoint(middle), hwnd_);
+  EXPECT_EQ(GetActiveWindow(), other->HWindow);
+}
+
+TEST_F(MainWindowTest, FloatOnTopOnWindows310KeepsTheWindowInTheTopmostBand) {
+  Setting("Float on Top", "1");
+  Start();
+  TWindow* other = MakeOverlap(*app_);
+  ASSERT_TRUE(other);
+  SetActiveWindow(other->HWindow);
+  Pump();
+  EXPECT_EQ(WindowFromPoint(POINT{200, 180}), hwnd_);
+}
+
+TEST_F(MainWindowTest, TestAllAtLaunchWaitsForTheFirstCpuTestThenRunsTheMemoryDiskAndVideoTestsOnce) {
+  Setting("Test All at Launch", "1");
+  Setting("Long Tests", "0");
+  memoryTestHooks.copied = [](int16_t, const uint16_t*, const uint16_t*) { runningClock->AdvancePitTicks(2000); };
+  diskTestHooks.stepped = [](DiskPhase, int32_t) { runningClock->Advance(2'000'000); };
+  Start();
+  // Painted, but no CPU test yet.
+  EXPECT_NE(scheduler.firstPaintTime, 0u);
+  EXPECT_FALSE(scheduler.launchTestsDone);
+  EXPECT_EQ(measurementSet.memoryIndex, 0);
+  videoTestTickCount = &SteppingTickCount;
+  Idle();  // the first CPU test; its new index brings the paint that runs the sequence
+  EXPECT_TRUE(scheduler.launchTestsDone);
+  EXPECT_GT(measurementSet.memoryIndex, 0);
+  EXPECT_GT(measurementSet.diskIndex, 0);
+  EXPECT_GT(measurementSet.videoIndex, 0);
+  Idle();  // the finished video window goes
+  EXPECT_EQ(scheduler.videoTestWindow, nullptr);
+  videoTestTickCount = &GetTickCount;
+  const int16_t disk = measurementSet.diskIndex;
+  measurementSet.diskIndex = 1;
+  Advance(3000);
+  Idle();
+  Repaint();
+  EXPECT_EQ(measurementSet.diskIndex, 1) << "the sequence ran again (first result " << disk << ")";
+  memoryTestHooks.copied = nullptr;
+  diskTestHooks.stepped = nullptr;
+}
+
+TEST_F(MainWindowTest, ACpuTestDueDuringAReviewRunsWhenTheReviewEnds) {
+  Start();
+  Idle();
+  const DWORD first = scheduler.lastCpuTestTime;
+  reviewActive = 1;
+  Advance(2001);
+  Idle();
+  EXPECT_EQ(scheduler.lastCpuTestTime, first);
+  reviewActive = 0;
+  Idle();
+  EXPECT_GT(scheduler.lastCpuTestTime, first);
+}
+
+TEST_F(MainWindowTest, ClicksOnTheMemoryAndDiskBarsRunThoseTests) {
+  memoryTestHooks.copied = [](int16_t, const uint16_t*, const uint16_t*) { runningClock->AdvancePitTicks(2000); };
+  diskTestHooks.stepped = [](DiskPhase, int32_t) { runningClock->Advance(2'000'000); };
+  Start();
+  Idle();
+  Click(100, 160);
+  EXPECT_GT(measurementSet.memoryIndex, 0);
+  EXPECT_EQ(measurementSet.diskIndex, 0);
+  Click(100, 120);
+  EXPECT_GT(measurementSet.diskIndex, 0);
+  // The bars show them at once, with their ratings.
+  EXPECT_EQ(Pixel(47, 153), kBarColour[kMemoryBar]);
+  EXPECT_EQ(Pixel(47, 115), kBarColour[kDiskBar]);
+  memoryTestHooks.copied = nullptr;
+  diskTestHooks.stepped = nullptr;
+}
+
+TEST_F(MainWindowTest, AClickOnTheVideoBarRunsTheVideoTestInItsWindowWhichTheIdleActionDeletes) {
+  videoTestTickCount = &SteppingTickCount;
+  Start();
+  Idle();
+  Click(100, 80);
+  ASSERT_NE(scheduler.videoTestWindow, nullptr);
+  const HWND video = scheduler.videoTestWindow->HWindow;
+  EXPECT_TRUE(IsWindow(video));
+  char title[32];
+  GetWindowText(video, title, sizeof title);
+  EXPECT_STREQ(title, "Video Tests");
+  Click(100, 80);  // a second click while the window is there makes no second window
+  EXPECT_EQ(scheduler.videoTestWindow->HWindow, video);
+  Pump();  // its paint runs the test
+  EXPECT_TRUE(scheduler.closeVideoWindowRequested);
+  EXPECT_GT(measurementSet.videoIndex, 0);
+  Idle();
+  EXPECT_FALSE(IsWindow(video));
+  EXPECT_EQ(scheduler.videoTestWindow, nullptr);
+  EXPECT_FALSE(scheduler.closeVideoWindowRequested);
+  EXPECT_EQ(Pixel(47, 77), kBarColour[kVideoBar]);
+  videoTestTickCount = &GetTickCount;
+}
+
+TEST_F(MainWindowTest, SystemMenuItemsGiveTheButtonsCommands) {
+  Start();
+  SendMessage(hwnd_, WM_SYSCOMMAND, 202, 0);  // "&Help"
+  EXPECT_TRUE(mainState.messageShowing);
+  SendMessage(hwnd_, WM_SYSCOMMAND, 206, 0);  // "&Quit "
+  Pump();
+  EXPECT_FALSE(IsWindow(hwnd_));
+}
+
+struct LookCase {
+  const char* forceMono;
+  uint32_t background;
+  int16_t colours;
+};
+
+class Look : public MainWindowTest, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(Look, BackgroundIsLightGreyInColourAndWhiteInMonochrome) {
+  Setting("Force Mono", GetParam().forceMono);
+  Start();
+  EXPECT_EQ(colourCount, GetParam().colours);
+  EXPECT_EQ(mainState.realColourCount, 16);
+  EXPECT_EQ(Pixel(260, 30), GetParam().background);
+}
+
+INSTANTIATE_TEST_SUITE_P(ForceMono, Look, ::testing::Values(LookCase{"0", kLightGrey, 16}, LookCase{"1", kWhite, 2}),
+                         [](const auto& info) { return std::string(info.param.colours == 2 ? "Mono" : "Colour"); });
+
+}  // namespace

@@ -1,0 +1,226 @@
+#include "bench/shell/scheduler.h"
+
+#include "bench/results/review_state.h"
+#include "bench/shell/cpu_test_settings.h"
+#include "bench/shell/main_window.h"
+#include "bench/shell/settings.h"
+#include "bench/shell/startup.h"
+#include "bench/tests/cpu_index.h"
+#include "bench/tests/disk_test.h"
+#include "bench/tests/drive_table.h"
+#include "bench/tests/measurement_set.h"
+#include "bench/tests/measurement_windows.h"
+#include "bench/tests/memory_test.h"
+#include "bench/video/video_test_window.h"
+#include "platform/kernel/tick_count.h"
+
+SchedulerState scheduler{};
+DWORD (*videoTestTickCount)() = &GetTickCount;
+
+namespace {
+
+HINSTANCE ProgramInstance() {
+  const TApplication* app = TApplication::Current();
+  return app ? app->hInstance : NULL_HANDLE;
+}
+
+void RunCpuTestVariant() {
+  cpuTestHooks.setCursor = &SetCursor;
+  cpuTestHooks.waitCursor = waitCursor;
+  const CpuTestSettings settings = CpuTestSettingsFrom(benchSettings);
+  if (benchSettings.useWindowsClock) {
+    RunCpuTestClock(settings);
+  } else {
+    RunCpuTestTimer(settings);
+  }
+}
+
+void RunMemoryTestVariant(HWND mainWindow) {
+  if (benchSettings.useWindowsClock) {
+    RunMemoryTestClock(mainWindow);
+  } else {
+    RunMemoryTestTimer(mainWindow);
+  }
+}
+
+// With "Long Tests" the disk test runs twice and keeps the average.
+void RunDiskTestWithRepeat(HWND mainWindow) {
+  const DiskTestSettings settings = {benchSettings.diskReset, benchSettings.smartDriveCommit};
+  RunDiskTest(ProgramInstance(), mainWindow, settings);
+  if (benchSettings.longTests) {
+    const int16_t first = measurementSet.diskIndex;
+    RunDiskTest(ProgramInstance(), mainWindow, settings);
+    measurementSet.diskIndex =
+        static_cast<int16_t>((static_cast<int32_t>(first) + static_cast<int32_t>(measurementSet.diskIndex)) / 2);
+  }
+}
+
+// The video window's going: a showing message gets its full time again, and the hint line
+// goes back to the title, since the window's buttons may have pointed it at their hints.
+void VideoWindowGone() {
+  // However the window went (it can also be closed from the keyboard), its object is gone.
+  scheduler.videoTestWindow = nullptr;
+  if (mainState.messageShowing) mainState.messageShownAt = GetTickCount();
+  mainState.currentHint = shellTexts.title;
+  const TApplication* app = TApplication::Current();
+  if (app && app->MainWindow && app->MainWindow->HWindow) InvalidateRect(app->MainWindow->HWindow, &kHintRect, TRUE);
+}
+
+void ShowHourglass() { scheduler.savedCursor = SetCursor(waitCursor); }
+void RestoreCursor() { SetCursor(scheduler.savedCursor); }
+
+}  // namespace
+
+void StartVideoTest(TMainWindow& mainWindow) {
+  // A second window would leave the first on the screen for good.
+  if (scheduler.videoTestWindow) return;
+  TApplication* app = TApplication::Current();
+  if (!app) return;
+  VideoTestSetup setup;
+  setup.diskReset = benchSettings.diskReset;
+  setup.mainWindow = mainWindow.HWindow;
+  setup.textBackground = mainState.lightGreyColour;
+  setup.largeBitmap = shellBitmaps.largePicture;
+  setup.ballBitmap = shellBitmaps.ballPicture;
+  setup.cubeBitmap = shellBitmaps.cubePicture;
+  setup.pyramidBitmap = shellBitmaps.pyramidPicture;
+  setup.finished = &scheduler.closeVideoWindowRequested;
+  setup.replacedCursor = &scheduler.savedCursor;
+  setup.windowGone = &VideoWindowGone;
+  setup.tickCount = videoTestTickCount;
+  scheduler.videoTestWindow = app->MakeWindow(std::make_unique<TVideoTestWindow>(&mainWindow, "Video Tests", setup));
+}
+
+BOOL IntervalPassed(DWORD start, DWORD length) {
+  return GetTickCount() > static_cast<DWORD>(start + length) ? TRUE : FALSE;
+}
+
+void RunScheduledCpuTest(TMainWindow& mainWindow) {
+  scheduler.cpuTestRequested = FALSE;
+  scheduler.cpuTestBegun = TRUE;
+  RunCpuTestVariant();
+  if (measurementSet.cpuIndex != measurementSet.previousCpuIndex) {
+    ComputeOverallIndex(mainWindow.HWindow);
+    InvalidateRect(mainWindow.HWindow, &kBarRect[kCpuBar], TRUE);
+    InvalidateRect(mainWindow.HWindow, &kBarRect[kOverallBar], TRUE);
+  }
+  scheduler.lastCpuTestTime = GetTickCount();
+}
+
+void RunIdleAction(TMainWindow& mainWindow) {
+  SchedulerState& s = scheduler;
+  const HWND hwnd = mainWindow.HWindow;
+
+  if (s.closeVideoWindowRequested) {
+    if (s.videoTestWindow) s.videoTestWindow->ShutDownWindow();
+    s.videoTestWindow = nullptr;
+    s.closeVideoWindowRequested = FALSE;
+    SetCursor(s.savedCursor);
+  }
+
+  if (restoreCursorRequested) {
+    restoreCursorRequested = 0;
+    SetCursor(s.savedCursor);
+  }
+
+  if (benchSettings.testAllAtLaunch && !s.launchTestsDone && IntervalPassed(s.firstPaintTime, 1000))
+    InvalidateRect(hwnd, &kHintRect, TRUE);
+
+  if (IntervalPassed(s.lastTwoSecondTick, 2000)) {
+    if (mainState.messageShowing && IntervalPassed(mainState.messageShownAt, 3000)) {
+      mainState.messageShowing = FALSE;
+      // Erased, so that the hint's black glyphs are not combined with the red message.
+      InvalidateRect(hwnd, &kHintRect, TRUE);
+    }
+    if (IsIconic(hwnd)) {
+      if (!mainState.iconFrame) {
+        mainState.iconFrame = TRUE;
+      } else if (benchSettings.waveLogo) {
+        mainState.iconFrame = FALSE;
+      }
+      InvalidateRect(hwnd, &kIconRect, TRUE);
+    }
+    s.lastTwoSecondTick = GetTickCount();
+  }
+
+  const BOOL due = (!benchSettings.useWindowsClock &&
+                    IntervalPassed(s.lastCpuTestTime, static_cast<DWORD>(benchSettings.testSeconds * 1000))) ||
+                   s.cpuTestRequested;
+  // A test that falls due during a review stays due until the review ends.
+  if (due && !reviewActive) RunScheduledCpuTest(mainWindow);
+
+  if (benchSettings.floatOnTop && !windows31 && IntervalPassed(s.lastRaiseTime, 500)) {
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    s.lastRaiseTime = GetTickCount();
+  }
+}
+
+void RunLaunchCheck(TMainWindow& mainWindow) {
+  SchedulerState& s = scheduler;
+  if (!benchSettings.testAllAtLaunch || s.launchTestsDone) return;
+  if (reviewActive) {
+    const TWindow* review = mainState.windows[kReviewWindow].window;
+    if (review && review->HWindow) SetFocus(review->HWindow);
+    return;
+  }
+  if (!s.cpuTestBegun) return;
+  const HWND hwnd = mainWindow.HWindow;
+  ShowHourglass();
+  RunMemoryTestVariant(hwnd);
+  RunDiskTestWithRepeat(hwnd);
+  StartVideoTest(mainWindow);
+  InvalidateBar(hwnd, kDiskBar);
+  InvalidateBar(hwnd, kMemoryBar);
+  ComputeOverallIndex(hwnd);
+  RefreshDriveTable();
+  RestoreCursor();
+  s.launchTestsDone = TRUE;
+}
+
+void RunBarClick(TMainWindow& mainWindow, int16_t x, int16_t y) {
+  const POINT p = {x, y};
+  const HWND hwnd = mainWindow.HWindow;
+  int16_t row = kCpuBar;
+  while (row < kBarRows && !PtInRect(&kBarRect[row], p)) ++row;
+  switch (row) {
+    case kCpuBar:
+      scheduler.cpuTestRequested = TRUE;
+      break;
+    case kVideoBar:
+      StartVideoTest(mainWindow);
+      InvalidateBar(hwnd, kVideoBar);
+      break;
+    case kDiskBar:
+      ShowHourglass();
+      RunDiskTestWithRepeat(hwnd);
+      InvalidateBar(hwnd, kDiskBar);
+      ComputeOverallIndex(hwnd);
+      RefreshDriveTable();
+      RestoreCursor();
+      break;
+    case kMemoryBar:
+      ShowHourglass();
+      RunMemoryTestVariant(hwnd);
+      InvalidateBar(hwnd, kMemoryBar);
+      ComputeOverallIndex(hwnd);
+      RestoreCursor();
+      break;
+    case kOverallBar:
+      ShowHourglass();
+      RunCpuTestVariant();
+      scheduler.lastCpuTestTime = GetTickCount();
+      RunMemoryTestVariant(hwnd);
+      RunDiskTestWithRepeat(hwnd);
+      StartVideoTest(mainWindow);
+      InvalidateBar(hwnd, kCpuBar);
+      InvalidateBar(hwnd, kMemoryBar);
+      InvalidateBar(hwnd, kDiskBar);
+      InvalidateBar(hwnd, kVideoBar);
+      ComputeOverallIndex(hwnd);
+      RefreshDriveTable();
+      RestoreCursor();
+      break;
+    default:
+      break;
+  }
+}

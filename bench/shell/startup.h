@@ -1,0 +1,23 @@
+// Program-wide values set while the benchmark starts: the Windows version flag, the wait
+// cursor, the shared text font and the system metrics that size and place its windows.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/kernel/win16.h"
+
+// Windows reports version 3.10.
+extern BOOL windows31;
+// The system's hourglass, shown around tests.
+extern HCURSOR waitCursor;
+// Height 12, modern family; the information and save windows write with it.
+extern HFONT sharedFont;
+
+struct ScreenMetrics {
+  int16_t captionHeight;
+  int16_t screenWidth;
+  int16_t screenHeight;
+  int16_t borderHeight;
+  int16_t borderWidth;
+};
+extern ScreenMetrics screenMetrics;
