@@ -130,6 +130,35 @@ TEST_F(ProgramRun, GdiGaugeRisesWhileAnotherProgramHoldsPens) {
 }
 #endif
 
+#ifdef KESTRUNE_PATH
+// Pixels of the kind colour in row k of the small window.
+int BarPixels(const display::Surface& s, int16_t k, uint32_t colour) {
+  int n = 0;
+  for (int32_t y = 23 + 18 * k; y < 37 + 18 * k; ++y)
+    for (int32_t x = 5; x < 105; ++x) n += ClientPixel(s, x, y) == colour;
+  return n;
+}
+
+TEST_F(ProgramRun, GaugesMoveWhileTheBenchmarkRunsAndComeBackWhenItEnds) {
+  std::string monitor =
+      Command("run", "wait 600\nshot before.png\nwait 3400\nshot during.png\nwait 6000\nshot after.png\nquit\n");
+  // A sample every second, so that the shots follow the benchmark's start and end closely.
+  std::filesystem::create_directories(dir_ + "/kestrune/drive_c/WINDOWS");
+  std::ofstream(dir_ + "/kestrune/drive_c/WINDOWS/KESTRUNE.INI") << "[KstrSRM]\r\nTest Seconds=1\r\n";
+  // The benchmark runs from about 1.5 s to 6.5 s; the shots come at 0.6, 4 and 10 s.
+  std::string bench = Command("bench", "wait 5000\nquit\n");
+  bench.replace(bench.find(KSTRSRM_PATH), std::string(KSTRSRM_PATH).size(), KESTRUNE_PATH);
+  std::string both = "(" + monitor + ") & m=$!; sleep 1.2; (" + bench + "); b=$?; wait $m; s=$?; exit $((s * 16 + b))";
+  ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("run.err") << Read("bench.err");
+  display::Surface before = Shot("before.png"), during = Shot("during.png"), after = Shot("after.png");
+  // Its windows, menus and GDI objects fill the heaps the monitor watches, and are given back.
+  EXPECT_GT(BarPixels(during, 1, 0x00FF00), BarPixels(before, 1, 0x00FF00) + 50);
+  EXPECT_GT(BarPixels(during, 2, 0x0000FF), BarPixels(before, 2, 0x0000FF) + 20);
+  EXPECT_EQ(BarPixels(after, 1, 0x00FF00), BarPixels(before, 1, 0x00FF00));
+  EXPECT_EQ(BarPixels(after, 2, 0x0000FF), BarPixels(before, 2, 0x0000FF));
+}
+#endif
+
 }  // namespace
 
 #endif
