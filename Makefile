@@ -7,9 +7,13 @@ FUZZ_SECONDS ?= 60
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run run-monitor test asan debug bench fuzz clean
+.PHONY: all setup build run run-monitor test asan debug bench fuzz clean
 
 all: build
+
+# The packages a fresh machine lacks (apt-get, as root or through sudo); quick when all are there.
+setup:
+	@bash tools/setup.sh
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -22,16 +26,17 @@ build: $(BUILD)/build.ninja
 # program (for example RUN_ARGS=--display=headless).
 RUN_DIR  ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/kestrune/work
 RUN_ARGS ?=
-run: build
+
+run: setup build
 	mkdir -p "$(RUN_DIR)"
 	cd "$(RUN_DIR)" && "$(abspath $(BUILD))/kestrune" $(RUN_ARGS)
 
 # The same for the resource monitor, in the same folder (its log, KSTRSRM.LOG, goes there).
-run-monitor: build
+run-monitor: setup build
 	mkdir -p "$(RUN_DIR)"
 	cd "$(RUN_DIR)" && "$(abspath $(BUILD))/kstrsrm" $(RUN_ARGS)
 
-test: build
+test: setup build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 $(ASAN_BUILD)/build.ninja:
