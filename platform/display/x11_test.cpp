@@ -17,6 +17,10 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 using display::Event;
@@ -325,6 +329,11 @@ TEST(X11Connection, LossEndsTheProgramWithAMessageAndStillWritesTheScreenshot) {
   std::filesystem::remove(shot);
   EXPECT_EXIT(
       {
+#if defined(__SANITIZE_ADDRESS__)
+        // Xlib's client-side copies of the GC and the shared image cannot be given back once
+        // the server is gone; the exit that follows is the point of the test.
+        __lsan_disable();
+#endif
         display::testing::XvfbServer server;
         display::DisplayOptions o;
         o.backend = display::Backend::X11;
