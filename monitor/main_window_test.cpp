@@ -281,6 +281,7 @@ TEST_F(MonitorWindowTest, ReplayStopsSamplingGrowsTheWindowAndShowsTheNewestSlot
   RECT r = Outer();
   EXPECT_EQ(r.bottom - r.top, 348 + 21);
   EXPECT_NE(window_->replayButtons[0], nullptr);
+  EXPECT_TRUE(IsZoomed(window_->HWindow));  // grown by the program, still maximised
 
   // No timed sample while it is open, and the small size is refused.
   sampling.lastSampleTime = GetTickCount() - 60000;
@@ -301,6 +302,12 @@ TEST_F(MonitorWindowTest, ReplayStopsSamplingGrowsTheWindowAndShowsTheNewestSlot
   EXPECT_EQ(r.bottom - r.top, 268 + 21);
   app_->IdleAction();
   EXPECT_EQ(historyStore.graphIndex, index + 1);  // the slot after the newest, as if never opened
+
+  // Still maximised after shrinking back, so a restore makes the small window.
+  EXPECT_TRUE(IsZoomed(window_->HWindow));
+  Command(SC_RESTORE);
+  ExpectSmall();
+  EXPECT_FALSE(IsZoomed(window_->HWindow));
 }
 
 }  // namespace

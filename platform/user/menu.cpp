@@ -92,6 +92,28 @@ void FreeMenu(HMENU h) {
   g_menus.erase(it);
 }
 
+MenuItem* FindItem(Menu& m, UINT item, UINT flags) {
+  if (flags & MF_BYPOSITION) return item < m.items.size() ? &m.items[item] : nullptr;
+  for (MenuItem& i : m.items)
+    if (i.id == item && !(i.flags & MF_SEPARATOR)) return &i;
+  return nullptr;
+}
+
+void SetGrayed(Menu& m, UINT id, bool grayed) {
+  if (MenuItem* i = FindItem(m, id, MF_BYCOMMAND)) i->flags = (i->flags & ~(MF_GRAYED | MF_DISABLED)) | (grayed ? MF_GRAYED : 0);
+}
+
+// The standard items of a system menu as the window's state and styles allow them: what is
+// already so (or impossible) is greyed. Items the program added are left alone.
+void UpdateSystemMenuItems(Menu& m, const Window& w) {
+  bool normal = !w.iconic && !w.maximized;
+  SetGrayed(m, SC_RESTORE, normal);
+  SetGrayed(m, SC_MOVE, w.maximized);
+  SetGrayed(m, SC_SIZE, !normal || !(w.style & WS_THICKFRAME));
+  SetGrayed(m, SC_MINIMIZE, w.iconic || !(w.style & WS_MINIMIZEBOX));
+  SetGrayed(m, SC_MAXIMIZE, w.maximized || !(w.style & WS_MAXIMIZEBOX));
+}
+
 // The popup's state while it runs.
 struct PopupState {
   const Menu* menu = nullptr;
@@ -168,9 +190,17 @@ LRESULT MenuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 UINT TrackSystemMenu(Window* owner, int32_t x, int32_t y) {
   WindowManager& wm = WindowManager::Get();
-  HMENU h = GetSystemMenu(owner->hwnd, FALSE);
+  HWND hwnd = owner->hwnd;
+  HMENU h = GetSystemMenu(hwnd, FALSE);
   auto it = g_menus.find(h);
   if (it == g_menus.end()) return 0;
+  UpdateSystemMenuItems(it->second, *owner);
+  // The program sees the menu before it opens and may change its items.
+  SendMessage(hwnd, WM_INITMENU, h, 0);
+  if (wm.Find(hwnd)) SendMessage(hwnd, WM_INITMENUPOPUP, h, MAKELONG(0, TRUE));
+  owner = wm.Find(hwnd);
+  it = g_menus.find(h);
+  if (!owner || it == g_menus.end()) return 0;
   const Menu& m = it->second;
   // Size the popup to its widest item.
   HDC probe = GetDC(0);
@@ -279,16 +309,16 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     HMENU h = user::NewMenu();
     if (h == 0) return 0;
     user::Menu& m = user::g_menus[h];
-    bool max = (w->style & WS_MAXIMIZEBOX) != 0, min = (w->style & WS_MINIMIZEBOX) != 0;
     user::AddItem(m, MF_STRING, SC_RESTORE, "&Restore");
     user::AddItem(m, MF_STRING, SC_MOVE, "&Move");
-    user::AddItem(m, MF_STRING | ((w->style & WS_THICKFRAME) ? 0 : MF_GRAYED), SC_SIZE, "&Size");
-    user::AddItem(m, MF_STRING | (min ? 0 : MF_GRAYED), SC_MINIMIZE, "Mi&nimize");
-    user::AddItem(m, MF_STRING | (max ? 0 : MF_GRAYED), SC_MAXIMIZE, "Ma&ximize");
+    user::AddItem(m, MF_STRING, SC_SIZE, "&Size");
+    user::AddItem(m, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+    user::AddItem(m, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
     user::AddItem(m, MF_SEPARATOR, 0, nullptr);
     user::AddItem(m, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
     user::AddItem(m, MF_SEPARATOR, 0, nullptr);
     user::AddItem(m, MF_STRING, SC_TASKLIST, "S&witch To...\tCtrl+Esc");
+    user::UpdateSystemMenuItems(m, *w);
     w->sysMenu = h;
   }
   if (revert) return 0;
@@ -326,6 +356,23 @@ int16_t GetMenuString(HMENU menu, UINT item, LPSTR buffer, int16_t max, UINT fla
     return static_cast<int16_t>(n);
   }
   return 0;
+}
+
+int16_t EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+  auto it = user::g_menus.find(menu);
+  if (it == user::g_menus.end()) return -1;
+  user::MenuItem* i = user::FindItem(it->second, item, flags);
+  if (!i) return -1;
+  UINT was = i->flags & (MF_GRAYED | MF_DISABLED);
+  i->flags = (i->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+  return static_cast<int16_t>(was);
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
+  auto it = user::g_menus.find(menu);
+  if (it == user::g_menus.end()) return 0xFFFF;
+  const user::MenuItem* i = user::FindItem(it->second, item, flags);
+  return i ? i->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR) : 0xFFFF;
 }
 
 BOOL DestroyMenu(HMENU menu) {

@@ -74,6 +74,8 @@ inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_INITMENU = 0x0116;
+inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
 inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
@@ -253,6 +255,7 @@ inline constexpr DWORD SBS_VERT = 0x0001;
 
 // Menus.
 inline constexpr UINT MF_STRING = 0x0000;
+inline constexpr UINT MF_ENABLED = 0x0000;
 inline constexpr UINT MF_GRAYED = 0x0001;
 inline constexpr UINT MF_DISABLED = 0x0002;
 inline constexpr UINT MF_CHECKED = 0x0008;
@@ -470,6 +473,10 @@ int16_t GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int16_t pos);
 int16_t GetMenuString(HMENU menu, UINT item, LPSTR buffer, int16_t max, UINT flags);
 BOOL DestroyMenu(HMENU menu);
+// Sets an item's MF_GRAYED/MF_DISABLED; returns its previous state, or -1 when there is no such item.
+int16_t EnableMenuItem(HMENU menu, UINT item, UINT flags);
+// An item's flags (MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR), or -1 (0xFFFF) when there is none.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 
 // Scroll bars.
 void SetScrollRange(HWND hwnd, int16_t bar, int16_t min, int16_t max, BOOL redraw);

@@ -18,6 +18,7 @@
 #include "platform/kernel/test_session.h"
 #include "platform/user/user.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/window_manager.h"
 
 namespace {
 
@@ -707,5 +708,218 @@ TEST_F(UserTest, MessageBoxWithAScriptLeftIsARealBoxAnsweredByItsOkButton) {
   ASSERT_TRUE(display::ReadPng(dir_.path() + "/box.png", shot));
   EXPECT_EQ(shot.At(320, 190), 0x000080u);  // the box's caption, centred on the screen
 }
+
+}  // namespace
+
+namespace {
+
+// The standard system-menu items in their order, and each one's state when the menu opened.
+constexpr UINT kSysItems[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE};
+std::vector<UINT> g_statesAtOpen;
+
+LRESULT MenuStateProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITMENU) {
+    g_statesAtOpen.clear();
+    for (UINT id : kSysItems) g_statesAtOpen.push_back(GetMenuState(static_cast<HMENU>(wParam), id, MF_BYCOMMAND));
+  }
+  return MinMaxProc(hwnd, message, wParam, lParam);
+}
+
+constexpr DWORD kBoxes = WS_OVERLAPPED | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+class WindowStates : public UserTest {
+ protected:
+  void SetUp() override {
+    UserTest::SetUp();
+    g_statesAtOpen.clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = MenuStateProc;
+    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = "States";
+    ASSERT_NE(RegisterClass(&wc), 0);
+  }
+  // At 100,100 and 112 x 135; maximised it is at 30,40 and 290 x 289.
+  HWND Make(DWORD style = kBoxes) {
+    HWND h = CreateWindow("States", "S", style, 100, 100, 112, 135, 0, 0, 0, nullptr);
+    ShowWindow(h, SW_SHOWNORMAL);
+    Pump();
+    return h;
+  }
+  RECT Outer(HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    return r;
+  }
+  void Post(display::EventType type, int32_t x, int32_t y) {
+    display::Event e{};
+    e.type = type;
+    e.button = display::Button::Left;
+    e.x = x;
+    e.y = y;
+    screen_->PostInput(e);
+  }
+  void PostEscape() {
+    display::Event e{};
+    e.type = display::EventType::KeyDown;
+    e.key = display::vk::Escape;
+    screen_->PostInput(e);
+  }
+  // Opens the system menu from its box and clicks the standard item `index`; a greyed item
+  // leaves the menu open, so Escape closes it after.
+  void PickSystemItem(HWND h, int32_t index) {
+    RECT r = Outer(h);
+    Post(display::EventType::ButtonDown, r.left + 5, r.top + 5);
+    Post(display::EventType::ButtonUp, r.left + 5, r.top + 5);
+    int32_t itemY = r.top + 19 + 1 + 2 + 18 * index + 9;
+    Post(display::EventType::ButtonDown, r.left + 30, itemY);
+    Post(display::EventType::ButtonUp, r.left + 30, itemY);
+    PostEscape();
+    g_log.clear();
+    Pump();
+  }
+  std::vector<UINT> SysCommands() {
+    std::vector<UINT> seen;
+    for (auto& l : g_log)
+      if (l.message == WM_SYSCOMMAND) seen.push_back(static_cast<UINT>(l.wParam));
+    return seen;
+  }
+  // The maximise box's pixels: the rightmost caption box.
+  std::vector<uint32_t> MaxBox(HWND h) {
+    RECT r = Outer(h);
+    std::vector<uint32_t> px;
+    for (int32_t y = r.top + 1; y < r.top + 19; ++y)
+      for (int32_t x = r.right - 1 - 18; x < r.right - 1; ++x) px.push_back(Pixel(x, y));
+    return px;
+  }
+};
+
+TEST_F(WindowStates, ProgramResizeOfAMaximisedWindowKeepsItMaximisedUntilRestored) {
+  HWND h = Make();
+  std::vector<uint32_t> maximiseArrow = MaxBox(h);
+  SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  Pump();
+  std::vector<uint32_t> restoreArrow = MaxBox(h);
+  EXPECT_NE(restoreArrow, maximiseArrow);
+
+  g_log.clear();
+  MoveWindow(h, 30, 40, 290, 289 + 80, TRUE);
+  Pump();
+  EXPECT_EQ(Outer(h), (RECT{30, 40, 320, 409}));
+  EXPECT_TRUE(IsZoomed(h));
+  EXPECT_TRUE(GetWindowStyle(h) & WS_MAXIMIZE);
+  bool sizedMaximised = false;
+  for (auto& l : g_log) sizedMaximised = sizedMaximised || (l.message == WM_SIZE && l.wParam == SIZE_MAXIMIZED);
+  EXPECT_TRUE(sizedMaximised);
+  EXPECT_EQ(MaxBox(h), restoreArrow);
+  SetWindowPos(h, 0, 0, 0, 290, 289, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(IsZoomed(h));
+
+  // The box restores, to the rectangle from before the maximise.
+  g_log.clear();
+  Click(320 - 1 - 9, 45);
+  EXPECT_EQ(SysCommands(), std::vector<UINT>{SC_RESTORE});
+  EXPECT_FALSE(IsZoomed(h));
+  EXPECT_EQ(Outer(h), (RECT{100, 100, 212, 235}));
+  EXPECT_EQ(MaxBox(h), maximiseArrow);
+}
+
+struct MenuStateCase {
+  const char* name;
+  DWORD style;
+  int16_t show;                 // the state the window is put in before the menu opens
+  std::vector<UINT> states;     // Restore, Move, Size, Minimize, Maximize
+};
+void PrintTo(const MenuStateCase& c, std::ostream* os) { *os << c.name; }
+
+class SystemMenuStates : public WindowStates, public ::testing::WithParamInterface<MenuStateCase> {};
+
+TEST_P(SystemMenuStates, ItemsAreGreyedForTheStateWhenTheMenuOpens) {
+  const MenuStateCase& c = GetParam();
+  HWND h = Make(c.style);
+  ShowWindow(h, c.show);
+  Pump();
+  if (IsIconic(h)) {
+    // An icon has no box; its menu opens where it stands.
+    PostEscape();
+    RECT r = Outer(h);
+    user::TrackSystemMenu(user::WindowManager::Get().Find(h), r.left, r.top - 100);
+  } else {
+    PickSystemItem(h, 7);  // the separator: only opens and closes the menu
+  }
+  EXPECT_EQ(g_statesAtOpen, c.states);
+}
+
+constexpr UINT G = MF_GRAYED;
+INSTANTIATE_TEST_SUITE_P(
+    States, SystemMenuStates,
+    ::testing::Values(MenuStateCase{"Normal", kBoxes, SW_SHOWNORMAL, {G, 0, G, 0, 0}},
+                      MenuStateCase{"NormalSizing", kBoxes | WS_THICKFRAME, SW_SHOWNORMAL, {G, 0, 0, 0, 0}},
+                      MenuStateCase{"NoBoxes", WS_OVERLAPPED | WS_BORDER | WS_SYSMENU, SW_SHOWNORMAL, {G, 0, G, G, G}},
+                      MenuStateCase{"Maximised", kBoxes | WS_THICKFRAME, SW_SHOWMAXIMIZED, {0, G, G, 0, G}},
+                      MenuStateCase{"Iconic", kBoxes | WS_THICKFRAME, SW_SHOWMINIMIZED, {0, 0, G, G, 0}}),
+    [](const ::testing::TestParamInfo<MenuStateCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowStates, GreyedSystemItemSendsNothingAndTheStatesFollowTheWindow) {
+  HWND h = Make();
+  SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  Pump();
+  PickSystemItem(h, 4);  // Maximize, greyed
+  EXPECT_TRUE(SysCommands().empty());
+  EXPECT_TRUE(IsZoomed(h));
+  PickSystemItem(h, 0);  // Restore
+  EXPECT_EQ(SysCommands(), std::vector<UINT>{SC_RESTORE});
+  EXPECT_EQ(Outer(h), (RECT{100, 100, 212, 235}));
+  PickSystemItem(h, 0);  // Restore, greyed now
+  EXPECT_TRUE(SysCommands().empty());
+  PickSystemItem(h, 4);  // Maximize
+  EXPECT_EQ(SysCommands(), std::vector<UINT>{SC_MAXIMIZE});
+  EXPECT_TRUE(IsZoomed(h));
+  // The program's own changes to the menu still hold.
+  HMENU menu = GetSystemMenu(h, FALSE);
+  EXPECT_EQ(EnableMenuItem(menu, SC_CLOSE, MF_GRAYED), static_cast<int16_t>(MF_ENABLED));
+  EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), MF_GRAYED);
+  EXPECT_EQ(EnableMenuItem(menu, 0x1234, MF_GRAYED), -1);
+  EXPECT_EQ(GetMenuState(menu, 0x1234, MF_BYCOMMAND), 0xFFFFu);
+}
+
+struct IconCase {
+  const char* name;
+  bool fromMaximised;
+};
+void PrintTo(const IconCase& c, std::ostream* os) { *os << c.name; }
+
+class IconRestore : public WindowStates, public ::testing::WithParamInterface<IconCase> {};
+
+TEST_P(IconRestore, IconGoesBackToTheStateItCameFromAtItsFullSize) {
+  HWND h = Make();
+  if (GetParam().fromMaximised) SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  RECT before = Outer(h);
+  SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Pump();
+  ASSERT_TRUE(IsIconic(h));
+  EXPECT_FALSE(IsZoomed(h));  // an icon is not maximised
+  EXPECT_FALSE(GetWindowStyle(h) & WS_MAXIMIZE);
+
+  SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsIconic(h));
+  EXPECT_EQ(IsZoomed(h) != FALSE, GetParam().fromMaximised);
+  EXPECT_EQ(Outer(h), before);
+  // Painted across all of it: the surface grew back with the window.
+  InvalidateRect(h, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(Pixel(before.right - 2, before.bottom - 2), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(before.left + 2, before.top + 22), 0xFFFFFFu);
+
+  // From maximised, the next restore goes to the rectangle kept from before the maximise.
+  SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+  Pump();
+  EXPECT_FALSE(IsZoomed(h));
+  EXPECT_EQ(Outer(h), (RECT{100, 100, 212, 235}));
+  EXPECT_EQ(Pixel(210, 233), 0xFFFFFFu);
+}
+
+INSTANTIATE_TEST_SUITE_P(From, IconRestore,
+                         ::testing::Values(IconCase{"Normal", false}, IconCase{"Maximised", true}),
+                         [](const ::testing::TestParamInfo<IconCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -342,6 +342,9 @@ void Minimize(Window* w) {
   WindowManager& wm = WindowManager::Get();
   if (w->iconic || !wm.IsTopLevel(w)) return;
   if (!w->maximized) w->restoreRect = w->rect;
+  // An icon is not maximised; it remembers whether it goes back so.
+  w->restoreMaximized = w->maximized;
+  w->maximized = false;
   w->iconSlot = wm.FreeIconSlot();
   w->iconic = true;
   display::Rect icon = wm.IconSlotRect(w->iconSlot);
@@ -350,27 +353,25 @@ void Minimize(Window* w) {
   Place(w, icon);
 }
 
+void Maximize(Window* w);
+
 void Restore(Window* w) {
   WindowManager& wm = WindowManager::Get();
   if (!w->iconic && !w->maximized) return;
-  bool wasIconic = w->iconic;
-  display::Rect label = w->rect;
+  // An icon goes back to the state it was minimised from. Maximising it places it from the
+  // icon's rectangle, so its surface grows again, and keeps the normal rectangle to restore to.
+  if (w->iconic && w->restoreMaximized) {
+    Maximize(w);
+    return;
+  }
+  if (w->iconic) {
+    display::Rect label = w->rect;
+    wm.Compose({label.left - 20, label.top, label.right + 20, label.bottom + 20});
+  }
   w->iconic = false;
   w->iconSlot = -1;
-  if (wasIconic) {
-    wm.Compose({label.left - 20, label.top, label.right + 20, label.bottom + 20});
-    if (w->maximized) {
-      // An icon of a maximised window goes back to the maximised size. It is placed from the
-      // icon's rectangle, so that its surface grows with it; the size to restore to is kept.
-      HWND hwnd = w->hwnd;
-      display::Rect keep = w->restoreRect;
-      w->maximized = false;
-      ShowWindow(hwnd, SW_SHOWMAXIMIZED);
-      if ((w = wm.Find(hwnd)) != nullptr) w->restoreRect = keep;
-      return;
-    }
-  }
   w->maximized = false;
+  w->restoreMaximized = false;
   w->ncDirty = true;
   Place(w, w->restoreRect);
 }
@@ -394,6 +395,7 @@ void Maximize(Window* w) {
     w->iconSlot = -1;
   }
   w->maximized = true;
+  w->restoreMaximized = false;
   w->ncDirty = true;
   Place(w, display::Rect::FromSize(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y));
 }
@@ -486,13 +488,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int16_t x, int16_t y, int16_t cx,
   display::Rect r = w->rect;
   if (!(flags & SWP_NOMOVE)) r = display::Rect::FromSize(x, y, r.Width(), r.Height());
   if (!(flags & SWP_NOSIZE)) r = display::Rect::FromSize(r.left, r.top, std::max<int16_t>(0, cx), std::max<int16_t>(0, cy));
-  if (!w->iconic) {
-    if (r != w->rect && w->maximized && !(flags & SWP_NOSIZE)) {
-      w->maximized = false;
-      w->ncDirty = true;
-    }
-    Place(w, r);
-  }
+  // A maximised window the program moves or sizes stays maximised, as WS_MAXIMIZE does: only a
+  // restore or a minimise ends it, and the restore goes to the rectangle kept from before.
+  if (!w->iconic) Place(w, r);
   if ((w = wm.Find(hwnd)) == nullptr) return TRUE;
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, SW_SHOWNA);

@@ -60,7 +60,8 @@ struct Window {
   bool visible = false;
   bool enabled = true;
   bool iconic = false;
-  bool maximized = false;
+  bool maximized = false;        // WS_MAXIMIZE: kept through the program's own moves and sizes
+  bool restoreMaximized = false; // an icon minimised from maximised goes back maximised
   bool topmost = false;
   bool destroying = false;
   display::Rect update;  // client coordinates
