@@ -141,12 +141,13 @@ int BarPixels(const display::Surface& s, int16_t k, uint32_t colour) {
 
 TEST_F(ProgramRun, GaugesMoveWhileTheBenchmarkRunsAndComeBackWhenItEnds) {
   std::string monitor =
-      Command("run", "wait 600\nshot before.png\nwait 3400\nshot during.png\nwait 6000\nshot after.png\nquit\n");
+      Command("run", "wait 600\nshot before.png\nwait 5400\nshot during.png\nwait 9000\nshot after.png\nquit\n");
   // A sample every second, so that the shots follow the benchmark's start and end closely.
   std::filesystem::create_directories(dir_ + "/kestrune/drive_c/WINDOWS");
   std::ofstream(dir_ + "/kestrune/drive_c/WINDOWS/KESTRUNE.INI") << "[KstrSRM]\r\nTest Seconds=1\r\n";
-  // The benchmark runs from about 1.5 s to 6.5 s; the shots come at 0.6, 4 and 10 s.
-  std::string bench = Command("bench", "wait 5000\nquit\n");
+  // The benchmark runs from about 1.5 s to 9.5 s; the shots come at 0.6, 6 and 15 s, with room
+  // for a slow start on a loaded machine or under the sanitizers.
+  std::string bench = Command("bench", "wait 8000\nquit\n");
   bench.replace(bench.find(KSTRSRM_PATH), std::string(KSTRSRM_PATH).size(), KESTRUNE_PATH);
   std::string both = "(" + monitor + ") & m=$!; sleep 1.2; (" + bench + "); b=$?; wait $m; s=$?; exit $((s * 16 + b))";
   ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("run.err") << Read("bench.err");
