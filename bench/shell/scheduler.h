@@ -19,7 +19,6 @@ struct SchedulerState {
   DWORD lastTwoSecondTick;
   DWORD lastCpuTestTime;
   DWORD lastRaiseTime;
-  DWORD lastDiskTestTime;
   TWindow* videoTestWindow;
 };
 extern SchedulerState scheduler;
