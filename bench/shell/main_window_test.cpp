@@ -693,6 +693,8 @@ TEST_F(AllTests, TestAllAtLaunchAndStartIconicWaitUntilTheWindowIsShownNormally)
   Pump();
   EXPECT_TRUE(scheduler.launchTestsDone);
   EXPECT_EQ(testTrace, "MDV");
+  EXPECT_EQ(cursorInMemoryTest, waitCursor);
+  EXPECT_EQ(cursorInDiskTest, waitCursor);
   EXPECT_GT(measurementSet.memoryIndex, 0);
   EXPECT_GT(measurementSet.diskIndex, 0);
   EXPECT_GT(measurementSet.videoIndex, 0);
