@@ -175,6 +175,7 @@ void TMainWindow::GetWindowClass(WNDCLASS& wc) {
 
   mainState.iconFrame = TRUE;
   scheduler.cpuTestRequested = TRUE;
+  scheduler.lastDiskTestTime = 0;
 }
 
 void TMainWindow::ShowMessage(LPCSTR text) {

@@ -19,6 +19,7 @@ struct SchedulerState {
   DWORD lastTwoSecondTick;
   DWORD lastCpuTestTime;
   DWORD lastRaiseTime;
+  DWORD lastDiskTestTime;
   TWindow* videoTestWindow;
 };
 extern SchedulerState scheduler;
