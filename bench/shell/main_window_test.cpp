@@ -698,6 +698,12 @@ TEST_F(AllTests, TestAllAtLaunchAndStartIconicWaitUntilTheWindowIsShownNormally)
   EXPECT_GT(measurementSet.memoryIndex, 0);
   EXPECT_GT(measurementSet.diskIndex, 0);
   EXPECT_GT(measurementSet.videoIndex, 0);
+  // The bars the sequence invalidated inside the paint that ran it are painted again.
+  POINT origin{0, 0};
+  ClientToScreen(hwnd_, &origin);
+  origin_ = origin;
+  EXPECT_EQ(Pixel(47, 39 + 38 * kDiskBar), kBarColour[kDiskBar]);
+  EXPECT_EQ(Pixel(47, 39 + 38 * kMemoryBar), kBarColour[kMemoryBar]);
 }
 
 // With "Long Tests" the disk test runs twice and the Disk index is the mean of the two. The
