@@ -157,6 +157,52 @@ TEST_F(KestruneRun, ScriptedRunShowsTheWindowHintsFollowTheMouseAndQuitEndsIt) {
   // The script ends without "quit": only the Quit button can have ended the program.
 }
 
+TEST_F(KestruneRun, TestAllAtLaunchEndsWithAllFiveBarsMeasured) {
+  // The client area starts one pixel right of and twenty below the window's corner.
+  const int x0 = 21, y0 = 50;
+  const uint32_t barColours[5] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFF00u, 0x800080u};
+  // A row's LED read-out, to compare two pictures by.
+  auto led = [&](const display::Surface& s, int row) {
+    std::vector<uint32_t> pixels;
+    for (int y = 37 + 38 * row; y < 60 + 38 * row; ++y)
+      for (int x = 242; x < 296; ++x) pixels.push_back(s.At(x0 + x, y0 + y));
+    return pixels;
+  };
+
+  // Without the option only the CPU test runs by itself.
+  WriteIni("[Kestrune]\r\nX Loc=20\r\nY Loc=30\r\n");
+  ASSERT_EQ(Run("wait 3000\nquit\n", "plain.png"), 0) << Read(dir_ + "/plain.png.err");
+  const display::Surface plain = Shot("plain.png");
+  EXPECT_EQ(plain.At(x0 + 48, y0 + 40), barColours[0]);
+  for (int row = 1; row < 5; ++row) EXPECT_NE(plain.At(x0 + 48, y0 + 40 + 38 * row), barColours[row]) << row;
+
+  // The memory, disk and video tests block the program for up to twenty seconds after the
+  // first CPU test, the video test's window first. A wait of the script starts when the
+  // program reads it, so each block delays the end by at most one of these short waits, and
+  // the end comes when the program has been idle for several seconds: with the video test's
+  // window gone again.
+  std::filesystem::remove_all(dir_ + "/kestrune");
+  session_ += "-all";
+  WriteIni("[Kestrune]\r\nTest All at Launch=1\r\nX Loc=20\r\nY Loc=30\r\n");
+  std::string waits;
+  for (int i = 0; i < 20; ++i) waits += "wait 250\n";
+  ASSERT_EQ(Run(waits + "quit\n", "all.png"), 0) << Read(dir_ + "/all.png.err");
+  const display::Surface all = Shot("all.png");
+  for (int row = 0; row < 5; ++row) {
+    EXPECT_EQ(all.At(x0 + 48, y0 + 40 + 38 * row), barColours[row]) << "row " << row;
+    // The read-outs of the four rows the CPU test alone leaves at 0 show their indices.
+    if (row > 0) {
+      EXPECT_NE(led(all, row), led(plain, row)) << "row " << row;
+    }
+  }
+  // Where the "Video Tests" window stood, centred on the screen, is the desktop again.
+  EXPECT_EQ(all.At(400, 360), plain.At(400, 360));
+  EXPECT_EQ(all.At(480, 200), plain.At(480, 200));
+  // Nothing was saved: the results are in the window only.
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/kestrune.krs"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/kestrune.krt"));
+}
+
 TEST_F(KestruneRun, SecondCopyShowsAlreadyActiveAndLeavesTheFirstRunning) {
   // The first copy runs on until its script has it take a picture and quit.
   const pid_t first = Spawn(Args("wait 6000\nshot first.png\nquit\n", "firstend.png"), "first.err");

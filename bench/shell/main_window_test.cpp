@@ -13,6 +13,7 @@
 #include "bench/shell/bench_app.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/settings.h"
+#include "bench/shell/startup.h"
 #include "bench/tests/cpu_index.h"
 #include "bench/tests/disk_test.h"
 #include "bench/tests/memory_test.h"
@@ -593,6 +594,188 @@ TEST_F(MainWindowTest, AClickOnTheVideoBarRunsTheVideoTestInItsWindowWhichTheIdl
   EXPECT_FALSE(scheduler.closeVideoWindowRequested);
   EXPECT_EQ(Pixel(47, 77), kBarColour[kVideoBar]);
   videoTestTickCount = &GetTickCount;
+}
+
+// Which tests ran, in their order: one letter a test, however many steps it takes.
+std::string testTrace;
+void Trace(char test) {
+  if (testTrace.empty() || testTrace.back() != test) testTrace += test;
+}
+// The cursor of the moment, without changing it.
+HCURSOR CurrentCursor() {
+  const HCURSOR cursor = SetCursor(0);
+  SetCursor(cursor);
+  return cursor;
+}
+HCURSOR cursorInMemoryTest = 0;
+HCURSOR cursorInDiskTest = 0;
+DWORD TracingTickCount() {
+  Trace('V');
+  return SteppingTickCount();
+}
+
+class AllTests : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    testTrace.clear();
+    cursorInMemoryTest = cursorInDiskTest = 0;
+    cpuTestHooks.loopRan = [](CpuLoop, int32_t count) {
+      Trace('C');
+      runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2);
+    };
+    memoryTestHooks.copied = [](int16_t, const uint16_t*, const uint16_t*) {
+      Trace('M');
+      cursorInMemoryTest = CurrentCursor();
+      runningClock->AdvancePitTicks(2000);
+    };
+    diskTestHooks.stepped = [](DiskPhase, int32_t) {
+      Trace('D');
+      cursorInDiskTest = CurrentCursor();
+      runningClock->Advance(2'000'000);
+    };
+    videoTestTickCount = &TracingTickCount;
+  }
+  void TearDown() override {
+    memoryTestHooks.copied = nullptr;
+    diskTestHooks.stepped = nullptr;
+    videoTestTickCount = &GetTickCount;
+    MainWindowTest::TearDown();
+  }
+};
+
+TEST_F(AllTests, OverallBarRunsCpuMemoryDiskThenVideoAndShowsAllFiveBars) {
+  Setting("Long Tests", "0");
+  Start();
+  Idle();  // the first CPU test
+  const HCURSOR arrow = CurrentCursor();
+  ASSERT_NE(arrow, waitCursor);
+  testTrace.clear();
+  const DWORD before = GetTickCount();
+  Click(100, 200);
+  // The video test runs when its window paints, after the others.
+  EXPECT_EQ(testTrace, "CMDV");
+  EXPECT_GT(scheduler.lastCpuTestTime, before);
+  EXPECT_EQ(cursorInMemoryTest, waitCursor);
+  EXPECT_EQ(cursorInDiskTest, waitCursor);
+  for (int16_t index : {measurementSet.cpuIndex, measurementSet.videoIndex, measurementSet.diskIndex,
+                        measurementSet.memoryIndex, measurementSet.overallIndex})
+    EXPECT_GT(index, 0);
+  Idle();  // the finished video window goes, and the cursor is the one from before the tests
+  EXPECT_EQ(scheduler.videoTestWindow, nullptr);
+  EXPECT_EQ(CurrentCursor(), arrow);
+  // The Overall index is the one the four test indices give, and every bar shows its index.
+  const int16_t overall = measurementSet.overallIndex;
+  ComputeOverallIndex(hwnd_);
+  EXPECT_EQ(measurementSet.overallIndex, overall);
+  Pump();
+  for (int16_t row = kCpuBar; row < kBarRows; ++row)
+    EXPECT_EQ(Pixel(47, 39 + 38 * row), kBarColour[row]) << "row " << row;
+}
+
+TEST_F(AllTests, TestAllAtLaunchAndStartIconicWaitUntilTheWindowIsShownNormally) {
+  Setting("Test All at Launch", "1");
+  Setting("Start Iconic", "1");
+  Setting("Long Tests", "0");
+  Start();
+  ASSERT_TRUE(IsIconic(hwnd_));
+  for (int i = 0; i < 4; ++i) {
+    Idle();
+    Advance(1500);
+  }
+  // The CPU test went on; the icon's paints do not run the sequence.
+  EXPECT_TRUE(scheduler.cpuTestBegun);
+  EXPECT_FALSE(scheduler.launchTestsDone);
+  EXPECT_EQ(testTrace.find('M'), std::string::npos);
+  EXPECT_EQ(measurementSet.memoryIndex, 0);
+  testTrace.clear();
+  ShowWindow(hwnd_, SW_RESTORE);
+  Pump();
+  EXPECT_TRUE(scheduler.launchTestsDone);
+  EXPECT_EQ(testTrace, "MDV");
+  EXPECT_EQ(cursorInMemoryTest, waitCursor);
+  EXPECT_EQ(cursorInDiskTest, waitCursor);
+  EXPECT_GT(measurementSet.memoryIndex, 0);
+  EXPECT_GT(measurementSet.diskIndex, 0);
+  EXPECT_GT(measurementSet.videoIndex, 0);
+  // The bars the sequence invalidated inside the paint that ran it are painted again.
+  POINT origin{0, 0};
+  ClientToScreen(hwnd_, &origin);
+  origin_ = origin;
+  EXPECT_EQ(Pixel(47, 39 + 38 * kDiskBar), kBarColour[kDiskBar]);
+  EXPECT_EQ(Pixel(47, 39 + 38 * kMemoryBar), kBarColour[kMemoryBar]);
+}
+
+// With "Long Tests" the disk test runs twice and the Disk index is the mean of the two. The
+// second run here is slower than the first, by a clock that moves further each step.
+int diskRun = 0;
+void StepDiskRun(DiskPhase phase, int32_t i) {
+  if (phase == DiskPhase::Write && i == 0) ++diskRun;
+  runningClock->Advance(diskRun % 2 == 1 ? 2'000'000 : 3'000'000);
+}
+
+TEST_F(AllTests, LongTestsSetTheDiskIndexToTheMeanOfTwoRuns) {
+  Setting("Long Tests", "0");
+  Start();
+  Idle();
+  diskTestHooks.stepped = &StepDiskRun;
+  diskRun = 0;
+  Click(100, 120);
+  const int32_t fast = measurementSet.diskIndex;
+  Click(100, 120);
+  const int32_t slow = measurementSet.diskIndex;
+  ASSERT_NE(fast, slow);
+  benchSettings.longTests = 1;
+  diskRun = 0;
+  Click(100, 120);
+  EXPECT_EQ(diskRun, 2);
+  EXPECT_EQ(measurementSet.diskIndex, (fast + slow) / 2);
+  // Twice also in the all-tests sequence.
+  diskRun = 0;
+  Click(100, 200);
+  EXPECT_EQ(diskRun, 2);
+  EXPECT_EQ(measurementSet.diskIndex, (fast + slow) / 2);
+}
+
+// A message shown before a test gets its full three seconds again when the test ends, so that
+// the time the test took does not eat it.
+TEST_F(AllTests, AMessageStaysItsFullTimeAfterEachTest) {
+  Setting("Long Tests", "0");
+  Start();
+  Idle();
+  // No periodic CPU test between the steps.
+  benchSettings.testSeconds = 3600;
+  struct Case {
+    const char* name;
+    int16_t y;  // of the bar clicked
+  };
+  for (const Case& c : {Case{"memory", 160}, Case{"disk", 120}, Case{"video", 80}}) {
+    main_->ShowMessage(shellTexts.messages[0]);
+    Advance(2500);
+    Click(100, c.y);
+    Idle();  // the video window goes here
+    EXPECT_EQ(mainState.messageShownAt, GetTickCount()) << c.name;
+    Advance(2900);
+    Idle();
+    EXPECT_TRUE(mainState.messageShowing) << c.name;
+    Advance(2200);
+    Idle();
+    EXPECT_FALSE(mainState.messageShowing) << c.name;
+  }
+}
+
+TEST_F(AllTests, BarClicksDuringAReviewRunNoTest) {
+  Start();
+  Idle();
+  const DWORD lastCpuTest = scheduler.lastCpuTestTime;
+  testTrace.clear();
+  reviewActive = 1;
+  for (int16_t y : {50, 80, 120, 160, 200}) Click(100, y);
+  reviewActive = 0;
+  EXPECT_EQ(testTrace, "");
+  EXPECT_FALSE(scheduler.cpuTestRequested);
+  EXPECT_EQ(scheduler.lastCpuTestTime, lastCpuTest);
+  EXPECT_EQ(scheduler.videoTestWindow, nullptr);
 }
 
 TEST_F(MainWindowTest, SystemMenuItemsGiveTheButtonsCommands) {

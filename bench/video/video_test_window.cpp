@@ -32,9 +32,22 @@ TVideoTestWindow::TVideoTestWindow(TWindow* parent, const char* title, const Vid
   Attr.W = p.width;
   Attr.H = p.height;
   Attr.Style = WS_VISIBLE | WS_BORDER;
+  RespondTo(WM_DESTROY, &TVideoTestWindow::WMDestroy);
 }
 
-TVideoTestWindow::~TVideoTestWindow() {
+TVideoTestWindow::~TVideoTestWindow() { WindowGone(); }
+
+// The framework frees the object only after the message or idle call that destroyed the
+// window, so the main window's side is done when the window goes: the idle action that deletes
+// it must find a showing message restarted before it decides the message's time-out.
+void TVideoTestWindow::WMDestroy(TMessage& msg) {
+  WindowGone();
+  DefWndProc(msg);
+}
+
+void TVideoTestWindow::WindowGone() {
+  if (gone_) return;
+  gone_ = TRUE;
   if (setup_.windowGone) setup_.windowGone();
   InvalidateBar(setup_.mainWindow, kVideoBar);
   ComputeOverallIndex(setup_.mainWindow);

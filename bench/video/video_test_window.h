@@ -46,7 +46,12 @@ class TVideoTestWindow : public TWindow {
   void GetWindowClass(WNDCLASS& wc) override;
   // Every paint runs the whole test; the window is deleted before it could paint again.
   void Paint(HDC dc, PAINTSTRUCT& ps) override;
+  void WMDestroy(TMessage& msg);
 
  private:
+  // The main window's side of the window going, once.
+  void WindowGone();
+
   VideoTestSetup setup_;
+  BOOL gone_ = FALSE;
 };
