@@ -13,7 +13,7 @@
 #include "platform/display/png.h"
 #include "tools/fontc/emit.h"
 #include "tools/fontc/glyph_table.h"
-#include "tools/fontc/specimen.h"
+#include "tools/fontc/sample_sheet.h"
 
 namespace {
 

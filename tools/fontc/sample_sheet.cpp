@@ -1,4 +1,4 @@
-#include "tools/fontc/specimen.h"
+#include "tools/fontc/sample_sheet.h"
 
 #include <algorithm>
 #include <string>
