@@ -46,14 +46,27 @@ std::array<HGDIOBJ, 17>& StockHandles() {
   return handles;
 }
 
+BrushObject NullBrush() {
+  BrushObject b;
+  b.style = BS_NULL;
+  return b;
+}
+
+HGDIOBJ SolidBrush(COLORREF color, bool stock) {
+  BrushObject b;
+  b.color = color & 0x00FFFFFFu;
+  RealiseBrush(b, false);
+  return NewObject(ObjectKind::Brush, b, stock);
+}
+
 HGDIOBJ MakeStock(int16_t index) {
   switch (index) {
-    case WHITE_BRUSH: return NewObject(ObjectKind::Brush, BrushObject{BS_SOLID, RGB(255, 255, 255)}, true);
-    case LTGRAY_BRUSH: return NewObject(ObjectKind::Brush, BrushObject{BS_SOLID, RGB(192, 192, 192)}, true);
-    case GRAY_BRUSH: return NewObject(ObjectKind::Brush, BrushObject{BS_SOLID, RGB(128, 128, 128)}, true);
-    case DKGRAY_BRUSH: return NewObject(ObjectKind::Brush, BrushObject{BS_SOLID, RGB(64, 64, 64)}, true);
-    case BLACK_BRUSH: return NewObject(ObjectKind::Brush, BrushObject{BS_SOLID, RGB(0, 0, 0)}, true);
-    case NULL_BRUSH: return NewObject(ObjectKind::Brush, BrushObject{BS_NULL, 0}, true);
+    case WHITE_BRUSH: return SolidBrush(RGB(255, 255, 255), true);
+    case LTGRAY_BRUSH: return SolidBrush(RGB(192, 192, 192), true);
+    case GRAY_BRUSH: return SolidBrush(RGB(128, 128, 128), true);
+    case DKGRAY_BRUSH: return SolidBrush(RGB(64, 64, 64), true);
+    case BLACK_BRUSH: return SolidBrush(RGB(0, 0, 0), true);
+    case NULL_BRUSH: return NewObject(ObjectKind::Brush, NullBrush(), true);
     case WHITE_PEN: return NewObject(ObjectKind::Pen, PenObject{PS_SOLID, 1, RGB(255, 255, 255)}, true);
     case BLACK_PEN: return NewObject(ObjectKind::Pen, PenObject{PS_SOLID, 1, RGB(0, 0, 0)}, true);
     case NULL_PEN: return NewObject(ObjectKind::Pen, PenObject{PS_NULL, 1, 0}, true);
@@ -121,6 +134,16 @@ uint16_t NewObject(ObjectKind kind, ObjectBody body, bool stock) {
   if (h == 0) return 0;
   Table()[h] = std::make_unique<GdiObject>(GdiObject{kind, stock, std::move(body)});
   return h;
+}
+
+const BrushPattern& RealiseBrush(BrushObject& brush, bool monoTarget) {
+  const int32_t colors = GetDisplayMode().colors;
+  if (brush.realisedFor != colors) {
+    brush.onColor = BrushPixels(brush.color, false);
+    brush.onMono = BrushPixels(brush.color, true);
+    brush.realisedFor = colors;
+  }
+  return monoTarget ? brush.onMono : brush.onColor;
 }
 
 GdiObject* FindObject(uint16_t handle) { return handle ? Table()[handle].get() : nullptr; }
@@ -238,13 +261,11 @@ HPEN CreatePenIndirect(const LOGPEN* logPen) {
   return CreatePen(static_cast<int16_t>(logPen->lopnStyle), logPen->lopnWidth.x, logPen->lopnColor);
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) {
-  return NewObject(ObjectKind::Brush, BrushObject{BS_SOLID, color & 0x00FFFFFFu});
-}
+HBRUSH CreateSolidBrush(COLORREF color) { return SolidBrush(color, false); }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush) {
   if (!logBrush) return 0;
-  if (logBrush->lbStyle == BS_NULL) return NewObject(ObjectKind::Brush, BrushObject{BS_NULL, 0});
+  if (logBrush->lbStyle == BS_NULL) return NewObject(ObjectKind::Brush, NullBrush());
   if (logBrush->lbStyle != BS_SOLID) return 0;
   return CreateSolidBrush(logBrush->lbColor);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>  // surface.h uses size_t
 
 #include "platform/display/surface.h"
+#include "platform/gdi/color_map.h"
 #include "platform/gdi/font_data.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/geometry.h"
@@ -24,7 +25,14 @@ struct PenObject {
 struct BrushObject {
   UINT style = BS_SOLID;
   COLORREF color = 0;
+  // The brush's device pixels for colour and monochrome targets, made at creation for the
+  // display mode of the time and made again when a later mode differs.
+  int32_t realisedFor = 0;
+  BrushPattern onColor, onMono;
 };
+
+// The 8 x 8 device pixels of a solid brush for a target.
+const BrushPattern& RealiseBrush(BrushObject& brush, bool monoTarget);
 
 struct FontObject {
   LOGFONT log{};
