@@ -10,12 +10,17 @@ constexpr uint32_t Select(uint32_t pattern, bool whenSet, bool whenClear) {
   return ((pattern & Spread(whenSet)) | (~pattern & Spread(whenClear))) & kPixelMask;
 }
 
+// Masks work bit by bit, so each cell's come from the masks for an all-ones and an all-zeros
+// pixel: two operations a cell rather than the truth table.
 template <typename MasksOf>
 PatternMasks PerCell(const PatternCells& cells, MasksOf masksOf) {
+  const SolidMasks ones = masksOf(kPixelMask), zeros = masksOf(0);
   PatternMasks m;
   m.copy = m.nop = true;
   for (size_t i = 0; i < cells.size(); ++i) {
-    const SolidMasks c = masksOf(cells[i]);
+    const uint32_t p = cells[i];
+    const SolidMasks c{((p & ones.andMask) | (~p & zeros.andMask)) & kPixelMask,
+                       ((p & ones.xorMask) | (~p & zeros.xorMask)) & kPixelMask};
     m.andMask[i] = c.andMask;
     m.xorMask[i] = c.xorMask;
     m.copy = m.copy && c.is_copy();

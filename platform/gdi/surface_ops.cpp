@@ -36,6 +36,19 @@ __attribute__((target("avx2"))) void StoreRowAvx2(uint32_t* p, int32_t n, uint32
   if (p < end) _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
 }
 
+// A pattern row is one 32-byte register: the pixels up to the first aligned address one by
+// one, then the row turned to start there, stored whole every eight pixels.
+__attribute__((target("avx2"))) void StorePatternRowAvx2(uint32_t* p, int32_t n, const uint32_t* eight) {
+  const int32_t head = static_cast<int32_t>(((32 - (reinterpret_cast<uintptr_t>(p) & 31)) & 31) / 4);
+  int32_t i = 0;
+  for (; i < head && i < n; ++i) p[i] = eight[i & 7];
+  uint32_t turned[8];
+  for (int32_t j = 0; j < 8; ++j) turned[j] = eight[(head + j) & 7];
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(turned));
+  for (; i + 8 <= n; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(p + i), v);
+  for (; i < n; ++i) p[i] = eight[i & 7];
+}
+
 // Rows of one blit never overlap (overlapping blits copy from a snapshot).
 __attribute__((target("avx2"))) void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n) {
   int32_t i = 0;
@@ -79,18 +92,14 @@ void FillRow(uint32_t* p, int32_t n, SolidMasks m) {
   }
 }
 
-// One row of a pattern fill starting at surface column x: the row's eight cells are turned
-// to start at x, then applied eight pixels at a time.
-void FillPatternRow(uint32_t* p, int32_t x, int32_t n, const PatternMasks& m, int32_t row) {
-  const uint32_t* ands = &m.andMask[static_cast<size_t>(row & 7) * 8];
-  const uint32_t* xors = &m.xorMask[static_cast<size_t>(row & 7) * 8];
-  uint32_t a[8], v[8];
-  for (int32_t j = 0; j < 8; ++j) {
-    a[j] = ands[(x + j) & 7];
-    v[j] = xors[(x + j) & 7];
-  }
+// One row of a pattern fill: `a` and `v` are the row's eight cells turned to start at the
+// row's first pixel, applied eight pixels at a time.
+void FillPatternRow(uint32_t* p, int32_t n, const uint32_t* a, const uint32_t* v, bool copy) {
   int32_t i = 0;
-  if (m.copy) {
+  if (copy) {
+#if GDI_X86
+    if (kHasAvx2) return StorePatternRowAvx2(p, n, v);
+#endif
     for (; i + 8 <= n; i += 8)
       for (int32_t j = 0; j < 8; ++j) p[i + j] = v[j];
     for (int32_t j = 0; i < n; ++i, ++j) p[i] = v[j];
@@ -100,6 +109,18 @@ void FillPatternRow(uint32_t* p, int32_t x, int32_t n, const PatternMasks& m, in
     for (int32_t j = 0; i < n; ++i, ++j) p[i] = (p[i] & a[j]) ^ v[j];
   }
 }
+
+// The pattern's rows turned so that cell 0 of each falls on surface column x.
+struct TurnedPattern {
+  uint32_t a[8][8], v[8][8];
+  TurnedPattern(const PatternMasks& m, int32_t x) {
+    for (int32_t r = 0; r < 8; ++r)
+      for (int32_t j = 0; j < 8; ++j) {
+        a[r][j] = m.andMask[static_cast<size_t>(r * 8 + ((x + j) & 7))];
+        v[r][j] = m.xorMask[static_cast<size_t>(r * 8 + ((x + j) & 7))];
+      }
+  }
+};
 
 // Reads n source pixels into `out`, converted for the destination.
 void ConvertRow(const uint32_t* in, int32_t n, const BlitSource& src, uint32_t* out) {
@@ -133,12 +154,20 @@ void FillRect(display::Surface& s, const IntRect& r, SolidMasks m) {
 }
 
 void FillSpan(display::Surface& s, int32_t y, int32_t x0, int32_t x1, const PatternMasks& m) {
-  if (x1 > x0 && !m.nop) FillPatternRow(s.Row(y) + x0, x0, x1 - x0, m, y);
+  if (x1 <= x0 || m.nop) return;
+  uint32_t a[8], v[8];
+  const size_t row = static_cast<size_t>(y & 7) * 8;
+  for (int32_t j = 0; j < 8; ++j) {
+    a[j] = m.andMask[row + ((x0 + j) & 7)];
+    v[j] = m.xorMask[row + ((x0 + j) & 7)];
+  }
+  FillPatternRow(s.Row(y) + x0, x1 - x0, a, v, m.copy);
 }
 
 void FillRect(display::Surface& s, const IntRect& r, const PatternMasks& m) {
   if (r.is_empty() || m.nop) return;
-  for (int32_t y = r.top; y < r.bottom; ++y) FillPatternRow(s.Row(y) + r.left, r.left, r.width(), m, y);
+  const TurnedPattern t(m, r.left);
+  for (int32_t y = r.top; y < r.bottom; ++y) FillPatternRow(s.Row(y) + r.left, r.width(), t.a[y & 7], t.v[y & 7], m.copy);
 }
 
 namespace {
