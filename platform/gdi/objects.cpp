@@ -146,6 +146,18 @@ const BrushPattern& RealiseBrush(BrushObject& brush, bool monoTarget) {
   return monoTarget ? brush.onMono : brush.onColor;
 }
 
+const BrushPattern& BrushForDC(BrushObject& brush, const DeviceContext& dc, BrushPattern& turned) {
+  const BrushPattern& cells = RealiseBrush(brush, DCIsMono(dc));
+  const int32_t sx = dc.memory ? 0 : dc.onScreen.x & 7, sy = dc.memory ? 0 : dc.onScreen.y & 7;
+  if (cells.solid || (sx == 0 && sy == 0)) return cells;
+  turned.solid = false;
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x)
+      turned.pixels[static_cast<size_t>(y * 8 + x)] =
+          cells.pixels[static_cast<size_t>(((y + sy) & 7) * 8 + ((x + sx) & 7))];
+  return turned;
+}
+
 GdiObject* FindObject(uint16_t handle) { return handle ? Table()[handle].get() : nullptr; }
 
 void DestroyObject(uint16_t handle) {
@@ -179,19 +191,21 @@ HBITMAP DefaultBitmap() {
   return h;
 }
 
-HDC CreateDCForSurface(display::Surface& surface, IntPoint origin, IntRect clip) {
+HDC CreateDCForSurface(display::Surface& surface, IntPoint origin, IntRect clip, IntPoint onScreen) {
   DeviceContext dc;
   dc.surface = &surface;
   dc.origin = origin;
   dc.clip = clip;
+  dc.onScreen = onScreen;
   return NewDC(dc);
 }
 
-BOOL SetDCOriginAndClip(HDC hdc, IntPoint origin, IntRect clip) {
+BOOL SetDCOriginAndClip(HDC hdc, IntPoint origin, IntRect clip, IntPoint onScreen) {
   DeviceContext* dc = FindDC(hdc);
   if (!dc || dc->memory) return FALSE;
   dc->origin = origin;
   dc->clip = clip;
+  dc->onScreen = onScreen;
   return TRUE;
 }
 

@@ -17,7 +17,8 @@ void Painter::fill_rect(const IntRect& logical, SolidMasks m) { FillRect(*surfac
 
 namespace {
 template <typename Masks>
-void FillClipped(display::Surface& surface, const SpanList& spans, IntPoint origin, const IntRect& clip, const Masks& m) {
+void FillClipped(display::Surface& surface, const SpanList& spans, IntPoint origin, const IntRect& clip,
+                 const Masks& m) {
   for (const Span& s : spans) {
     const int32_t y = s.y + origin.y;
     if (y < clip.top || y >= clip.bottom) continue;
@@ -54,7 +55,8 @@ ResolvedBrush ResolveBrush(const DeviceContext& dc, HBRUSH brush, bool& brushExi
   brushExists = b != nullptr;
   if (!b || b->style != BS_SOLID) return r;
   r.draws = true;
-  const BrushPattern& cells = RealiseBrush(*b, DCIsMono(dc));
+  BrushPattern turned;
+  const BrushPattern& cells = BrushForDC(*b, dc, turned);
   r.pixel = cells.pixels[0];
   if (cells.solid) {
     r.masks = Rop2Masks(dc.rop2, r.pixel);

@@ -110,6 +110,21 @@ TEST_F(BrushDither, PatternsKeepToTheDeviceGrid) {
   const RECT r{-3, -5, 21, 15};
   FillRect(shifted.dc, &r, b);
   EXPECT_EQ(shifted.surface.pixels, want.pixels);
+  // A window's own surface shown at (3, 5) on the screen keeps to the screen's grid.
+  display::Surface window(16, 12, 0xFFFFFF);
+  const HDC dc = CreateDCForSurface(window, {}, {0, 0, 16, 12}, {3, 5});
+  const RECT all{0, 0, 16, 12};
+  FillRect(dc, &all, b);
+  for (int32_t y = 0; y < 12; ++y)
+    for (int32_t x = 0; x < 16; ++x) ASSERT_EQ(window.At(x, y), want.At(x + 3, y + 5)) << x << "," << y;
+  // The window system moves the DC with its window.
+  SetDCOriginAndClip(dc, {}, {0, 0, 16, 12}, {4, 5});
+  SelectObject(dc, b);
+  PatBlt(dc, 0, 0, 16, 12, PATCOPY);
+  for (int32_t y = 0; y < 12; ++y)
+    for (int32_t x = 0; x < 16; ++x) ASSERT_EQ(window.At(x, y), want.At(x + 4, y + 5)) << x << "," << y;
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  DeleteDC(dc);
   DeleteObject(b);
 }
 

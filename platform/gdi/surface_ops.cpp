@@ -167,7 +167,8 @@ void FillSpan(display::Surface& s, int32_t y, int32_t x0, int32_t x1, const Patt
 void FillRect(display::Surface& s, const IntRect& r, const PatternMasks& m) {
   if (r.is_empty() || m.nop) return;
   const TurnedPattern t(m, r.left);
-  for (int32_t y = r.top; y < r.bottom; ++y) FillPatternRow(s.Row(y) + r.left, r.width(), t.a[y & 7], t.v[y & 7], m.copy);
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    FillPatternRow(s.Row(y) + r.left, r.width(), t.a[y & 7], t.v[y & 7], m.copy);
 }
 
 namespace {
@@ -228,7 +229,8 @@ void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, ui
   BlitRows(dst, r, src, rop, fast ? SourceTerms{} : Rop3SourceTerms(rop, pattern), nullptr);
 }
 
-void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, uint8_t rop, const PatternCells& pattern) {
+void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, uint8_t rop,
+              const PatternCells& pattern) {
   if (r.is_empty()) return;
   if (!Rop3UsesPattern(rop)) return BlitRect(dst, r, src, rop, pattern[0]);
   if (!Rop3UsesSource(rop)) return FillRect(dst, r, Rop3PatternMasks(rop, pattern));
