@@ -16,9 +16,9 @@ Painter::Painter(DeviceContext& dc) : surface_(DCSurface(dc)), origin_(dc.origin
 void Painter::fill_rect(const IntRect& logical, SolidMasks m) { FillRect(*surface_, to_device(logical), m); }
 
 namespace {
-template <typename Masks>
-void FillClipped(display::Surface& surface, const SpanList& spans, IntPoint origin, const IntRect& clip,
-                 const Masks& m) {
+// `MasksArg` is a value for solid masks, so they stay in registers while rows are written.
+template <typename MasksArg>
+void FillClipped(display::Surface& surface, const SpanList& spans, IntPoint origin, IntRect clip, MasksArg m) {
   for (const Span& s : spans) {
     const int32_t y = s.y + origin.y;
     if (y < clip.top || y >= clip.bottom) continue;
@@ -29,13 +29,13 @@ void FillClipped(display::Surface& surface, const SpanList& spans, IntPoint orig
 }  // namespace
 
 void Painter::fill_spans(const SpanList& spans, SolidMasks m) {
-  if (!m.is_nop()) FillClipped(*surface_, spans, origin_, clip_, m);
+  if (!m.is_nop()) FillClipped<SolidMasks>(*surface_, spans, origin_, clip_, m);
 }
 
 void Painter::fill_rect(const IntRect& logical, const PatternMasks& m) { FillRect(*surface_, to_device(logical), m); }
 
 void Painter::fill_spans(const SpanList& spans, const PatternMasks& m) {
-  if (!m.nop) FillClipped(*surface_, spans, origin_, clip_, m);
+  if (!m.nop) FillClipped<const PatternMasks&>(*surface_, spans, origin_, clip_, m);
 }
 
 ResolvedPen ResolvePen(const DeviceContext& dc, bool& penExists) {

@@ -30,9 +30,10 @@ struct SourceTerms {
 using PatternCells = std::array<uint32_t, 64>;
 
 // The masks of a patterned fill, one pair per pattern cell.
+// Left unset until made (Rop2PatternMasks, Rop3PatternMasks): a solid fill never pays for them.
 struct PatternMasks {
-  std::array<uint32_t, 64> andMask{};
-  std::array<uint32_t, 64> xorMask{};
+  std::array<uint32_t, 64> andMask;
+  std::array<uint32_t, 64> xorMask;
   bool copy = false;  // every and-mask is zero: the fill stores the xor-masks
   bool nop = false;   // every cell leaves the destination as it is
 };
