@@ -23,7 +23,7 @@ constexpr uint32_t kBlue = 0x0000FF;
 constexpr uint32_t kYellow = 0xFFFF00;
 
 const std::map<uint32_t, char> kLegend{{kGrey, '.'}, {kRed, 'R'}, {kLightRedPixel, 'l'}, {kGreen, 'G'},
-                                       {kBlue, 'B'},  {kYellow, 'Y'}, {0x000000, '#'}};
+                                       {kBlue, 'B'},  {kYellow, 'Y'}, {0x000000, '#'}, {0xFFFFFF, 'w'}};
 
 class GaugePixels : public monitor_testing::MonitorTest {
  protected:
@@ -73,12 +73,11 @@ TEST_P(SystemBar, IsRedUpToPhysicalMemoryAndLightRedBeyond) {
   memoryTotals.physicalPercent = c.physical;
   kit_test::Canvas canvas(110, 113, kGrey);
   Draw(canvas, kSmallState);
-  // The display's colour depth decides what light red becomes (on 16 colours the nearest is grey).
-  COLORREF nearest = GetNearestColor(canvas.dc(), kLightRed);
-  uint32_t lightPixel = ((nearest & 0xFF) << 16) | (nearest & 0xFF00) | ((nearest >> 16) & 0xFF);
-  char l = lightPixel == kGrey ? '.' : lightPixel == kLightRedPixel ? 'l' : '?';
-  std::string expected = std::string(c.red, 'R') + std::string(c.light, l) + std::string(c.redEnd, 'R') +
-                         std::string(c.rest, '.');
+  // The light-red brush is dithered: red and white, half each, white on the even columns of
+  // this row of the surface.
+  std::string light;
+  for (int x = 40 + c.red; x < 40 + c.red + c.light; ++x) light += x % 2 == 0 ? 'w' : 'R';
+  std::string expected = std::string(c.red, 'R') + light + std::string(c.redEnd, 'R') + std::string(c.rest, '.');
   EXPECT_EQ(canvas.Art(40, 30, 110, 31, kLegend)[0], expected);
 }
 

@@ -17,14 +17,17 @@ constexpr IntRect ExtentRect(int32_t x, int32_t y, int32_t w, int32_t h) {
   return r;
 }
 
-// The pattern pixel of a brush; false when the operation needs a pattern and the brush
-// draws none (a null, hollow or missing brush draws nothing).
-bool PatternPixel(const DeviceContext& dc, HBRUSH brush, uint8_t code, uint32_t& pixel) {
-  pixel = 0;
+// The pattern of a brush for the DC's target (a solid black one when the operation uses none;
+// `turned` holds it when it had to be moved to the surface's grid); false when the operation
+// needs a pattern and the brush draws none (a null, hollow or missing brush).
+bool BrushCells(const DeviceContext& dc, HBRUSH brush, uint8_t code, BrushPattern& turned,
+                const BrushPattern*& cells) {
+  static const BrushPattern kNone;
+  cells = &kNone;
   if (!Rop3UsesPattern(code)) return true;
-  const BrushObject* b = Find<BrushObject>(brush);
+  BrushObject* b = Find<BrushObject>(brush);
   if (!b || b->style != BS_SOLID) return false;
-  pixel = SolidPixel(b->color, DCIsMono(dc));
+  cells = &BrushForDC(*b, dc, turned);
   return true;
 }
 
@@ -33,10 +36,13 @@ bool PatternPixel(const DeviceContext& dc, HBRUSH brush, uint8_t code, uint32_t&
 namespace gdi {
 
 void PatternFill(DeviceContext& dc, HBRUSH brush, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t code) {
-  uint32_t pattern;
-  if (!PatternPixel(dc, brush, code, pattern)) return;
+  BrushPattern turned;
+  const BrushPattern* cells;
+  if (!BrushCells(dc, brush, code, turned, cells)) return;
   Painter p(dc);
-  if (p.ok()) p.fill_rect(ExtentRect(x, y, width, height), Rop3PatternMasks(code, pattern));
+  if (!p.ok()) return;
+  if (cells->solid) p.fill_rect(ExtentRect(x, y, width, height), Rop3PatternMasks(code, cells->pixels[0]));
+  else p.fill_rect(ExtentRect(x, y, width, height), Rop3PatternMasks(code, cells->pixels));
 }
 
 }  // namespace gdi
@@ -59,8 +65,9 @@ BOOL BitBlt(HDC dest, int16_t x, int16_t y, int16_t width, int16_t height, HDC s
   if (width <= 0 || height <= 0) return TRUE;
   // A memory DC still holding its initial 1 x 1 bitmap has no picture to give.
   if (sdc->memory && sdc->bitmap == DefaultBitmap()) return TRUE;
-  uint32_t pattern;
-  if (!PatternPixel(*dc, dc->brush, code, pattern)) return TRUE;
+  BrushPattern turned;
+  const BrushPattern* cells;
+  if (!BrushCells(*dc, dc->brush, code, turned, cells)) return TRUE;
   Painter p(*dc);
   display::Surface* ss = DCSurface(*sdc);
   if (!p.ok() || !ss) return TRUE;
@@ -88,6 +95,7 @@ BOOL BitBlt(HDC dest, int16_t x, int16_t y, int16_t width, int16_t height, HDC s
     bs.convert = SourceConvert::ColorToMono;
     bs.colorKey = SolidPixel(sdc->bkColor, false);
   }
-  BlitRect(p.surface(), out, bs, code, pattern);
+  if (cells->solid) BlitRect(p.surface(), out, bs, code, cells->pixels[0]);
+  else BlitRect(p.surface(), out, bs, code, cells->pixels);
   return TRUE;
 }

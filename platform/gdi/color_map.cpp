@@ -1,5 +1,6 @@
 #include "platform/gdi/color_map.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -39,7 +40,76 @@ uint32_t MapForMode(uint32_t rgb) {
   return rgb;
 }
 
+// Brush dithering. A display driver of 2, 16 or 20 fixed colours cannot show most colours a
+// program asks a brush for; rather than the nearest colour (light red would come out grey),
+// it mixes device colours in an ordered 8 x 8 pattern whose average is the colour asked for,
+// as Windows does for solid brushes (pens and text stay the nearest solid colour). The mix is
+// made per channel against one Bayer threshold matrix, with the same threshold for all three
+// channels, so a colour between two device colours mixes exactly those two (light red
+// 0xFF7F7F: red and white, half each). The cube corners used are all device colours: the
+// dark cube {0, 0x80} for colours no channel of which exceeds 0x80, the bright cube
+// {0, 0xFF} otherwise; greys mix the two neighbouring greys of black, 0x80, 0xC0, white; a
+// monochrome target mixes black and white by luminance.
+
+// Threshold of each cell (0..63): a cell is "on" when its threshold is below the level.
+constexpr std::array<uint8_t, 64> kBayer = {
+    0,  32, 8,  40, 2,  34, 10, 42,  //
+    48, 16, 56, 24, 50, 18, 58, 26,  //
+    12, 44, 4,  36, 14, 46, 6,  38,  //
+    60, 28, 52, 20, 62, 30, 54, 22,  //
+    3,  35, 11, 43, 1,  33, 9,  41,  //
+    51, 19, 59, 27, 49, 17, 57, 25,  //
+    15, 47, 7,  39, 13, 45, 5,  37,  //
+    63, 31, 55, 23, 61, 29, 53, 21};
+
+// How many of the 64 cells are on for `v` in 0..`top`, rounded to the nearest.
+constexpr uint32_t Level(uint32_t v, uint32_t top) { return (v * 64 + top / 2) / top; }
+
+constexpr std::array<uint32_t, 4> kGreys = {0x00, 0x80, 0xC0, 0xFF};
+
+BrushPattern Dither(uint32_t rgb, bool mono) {
+  BrushPattern out;
+  const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  if (mono) {
+    const uint32_t level = Level((r * 299 + g * 587 + b * 114 + 500) / 1000, 255);
+    for (size_t i = 0; i < 64; ++i) out.pixels[i] = kBayer[i] < level ? 0xFFFFFFu : 0u;
+  } else if (r == g && g == b) {
+    size_t k = 1;
+    while (k + 1 < kGreys.size() && r > kGreys[k]) ++k;
+    const uint32_t lo = kGreys[k - 1], hi = kGreys[k];
+    const uint32_t level = Level(r - lo, hi - lo);
+    for (size_t i = 0; i < 64; ++i) out.pixels[i] = (kBayer[i] < level ? hi : lo) * 0x010101u;
+  } else {
+    const uint32_t top = std::max({r, g, b}) <= 0x80 ? 0x80 : 0xFF;
+    const uint32_t lr = Level(r, top), lg = Level(g, top), lb = Level(b, top);
+    for (size_t i = 0; i < 64; ++i) {
+      const uint32_t t = kBayer[i];
+      out.pixels[i] = (t < lr ? top << 16 : 0u) | (t < lg ? top << 8 : 0u) | (t < lb ? top : 0u);
+    }
+  }
+  out.solid = std::all_of(out.pixels.begin(), out.pixels.end(), [&](uint32_t p) { return p == out.pixels[0]; });
+  return out;
+}
+
+bool IsDeviceColor(uint32_t rgb, int32_t colors, bool mono) {
+  if (mono) return rgb == 0 || rgb == 0xFFFFFFu;
+  const auto pure = std::span(kStaticColors).first(colors <= 16 ? 16 : 20);
+  return std::find(pure.begin(), pure.end(), rgb) != pure.end();
+}
+
 }  // namespace
+
+BrushPattern BrushPixels(COLORREF c, bool monoTarget) {
+  const int32_t colors = GetDisplayMode().colors;
+  const uint32_t rgb = PixelFromColorRef(c & 0x00FFFFFFu);
+  const bool mono = monoTarget || colors <= 2;
+  if ((!mono && colors > 256) || IsDeviceColor(rgb, colors, mono)) {
+    BrushPattern solid;
+    solid.pixels.fill(SolidPixel(c, monoTarget));
+    return solid;
+  }
+  return Dither(rgb, mono);
+}
 
 uint32_t MonoPixel(uint32_t rgb) {
   const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;

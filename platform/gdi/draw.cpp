@@ -41,7 +41,8 @@ bool Prepare(HDC hdc, DeviceContext*& dc, Tools& tools) {
 void Paint(DeviceContext& dc, const Tools& tools, const SpanList& outline, const SpanList& interior) {
   Painter p(dc);
   if (!p.ok()) return;
-  if (tools.brush.draws) p.fill_spans(interior, tools.brush.masks);
+  if (tools.brush.draws && tools.brush.patterned) p.fill_spans(interior, tools.brush.pattern);
+  else if (tools.brush.draws) p.fill_spans(interior, tools.brush.masks);
   if (tools.pen.draws) p.fill_spans(outline, tools.pen.masks);
 }
 

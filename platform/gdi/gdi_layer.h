@@ -26,10 +26,12 @@ DisplayMode GetDisplayMode();
 
 // A DC drawing into `surface`, which the caller owns and keeps alive until DeleteDC.
 // Logical (0, 0) lands on `origin`; nothing is drawn outside `clip` (device pixels, also
-// cut to the surface). Null when the GDI heap is full.
-HDC CreateDCForSurface(display::Surface& surface, IntPoint origin, IntRect clip);
+// cut to the surface). `onScreen` is where the surface's top-left pixel shows on the screen:
+// dithered brushes keep to the screen's 8 x 8 grid, as the display's own patterns do.
+// Null when the GDI heap is full.
+HDC CreateDCForSurface(display::Surface& surface, IntPoint origin, IntRect clip, IntPoint onScreen = {});
 // The window system moves a DC with its window. FALSE for a DC not made on a surface.
-BOOL SetDCOriginAndClip(HDC hdc, IntPoint origin, IntRect clip);
+BOOL SetDCOriginAndClip(HDC hdc, IntPoint origin, IntRect clip, IntPoint onScreen = {});
 
 // A bitmap from a decoded device-independent image: `bits` holds rows of `bpp` (1, 4, 8,
 // 24 or 32) bits a pixel, each row padded to 4 bytes, bottom row first when `bottomUp`.

@@ -46,14 +46,27 @@ std::array<HGDIOBJ, 17>& StockHandles() {
   return handles;
 }
 
+BrushObject NullBrush() {
+  BrushObject b;
+  b.style = BS_NULL;
+  return b;
+}
+
+HGDIOBJ SolidBrush(COLORREF color, bool stock) {
+  BrushObject b;
+  b.color = color & 0x00FFFFFFu;
+  RealiseBrush(b, false);
+  return NewObject(ObjectKind::Brush, b, stock);
+}
+
 HGDIOBJ MakeStock(int16_t index) {
   switch (index) {
-    case WHITE_BRUSH: return NewObject(ObjectKind::Brush, BrushObject{BS_SOLID, RGB(255, 255, 255)}, true);
-    case LTGRAY_BRUSH: return NewObject(ObjectKind::Brush, BrushObject{BS_SOLID, RGB(192, 192, 192)}, true);
-    case GRAY_BRUSH: return NewObject(ObjectKind::Brush, BrushObject{BS_SOLID, RGB(128, 128, 128)}, true);
-    case DKGRAY_BRUSH: return NewObject(ObjectKind::Brush, BrushObject{BS_SOLID, RGB(64, 64, 64)}, true);
-    case BLACK_BRUSH: return NewObject(ObjectKind::Brush, BrushObject{BS_SOLID, RGB(0, 0, 0)}, true);
-    case NULL_BRUSH: return NewObject(ObjectKind::Brush, BrushObject{BS_NULL, 0}, true);
+    case WHITE_BRUSH: return SolidBrush(RGB(255, 255, 255), true);
+    case LTGRAY_BRUSH: return SolidBrush(RGB(192, 192, 192), true);
+    case GRAY_BRUSH: return SolidBrush(RGB(128, 128, 128), true);
+    case DKGRAY_BRUSH: return SolidBrush(RGB(64, 64, 64), true);
+    case BLACK_BRUSH: return SolidBrush(RGB(0, 0, 0), true);
+    case NULL_BRUSH: return NewObject(ObjectKind::Brush, NullBrush(), true);
     case WHITE_PEN: return NewObject(ObjectKind::Pen, PenObject{PS_SOLID, 1, RGB(255, 255, 255)}, true);
     case BLACK_PEN: return NewObject(ObjectKind::Pen, PenObject{PS_SOLID, 1, RGB(0, 0, 0)}, true);
     case NULL_PEN: return NewObject(ObjectKind::Pen, PenObject{PS_NULL, 1, 0}, true);
@@ -123,6 +136,28 @@ uint16_t NewObject(ObjectKind kind, ObjectBody body, bool stock) {
   return h;
 }
 
+const BrushPattern& RealiseBrush(BrushObject& brush, bool monoTarget) {
+  const int32_t colors = GetDisplayMode().colors;
+  if (brush.realisedFor != colors) {
+    brush.onColor = BrushPixels(brush.color, false);
+    brush.onMono = BrushPixels(brush.color, true);
+    brush.realisedFor = colors;
+  }
+  return monoTarget ? brush.onMono : brush.onColor;
+}
+
+const BrushPattern& BrushForDC(BrushObject& brush, const DeviceContext& dc, BrushPattern& turned) {
+  const BrushPattern& cells = RealiseBrush(brush, DCIsMono(dc));
+  const int32_t sx = dc.memory ? 0 : dc.onScreen.x & 7, sy = dc.memory ? 0 : dc.onScreen.y & 7;
+  if (cells.solid || (sx == 0 && sy == 0)) return cells;
+  turned.solid = false;
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x)
+      turned.pixels[static_cast<size_t>(y * 8 + x)] =
+          cells.pixels[static_cast<size_t>(((y + sy) & 7) * 8 + ((x + sx) & 7))];
+  return turned;
+}
+
 GdiObject* FindObject(uint16_t handle) { return handle ? Table()[handle].get() : nullptr; }
 
 void DestroyObject(uint16_t handle) {
@@ -156,19 +191,21 @@ HBITMAP DefaultBitmap() {
   return h;
 }
 
-HDC CreateDCForSurface(display::Surface& surface, IntPoint origin, IntRect clip) {
+HDC CreateDCForSurface(display::Surface& surface, IntPoint origin, IntRect clip, IntPoint onScreen) {
   DeviceContext dc;
   dc.surface = &surface;
   dc.origin = origin;
   dc.clip = clip;
+  dc.onScreen = onScreen;
   return NewDC(dc);
 }
 
-BOOL SetDCOriginAndClip(HDC hdc, IntPoint origin, IntRect clip) {
+BOOL SetDCOriginAndClip(HDC hdc, IntPoint origin, IntRect clip, IntPoint onScreen) {
   DeviceContext* dc = FindDC(hdc);
   if (!dc || dc->memory) return FALSE;
   dc->origin = origin;
   dc->clip = clip;
+  dc->onScreen = onScreen;
   return TRUE;
 }
 
@@ -238,13 +275,11 @@ HPEN CreatePenIndirect(const LOGPEN* logPen) {
   return CreatePen(static_cast<int16_t>(logPen->lopnStyle), logPen->lopnWidth.x, logPen->lopnColor);
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) {
-  return NewObject(ObjectKind::Brush, BrushObject{BS_SOLID, color & 0x00FFFFFFu});
-}
+HBRUSH CreateSolidBrush(COLORREF color) { return SolidBrush(color, false); }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush) {
   if (!logBrush) return 0;
-  if (logBrush->lbStyle == BS_NULL) return NewObject(ObjectKind::Brush, BrushObject{BS_NULL, 0});
+  if (logBrush->lbStyle == BS_NULL) return NewObject(ObjectKind::Brush, NullBrush());
   if (logBrush->lbStyle != BS_SOLID) return 0;
   return CreateSolidBrush(logBrush->lbColor);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>  // surface.h uses size_t
 
 #include "platform/display/surface.h"
+#include "platform/gdi/color_map.h"
 #include "platform/gdi/font_data.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/geometry.h"
@@ -24,6 +25,10 @@ struct PenObject {
 struct BrushObject {
   UINT style = BS_SOLID;
   COLORREF color = 0;
+  // The brush's device pixels for colour and monochrome targets, made at creation for the
+  // display mode of the time and made again when a later mode differs.
+  int32_t realisedFor = 0;
+  BrushPattern onColor, onMono;
 };
 
 struct FontObject {
@@ -42,6 +47,7 @@ struct DeviceContext {
   bool memory = false;
   IntPoint origin;
   IntRect clip;  // device pixels; memory DCs clip to their bitmap
+  IntPoint onScreen;  // where a surface DC's surface shows on the screen
   HBITMAP bitmap = 0;
   HPEN pen = 0;
   HBRUSH brush = 0;
@@ -79,6 +85,12 @@ DeviceContext* FindDC(HDC hdc);
 // The surface the DC draws into now, or null.
 display::Surface* DCSurface(DeviceContext& dc);
 bool DCIsMono(const DeviceContext& dc);
+
+// The 8 x 8 device pixels of a solid brush for a target.
+const BrushPattern& RealiseBrush(BrushObject& brush, bool monoTarget);
+// The same for a DC, cells indexed by the DC's surface pixels but lined up with the screen:
+// the brush's own cells, or `turned` filled with them moved to the surface's grid.
+const BrushPattern& BrushForDC(BrushObject& brush, const DeviceContext& dc, BrushPattern& turned);
 
 // The 1 x 1 monochrome bitmap every new memory DC starts with.
 HBITMAP DefaultBitmap();

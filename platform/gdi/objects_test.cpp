@@ -1,6 +1,7 @@
 // Objects and DCs: heap records, selection, deletion, null handles, device modes, bitmaps.
 #include <vector>
 
+#include "platform/gdi/color_map.h"
 #include "platform/gdi/gdi_test_support.h"
 
 namespace gdi::testing {
@@ -163,13 +164,17 @@ TEST_F(GdiObjects, SolidColoursAreMappedToWhatTheModeShows) {
   for (const ColourCase& c : cases) {
     SetDisplayMode(640, 480, c.colors);
     Canvas screen(2, 1);
-    const HBRUSH b = CreateSolidBrush(c.in);
-    const RECT r{0, 0, 1, 1};
-    FillRect(screen.dc, &r, b);
+    // Pens and pixels take the nearest colour (brushes dither: pattern_brush_test).
+    const HPEN pen = CreatePen(PS_SOLID, 1, c.in);
+    SelectObject(screen.dc, pen);
+    MoveTo(screen.dc, 0, 0);
+    LineTo(screen.dc, 1, 0);
     SetPixel(screen.dc, 1, 0, c.in);
     EXPECT_EQ(screen.surface.At(0, 0), c.shown) << c.colors << " " << std::hex << c.in;
     EXPECT_EQ(screen.surface.At(1, 0), c.shown) << c.colors << " " << std::hex << c.in;
-    DeleteObject(b);
+    EXPECT_EQ(GetNearestColor(screen.dc, c.in), ColorRefFromPixel(c.shown));
+    SelectObject(screen.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
   }
 }
 

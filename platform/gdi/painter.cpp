@@ -15,14 +15,27 @@ Painter::Painter(DeviceContext& dc) : surface_(DCSurface(dc)), origin_(dc.origin
 
 void Painter::fill_rect(const IntRect& logical, SolidMasks m) { FillRect(*surface_, to_device(logical), m); }
 
-void Painter::fill_spans(const SpanList& spans, SolidMasks m) {
-  if (m.is_nop()) return;
+namespace {
+// `MasksArg` is a value for solid masks, so they stay in registers while rows are written.
+template <typename MasksArg>
+void FillClipped(display::Surface& surface, const SpanList& spans, IntPoint origin, IntRect clip, MasksArg m) {
   for (const Span& s : spans) {
-    const int32_t y = s.y + origin_.y;
-    if (y < clip_.top || y >= clip_.bottom) continue;
-    const int32_t x0 = std::max(s.x0 + origin_.x, clip_.left), x1 = std::min(s.x1 + origin_.x, clip_.right);
-    FillSpan(*surface_, y, x0, x1, m);
+    const int32_t y = s.y + origin.y;
+    if (y < clip.top || y >= clip.bottom) continue;
+    const int32_t x0 = std::max(s.x0 + origin.x, clip.left), x1 = std::min(s.x1 + origin.x, clip.right);
+    FillSpan(surface, y, x0, x1, m);
   }
+}
+}  // namespace
+
+void Painter::fill_spans(const SpanList& spans, SolidMasks m) {
+  if (!m.is_nop()) FillClipped<SolidMasks>(*surface_, spans, origin_, clip_, m);
+}
+
+void Painter::fill_rect(const IntRect& logical, const PatternMasks& m) { FillRect(*surface_, to_device(logical), m); }
+
+void Painter::fill_spans(const SpanList& spans, const PatternMasks& m) {
+  if (!m.nop) FillClipped<const PatternMasks&>(*surface_, spans, origin_, clip_, m);
 }
 
 ResolvedPen ResolvePen(const DeviceContext& dc, bool& penExists) {
@@ -38,12 +51,19 @@ ResolvedPen ResolvePen(const DeviceContext& dc, bool& penExists) {
 
 ResolvedBrush ResolveBrush(const DeviceContext& dc, HBRUSH brush, bool& brushExists) {
   ResolvedBrush r;
-  const BrushObject* b = Find<BrushObject>(brush);
+  BrushObject* b = Find<BrushObject>(brush);
   brushExists = b != nullptr;
   if (!b || b->style != BS_SOLID) return r;
   r.draws = true;
-  r.pixel = SolidPixel(b->color, DCIsMono(dc));
-  r.masks = Rop2Masks(dc.rop2, r.pixel);
+  BrushPattern turned;
+  const BrushPattern& cells = BrushForDC(*b, dc, turned);
+  r.pixel = cells.pixels[0];
+  if (cells.solid) {
+    r.masks = Rop2Masks(dc.rop2, r.pixel);
+  } else {
+    r.patterned = true;
+    r.pattern = Rop2PatternMasks(dc.rop2, cells.pixels);
+  }
   return r;
 }
 

@@ -22,6 +22,9 @@ class Painter {
 
   void fill_rect(const IntRect& logical, SolidMasks m);
   void fill_spans(const SpanList& spans, SolidMasks m);
+  // Patterned fills keep to the surface's own pixel grid, whatever the DC's origin.
+  void fill_rect(const IntRect& logical, const PatternMasks& m);
+  void fill_spans(const SpanList& spans, const PatternMasks& m);
   IntRect logical_clip() const { return clip_.translated({-origin_.x, -origin_.y}); }
   // Device rectangle of a logical one, clipped.
   IntRect to_device(const IntRect& logical) const { return logical.translated(origin_).intersected(clip_); }
@@ -43,6 +46,8 @@ struct ResolvedBrush {
   bool draws = false;
   uint32_t pixel = 0;
   SolidMasks masks;
+  bool patterned = false;  // a dithered brush: `pattern` holds its masks, cell by cell
+  PatternMasks pattern;
 };
 // `penExists` is false when no usable pen object is selected at all (nothing may be drawn).
 ResolvedPen ResolvePen(const DeviceContext& dc, bool& penExists);

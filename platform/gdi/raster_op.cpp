@@ -10,6 +10,25 @@ constexpr uint32_t Select(uint32_t pattern, bool whenSet, bool whenClear) {
   return ((pattern & Spread(whenSet)) | (~pattern & Spread(whenClear))) & kPixelMask;
 }
 
+// Masks work bit by bit, so each cell's come from the masks for an all-ones and an all-zeros
+// pixel: two operations a cell rather than the truth table.
+template <typename MasksOf>
+PatternMasks PerCell(const PatternCells& cells, MasksOf masksOf) {
+  const SolidMasks ones = masksOf(kPixelMask), zeros = masksOf(0);
+  PatternMasks m;
+  m.copy = m.nop = true;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const uint32_t p = cells[i];
+    const SolidMasks c{((p & ones.andMask) | (~p & zeros.andMask)) & kPixelMask,
+                       ((p & ones.xorMask) | (~p & zeros.xorMask)) & kPixelMask};
+    m.andMask[i] = c.andMask;
+    m.xorMask[i] = c.xorMask;
+    m.copy = m.copy && c.is_copy();
+    m.nop = m.nop && c.is_nop();
+  }
+  return m;
+}
+
 constexpr bool Bit(uint8_t rop, int p, int s, int d) { return (rop >> ((p << 2) | (s << 1) | d)) & 1; }
 
 }  // namespace
@@ -30,6 +49,14 @@ SolidMasks Rop3PatternMasks(uint8_t rop, uint32_t pattern) {
   m.xorMask = Select(pattern, Bit(rop, 1, 0, 0), Bit(rop, 0, 0, 0));
   m.andMask = Select(pattern, Bit(rop, 1, 0, 0) != Bit(rop, 1, 0, 1), Bit(rop, 0, 0, 0) != Bit(rop, 0, 0, 1));
   return m;
+}
+
+PatternMasks Rop2PatternMasks(int rop2, const PatternCells& pen) {
+  return PerCell(pen, [rop2](uint32_t p) { return Rop2Masks(rop2, p); });
+}
+
+PatternMasks Rop3PatternMasks(uint8_t rop, const PatternCells& pattern) {
+  return PerCell(pattern, [rop](uint32_t p) { return Rop3PatternMasks(rop, p); });
 }
 
 SourceTerms Rop3SourceTerms(uint8_t rop, uint32_t pattern) {

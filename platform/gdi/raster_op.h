@@ -3,6 +3,8 @@
 // function of source and destination in algebraic normal form, computed once per call.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace gdi {
@@ -23,6 +25,19 @@ struct SourceTerms {
   constexpr uint32_t apply(uint32_t s, uint32_t d) const { return c ^ (s & cs) ^ (d & cd) ^ (s & d & csd); }
 };
 
+// A brush's 8 x 8 pattern of device pixels: cell (y & 7) * 8 + (x & 7), in the coordinates of
+// the target surface, so patterns line up across calls and DCs.
+using PatternCells = std::array<uint32_t, 64>;
+
+// The masks of a patterned fill, one pair per pattern cell.
+// Left unset until made (Rop2PatternMasks, Rop3PatternMasks): a solid fill never pays for them.
+struct PatternMasks {
+  std::array<uint32_t, 64> andMask;
+  std::array<uint32_t, 64> xorMask;
+  bool copy = false;  // every and-mask is zero: the fill stores the xor-masks
+  bool nop = false;   // every cell leaves the destination as it is
+};
+
 // Binary operation codes 1..16 (R2_*) with the pen's pixel value.
 SolidMasks Rop2Masks(int rop2, uint32_t pen);
 
@@ -33,6 +48,9 @@ constexpr bool Rop3UsesDest(uint8_t rop) { return ((rop ^ (rop >> 1)) & 0x55) !=
 
 // For operations without a source: the masks for a constant pattern.
 SolidMasks Rop3PatternMasks(uint8_t rop, uint32_t pattern);
+// The same for each cell of a pattern.
+PatternMasks Rop2PatternMasks(int rop2, const PatternCells& pen);
+PatternMasks Rop3PatternMasks(uint8_t rop, const PatternCells& pattern);
 // For operations with a source: the terms for a constant pattern.
 SourceTerms Rop3SourceTerms(uint8_t rop, uint32_t pattern);
 

@@ -72,6 +72,45 @@ TEST_F(RasterOps, ColourBlitsMatchTheBitwiseReferenceOnEveryPath) {
   DeleteObject(bm);
 }
 
+TEST_F(RasterOps, DitheredBrushBlitsMatchTheReferenceCellByCell) {
+  // Light red on 16 colours is a pattern of red and white: every pixel of every operation
+  // takes its own cell of it.
+  SetDisplayMode(640, 480, 16);
+  static const uint32_t kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+  std::mt19937 rng(11);
+  const HBRUSH brush = CreateSolidBrush(RGB(255, 127, 127));
+  Canvas cells(16, 8);
+  SelectObject(cells.dc, brush);
+  PatBlt(cells.dc, 0, 0, 16, 8, PATCOPY);
+  Canvas screen(16, 8);
+  const HDC mem = CreateCompatibleDC(screen.dc);
+  const HBITMAP bm = CreateCompatibleBitmap(screen.dc, 16, 8);
+  SelectObject(mem, bm);
+  SelectObject(screen.dc, brush);
+  uint32_t src[8][16], dst[8][16];
+  for (int code = 0; code < 256; ++code) {
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) {
+        src[y][x] = kVga[rng() & 15];
+        dst[y][x] = kVga[rng() & 15];
+        SetPixel(mem, static_cast<int16_t>(x), static_cast<int16_t>(y), ColorRefFromPixel(src[y][x]));
+        SetPixel(screen.dc, static_cast<int16_t>(x), static_cast<int16_t>(y), ColorRefFromPixel(dst[y][x]));
+      }
+    BitBlt(screen.dc, 0, 0, 16, 8, mem, 0, 0, static_cast<DWORD>(code) << 16);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(screen.surface.At(x, y),
+                  Rop3Reference(static_cast<uint8_t>(code), cells.surface.At(x, y), src[y][x], dst[y][x]))
+            << "rop " << code << " at " << x << "," << y;
+  }
+  SelectObject(screen.dc, GetStockObject(WHITE_BRUSH));
+  SelectObject(cells.dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(brush);
+  DeleteDC(mem);
+  DeleteObject(bm);
+}
+
 TEST_F(RasterOps, PatBltWithoutSourceUsesPatternAndDestinationOnly) {
   Canvas screen(2, 2);
   SelectObject(screen.dc, GetStockObject(BLACK_BRUSH));

@@ -83,6 +83,30 @@ void BM_Fill350x250_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Fill350x250_Ours);
 
+// A colour the display cannot show: the brush is dithered, each row a pattern row.
+void BM_Fill350x250_Dithered(benchmark::State& state) {
+  Scene s;
+  const HBRUSH lightRed = CreateSolidBrush(RGB(255, 127, 127));
+  const RECT r{4, 4, 354, 254};
+  for (auto _ : state) FillRect(s.dc, &r, lightRed);
+  DeleteObject(lightRed);
+  state.SetBytesProcessed(state.iterations() * 350 * 250 * 4);
+}
+BENCHMARK(BM_Fill350x250_Dithered);
+
+void BM_FillRects_Dithered(benchmark::State& state) {
+  Scene s;
+  const HBRUSH lightRed = CreateSolidBrush(RGB(255, 127, 127));
+  const auto rects = TestRectangles();
+  int64_t pixels = 0;
+  for (const RECT& r : rects) pixels += int64_t{r.right - r.left} * (r.bottom - r.top);
+  for (auto _ : state)
+    for (const RECT& r : rects) FillRect(s.dc, &r, lightRed);
+  DeleteObject(lightRed);
+  state.SetBytesProcessed(state.iterations() * pixels * 4);
+}
+BENCHMARK(BM_FillRects_Dithered);
+
 void BM_Fill350x250_Pixman(benchmark::State& state) {
   const Pixman* px = OpenPixman();
   if (!px) return state.SkipWithError("libpixman-1.so.0 not found");

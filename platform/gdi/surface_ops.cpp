@@ -36,6 +36,19 @@ __attribute__((target("avx2"))) void StoreRowAvx2(uint32_t* p, int32_t n, uint32
   if (p < end) _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
 }
 
+// A pattern row is one 32-byte register: the pixels up to the first aligned address one by
+// one, then the row turned to start there, stored whole every eight pixels.
+__attribute__((target("avx2"))) void StorePatternRowAvx2(uint32_t* p, int32_t n, const uint32_t* eight) {
+  const int32_t head = static_cast<int32_t>(((32 - (reinterpret_cast<uintptr_t>(p) & 31)) & 31) / 4);
+  int32_t i = 0;
+  for (; i < head && i < n; ++i) p[i] = eight[i & 7];
+  uint32_t turned[8];
+  for (int32_t j = 0; j < 8; ++j) turned[j] = eight[(head + j) & 7];
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(turned));
+  for (; i + 8 <= n; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(p + i), v);
+  for (; i < n; ++i) p[i] = eight[i & 7];
+}
+
 // Rows of one blit never overlap (overlapping blits copy from a snapshot).
 __attribute__((target("avx2"))) void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n) {
   int32_t i = 0;
@@ -79,6 +92,36 @@ void FillRow(uint32_t* p, int32_t n, SolidMasks m) {
   }
 }
 
+// One row of a pattern fill: `a` and `v` are the row's eight cells turned to start at the
+// row's first pixel, applied eight pixels at a time.
+void FillPatternRow(uint32_t* p, int32_t n, const uint32_t* a, const uint32_t* v, bool copy) {
+  int32_t i = 0;
+  if (copy) {
+#if GDI_X86
+    if (kHasAvx2) return StorePatternRowAvx2(p, n, v);
+#endif
+    for (; i + 8 <= n; i += 8)
+      for (int32_t j = 0; j < 8; ++j) p[i + j] = v[j];
+    for (int32_t j = 0; i < n; ++i, ++j) p[i] = v[j];
+  } else {
+    for (; i + 8 <= n; i += 8)
+      for (int32_t j = 0; j < 8; ++j) p[i + j] = (p[i + j] & a[j]) ^ v[j];
+    for (int32_t j = 0; i < n; ++i, ++j) p[i] = (p[i] & a[j]) ^ v[j];
+  }
+}
+
+// The pattern's rows turned so that cell 0 of each falls on surface column x.
+struct TurnedPattern {
+  uint32_t a[8][8], v[8][8];
+  TurnedPattern(const PatternMasks& m, int32_t x) {
+    for (int32_t r = 0; r < 8; ++r)
+      for (int32_t j = 0; j < 8; ++j) {
+        a[r][j] = m.andMask[static_cast<size_t>(r * 8 + ((x + j) & 7))];
+        v[r][j] = m.xorMask[static_cast<size_t>(r * 8 + ((x + j) & 7))];
+      }
+  }
+};
+
 // Reads n source pixels into `out`, converted for the destination.
 void ConvertRow(const uint32_t* in, int32_t n, const BlitSource& src, uint32_t* out) {
   if (src.convert == SourceConvert::MonoToColor) {
@@ -110,24 +153,31 @@ void FillRect(display::Surface& s, const IntRect& r, SolidMasks m) {
   for (int32_t y = r.top; y < r.bottom; ++y) FillRow(s.Row(y) + r.left, r.width(), m);
 }
 
-void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, uint8_t rop, uint32_t pattern) {
-  if (r.is_empty()) return;
-  if (!Rop3UsesSource(rop)) {
-    FillRect(dst, r, Rop3PatternMasks(rop, pattern));
-    return;
+void FillSpan(display::Surface& s, int32_t y, int32_t x0, int32_t x1, const PatternMasks& m) {
+  if (x1 <= x0 || m.nop) return;
+  uint32_t a[8], v[8];
+  const size_t row = static_cast<size_t>(y & 7) * 8;
+  for (int32_t j = 0; j < 8; ++j) {
+    a[j] = m.andMask[row + ((x0 + j) & 7)];
+    v[j] = m.xorMask[row + ((x0 + j) & 7)];
   }
+  FillPatternRow(s.Row(y) + x0, x1 - x0, a, v, m.copy);
+}
+
+void FillRect(display::Surface& s, const IntRect& r, const PatternMasks& m) {
+  if (r.is_empty() || m.nop) return;
+  const TurnedPattern t(m, r.left);
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    FillPatternRow(s.Row(y) + r.left, r.width(), t.a[y & 7], t.v[y & 7], m.copy);
+}
+
+namespace {
+
+// The row-by-row blit: with `cells`, each pixel takes the terms of its pattern cell.
+void BlitRows(display::Surface& dst, const IntRect& r, const BlitSource& src, uint8_t rop, const SourceTerms& terms,
+              const std::array<SourceTerms, 64>* cells) {
   const int32_t w = r.width();
   const display::Surface& s = *src.surface;
-  if (rop == 0xCC && src.convert == SourceConvert::None && &s != &dst) {
-    // The common copy, without a per-row dispatch.
-    const size_t srcStride = static_cast<size_t>(s.width), dstStride = static_cast<size_t>(dst.width);
-    const uint32_t* in = s.Row(src.origin.y) + src.origin.x;
-    uint32_t* out = dst.Row(r.top) + r.left;
-    for (int32_t y = 0; y < r.height(); ++y, in += srcStride, out += dstStride) CopyRow(out, in, w);
-    return;
-  }
-  const bool fast = rop == 0xCC || rop == 0xEE || rop == 0x88 || rop == 0x66 || rop == 0x33;
-  const SourceTerms terms = fast ? SourceTerms{} : Rop3SourceTerms(rop, pattern);
   // A copy within one surface whose rectangles overlap reads a snapshot of the source.
   const bool overlap = &s == &dst &&
                        !IntRect{src.origin.x, src.origin.y, src.origin.x + w, src.origin.y + r.height()}
@@ -146,8 +196,47 @@ void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, ui
       ConvertRow(in, w, src, converted.data());
       in = converted.data();
     }
-    CombineRow(dst.Row(r.top + y) + r.left, in, w, rop, terms);
+    if (cells) {
+      // A patterned brush: the row's eight cells' terms, picked by surface column.
+      const SourceTerms* row = &(*cells)[static_cast<size_t>((r.top + y) & 7) * 8];
+      uint32_t* d = dst.Row(r.top + y) + r.left;
+      for (int32_t i = 0; i < w; ++i) d[i] = row[(r.left + i) & 7].apply(in[i], d[i]);
+    } else {
+      CombineRow(dst.Row(r.top + y) + r.left, in, w, rop, terms);
+    }
   }
+}
+
+}  // namespace
+
+void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, uint8_t rop, uint32_t pattern) {
+  if (r.is_empty()) return;
+  if (!Rop3UsesSource(rop)) {
+    FillRect(dst, r, Rop3PatternMasks(rop, pattern));
+    return;
+  }
+  const int32_t w = r.width();
+  const display::Surface& s = *src.surface;
+  if (rop == 0xCC && src.convert == SourceConvert::None && &s != &dst) {
+    // The common copy, without a per-row dispatch.
+    const size_t srcStride = static_cast<size_t>(s.width), dstStride = static_cast<size_t>(dst.width);
+    const uint32_t* in = s.Row(src.origin.y) + src.origin.x;
+    uint32_t* out = dst.Row(r.top) + r.left;
+    for (int32_t y = 0; y < r.height(); ++y, in += srcStride, out += dstStride) CopyRow(out, in, w);
+    return;
+  }
+  const bool fast = rop == 0xCC || rop == 0xEE || rop == 0x88 || rop == 0x66 || rop == 0x33;
+  BlitRows(dst, r, src, rop, fast ? SourceTerms{} : Rop3SourceTerms(rop, pattern), nullptr);
+}
+
+void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, uint8_t rop,
+              const PatternCells& pattern) {
+  if (r.is_empty()) return;
+  if (!Rop3UsesPattern(rop)) return BlitRect(dst, r, src, rop, pattern[0]);
+  if (!Rop3UsesSource(rop)) return FillRect(dst, r, Rop3PatternMasks(rop, pattern));
+  std::array<SourceTerms, 64> cells;
+  for (size_t i = 0; i < cells.size(); ++i) cells[i] = Rop3SourceTerms(rop, pattern[i]);
+  BlitRows(dst, r, src, rop, SourceTerms{}, &cells);
 }
 
 }  // namespace gdi

@@ -15,6 +15,10 @@ namespace gdi {
 
 void FillRect(display::Surface& s, const IntRect& r, SolidMasks m);
 void FillSpan(display::Surface& s, int32_t y, int32_t x0, int32_t x1, SolidMasks m);
+// Patterned fills: each pixel takes the masks of its pattern cell, picked by its own surface
+// coordinates, so neighbouring fills join without a seam.
+void FillRect(display::Surface& s, const IntRect& r, const PatternMasks& m);
+void FillSpan(display::Surface& s, int32_t y, int32_t x0, int32_t x1, const PatternMasks& m);
 
 // How source pixels are read. A monochrome source gives `monoBlack` for its black pixels and
 // `monoWhite` for its white ones (the destination's text and background colours); a colour
@@ -33,5 +37,7 @@ struct BlitSource {
 
 // Source rectangle must lie inside the source surface.
 void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, uint8_t rop, uint32_t pattern);
+// The same with a patterned brush.
+void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, uint8_t rop, const PatternCells& pattern);
 
 }  // namespace gdi

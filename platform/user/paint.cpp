@@ -96,7 +96,7 @@ HDC WindowManager::MakeDC(Window* w, bool paint, const display::Rect& paintRect)
   display::Rect clip;
   ClientPlacement(*this, w, origin, clip);
   if (paint) clip = clip.Intersected(Offset(paintRect, origin.x, origin.y));
-  HDC dc = gdi::CreateDCForSurface(*top->surface, origin, ToInt(clip));
+  HDC dc = gdi::CreateDCForSurface(*top->surface, origin, ToInt(clip), {top->rect.left, top->rect.top});
   if (dc) dcs_.push_back({dc, w->hwnd, paint, paintRect});
   return dc;
 }
@@ -118,7 +118,9 @@ void WindowManager::UpdateDCs(Window* changed) {
     display::Rect clip;
     ClientPlacement(*this, w, origin, clip);
     if (e.paint) clip = clip.Intersected(Offset(e.paintRect, origin.x, origin.y));
-    gdi::SetDCOriginAndClip(e.hdc, {origin.x + e.dx, origin.y + e.dy}, ToInt(clip));
+    Window* top = TopLevelOf(w);
+    gdi::SetDCOriginAndClip(e.hdc, {origin.x + e.dx, origin.y + e.dy}, ToInt(clip),
+                            top ? gdi::IntPoint{top->rect.left, top->rect.top} : gdi::IntPoint{});
   }
 }
 
@@ -134,7 +136,9 @@ bool OffsetWindowDCOrigin(HDC hdc, int32_t dx, int32_t dy) {
     display::Rect clip;
     ClientPlacement(wm, w, origin, clip);
     if (e.paint) clip = clip.Intersected(Offset(e.paintRect, origin.x, origin.y));
-    return gdi::SetDCOriginAndClip(hdc, {origin.x + e.dx, origin.y + e.dy}, ToInt(clip)) != FALSE;
+    Window* top = wm.TopLevelOf(w);
+    return gdi::SetDCOriginAndClip(hdc, {origin.x + e.dx, origin.y + e.dy}, ToInt(clip),
+                                   top ? gdi::IntPoint{top->rect.left, top->rect.top} : gdi::IntPoint{}) != FALSE;
   }
   return false;
 }
@@ -179,7 +183,8 @@ void WindowManager::PaintNonClient(Window* w) {
   if (!IsTopLevel(w)) {
     if (Window* p = Find(w->parent)) clip = clip.Intersected(VisibleClientOnSurface(p));
   }
-  HDC dc = gdi::CreateDCForSurface(*top->surface, {outer.left, outer.top}, ToInt(clip));
+  HDC dc = gdi::CreateDCForSurface(*top->surface, {outer.left, outer.top}, ToInt(clip),
+                                   {top->rect.left, top->rect.top});
   if (!dc) return;
   const int32_t W = outer.Width(), H = outer.Height();
   int32_t b = 0;
@@ -241,7 +246,8 @@ void WindowManager::PaintNonClient(Window* w) {
       int32_t y = cap.top + (cap.Height() - tm.tmHeight) / 2;
       display::Rect textClip{textLeft, cap.top, textRight, cap.bottom};
       HDC tdc = gdi::CreateDCForSurface(*top->surface, {outer.left, outer.top},
-                                        ToInt(Offset(textClip, outer.left, outer.top).Intersected(clip)));
+                                        ToInt(Offset(textClip, outer.left, outer.top).Intersected(clip)),
+                                        {top->rect.left, top->rect.top});
       if (tdc) {
         DrawTextLine(tdc, x, y, w->text, active ? kWhite : kBlack);
         ::DeleteDC(tdc);
