@@ -61,12 +61,14 @@ uint16_t Alloc(ObjectKind kind, uint16_t size) {
 
 void Free(uint16_t handle) {
   if (handle == 0) return;
+  // A handle names an item of the heap in use now; an object left from before the session
+  // began may share its number, and is the one that goes to the private heap.
   const WORD gdiHeap = kernel::SystemHeaps().gdi;
-  if (gdiHeap == 0 || PrivateBlocks().count(static_cast<uint32_t>(handle) - kHeader) != 0) {
-    PrivateFree(handle);
+  if (gdiHeap != 0 && kernel::LocalSizeOn(gdiHeap, handle) != 0) {
+    kernel::LocalFreeOn(gdiHeap, handle);
     return;
   }
-  kernel::LocalFreeOn(gdiHeap, handle);
+  PrivateFree(handle);
 }
 
 }  // namespace gdi::object_heap
