@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/settings.h"
@@ -160,6 +161,8 @@ void TMainWindow::PaintNormal(HDC dc) {
   SetBkColor(dc, colourCount > 7 ? mainState.lightGreyColour : mainState.whiteColour);
 
   DrawRaisedFrame(dc, 0, 28, 296, 240);
+  // The results review draws its controls in the extension below.
+  if (reviewActive) DrawRaisedFrame(dc, 0, 249, 296, 320);
 
   if (!mainState.controlsCreated) {
     CreateControls();

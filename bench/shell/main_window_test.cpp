@@ -189,6 +189,28 @@ TEST_F(MainWindowTest, OpensAtItsSavedPlaceWithTheRaisedPanelAndTheSystemMenuIte
   }
 }
 
+TEST_F(MainWindowTest, WhileAReviewExtendsTheWindowASecondRaisedPanelFramesTheExtension) {
+  Start();
+  RECT outer;
+  GetWindowRect(hwnd_, &outer);
+  // The review makes the client area 328 high.
+  SetWindowPos(hwnd_, 0, 0, 0, static_cast<int16_t>(outer.right - outer.left),
+               static_cast<int16_t>(outer.bottom - outer.top + 80), SWP_NOMOVE | SWP_NOZORDER);
+  Repaint();
+  EXPECT_EQ(Pixel(150, 250), kLightGrey);
+
+  reviewActive = 1;
+  Repaint();
+  reviewActive = 0;
+  EXPECT_EQ(Pixel(150, 250), kWhite);
+  EXPECT_EQ(Pixel(1, 300), kWhite);
+  EXPECT_EQ(Pixel(302, 300), 0x808080u);
+  EXPECT_EQ(Pixel(150, 327), 0x808080u);
+  // The first panel stays as it was.
+  EXPECT_EQ(Pixel(150, 29), kWhite);
+  EXPECT_EQ(Pixel(150, 247), 0x808080u);
+}
+
 struct BarCase {
   BarRow row;
   int16_t index;
