@@ -356,6 +356,47 @@ TEST_F(MainWindowTest, HintLineFollowsTheMouseOverBarsButtonsAndDisplays) {
   EXPECT_EQ(GlyphMismatches('P', 40, 225, kLightGrey), 0);
 }
 
+TEST_F(MainWindowTest, EveryControlSitsInItsPlaceWithItsIdentifierAndHint) {
+  Start();
+  const struct {
+    int16_t id;  // 0: an LED display, found by its place
+    RECT place;
+    const char* hint;
+  } kControls[] = {
+      {201, {0, 0, 38, 28}, "About Kestrune"},
+      {202, {38, 0, 76, 28}, "Help"},
+      {203, {76, 0, 114, 28}, "Kestrune Options"},
+      {207, {114, 0, 152, 28}, "Save Information To Disk"},
+      {239, {152, 0, 190, 28}, "Review Results Database"},
+      {233, {190, 0, 228, 28}, "Compare Results"},
+      {238, {228, 0, 266, 28}, "Conduct Detailed Video Test"},
+      {206, {266, 0, 304, 28}, "Quit Kestrune"},
+      {208, {8, 36, 36, 64}, "More CPU/System Information"},
+      {0, {242, 37, 296, 63}, "CPU Performance Index"},
+      {204, {8, 74, 36, 102}, "More Video Information"},
+      {0, {242, 75, 296, 101}, "Video Performance Index"},
+      {205, {8, 112, 36, 140}, "More Disk Information"},
+      {0, {242, 113, 296, 139}, "Disk Performance Index"},
+      {220, {8, 150, 36, 178}, "More Memory Information"},
+      {0, {242, 151, 296, 177}, "Memory Performance Index"},
+      {219, {8, 188, 36, 216}, "More Windows Information"},
+      {0, {242, 189, 296, 215}, "Overall Windows Performance Index"},
+  };
+  size_t led = 0;
+  for (const auto& c : kControls) {
+    const HWND control = c.id ? GetDlgItem(hwnd_, c.id) : main_->leds[led++]->HWindow;
+    ASSERT_NE(control, 0) << c.hint;
+    RECT r;
+    GetWindowRect(control, &r);
+    POINT topLeft{r.left, r.top}, bottomRight{r.right, r.bottom};
+    ScreenToClient(hwnd_, &topLeft);
+    ScreenToClient(hwnd_, &bottomRight);
+    EXPECT_EQ((RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}), c.place) << c.hint;
+    MouseTo(static_cast<int16_t>(c.place.left + 4), static_cast<int16_t>(c.place.top + 4));
+    EXPECT_STREQ(mainState.currentHint, c.hint);
+  }
+}
+
 TEST_F(MainWindowTest, HelpWithoutAHelpFileShowsE003InRedForThreeToFiveSeconds) {
   Start();
   // Just after the two-second duties.
