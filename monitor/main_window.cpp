@@ -232,9 +232,12 @@ void TMonitorWindow::CreateLedDisplays() {
 }
 
 void TMonitorWindow::DeleteLedDisplays() {
-  monitorWindow.currentHint = titleText;
   for (TLedDisplay*& led : leds) {
-    if (led) DeleteChild(led);
+    if (!led) continue;
+    // The hint line must not point into a display that goes; any other hint stays until the
+    // mouse moves on.
+    if (monitorWindow.currentHint == led->hintText) ResetHint();
+    DeleteChild(led);
     led = nullptr;
   }
   monitorDisplay.ledsCreated = false;

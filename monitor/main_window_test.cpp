@@ -213,6 +213,35 @@ TEST_F(MonitorWindowTest, LargeRowHintsFollowTheMouseAndRepaintTheLineOnlyOnChan
   EXPECT_STREQ(monitorWindow.currentHint, "Kestrune SRM 3.2");
 }
 
+TEST_F(MonitorWindowTest, TogglingToHistoryKeepsTheHintLineTrueToThePointer) {
+  Start();
+  Command(SC_MAXIMIZE);
+  RECT update;
+  // Over the toggle button when it is clicked: its hint stays, and moving on to the graph
+  // brings back the title on the line.
+  SendMessage(window_->toggleButton->HWindow, WM_MOUSEMOVE, 0, MAKELONG(5, 5));
+  Pump();
+  ASSERT_STREQ(monitorWindow.currentHint, "Toggle Current/History Display");
+  Command(kCmdHistory);
+  EXPECT_STREQ(monitorWindow.currentHint, "Toggle Current/History Display");
+  SendMessage(window_->HWindow, WM_MOUSEMOVE, 0, MAKELONG(150, 100));
+  EXPECT_STREQ(monitorWindow.currentHint, "Kestrune SRM 3.2");
+  EXPECT_TRUE(GetUpdateRect(window_->HWindow, &update, FALSE));
+  Pump();
+
+  // Over an LED display when the menu item takes the displays away: the line shows the title.
+  Command(kCmdHistory);
+  ASSERT_NE(window_->leds[0], nullptr);
+  SendMessage(window_->leds[0]->HWindow, WM_MOUSEMOVE, 0, MAKELONG(5, 5));
+  Pump();
+  ASSERT_STREQ(monitorWindow.currentHint, "K bytes remaining in System Heap");
+  SendMessage(window_->HWindow, WM_SYSCOMMAND, kCmdHistory, 0);
+  EXPECT_STREQ(monitorWindow.currentHint, "Kestrune SRM 3.2");
+  EXPECT_TRUE(GetUpdateRect(window_->HWindow, &update, FALSE));
+  EXPECT_GE(update.bottom, monitorWindow.hintRect.bottom);
+  Pump();
+}
+
 TEST_F(MonitorWindowTest, WindowsThreeZeroHasNoMenuAndStringRowsAndNoHeapSearch) {
   UseWindows30();
   Start();
