@@ -63,34 +63,49 @@ bool PutText(DosFile* f, const char* data, size_t n) {
   return true;
 }
 
-}  // namespace
+// A C-library mode ("r", "w+", "ab", "rt" ...) and the host file a DOS path names.
+struct OpenRequest {
+  char kind = 0;  // 'r', 'w' or 'a'
+  bool plus = false;
+  bool binary = false;
+  std::string host;
+};
 
-DosFile* dos_fopen(const char* dosPath, const char* mode) {
-  if (!dosPath || !mode) return nullptr;
-  char kind = mode[0];
-  if (kind != 'r' && kind != 'w' && kind != 'a') {
+// False, with errno set, for a mode the DOS library refuses or a path that names no file.
+bool ParseOpen(const char* dosPath, const char* mode, OpenRequest& out) {
+  if (!dosPath || !mode) return false;
+  out.kind = mode[0];
+  if (out.kind != 'r' && out.kind != 'w' && out.kind != 'a') {
     errno = EINVAL;
-    return nullptr;
+    return false;
   }
-  bool plus = false, binary = false;
   for (const char* m = mode + 1; *m; ++m) {
-    if (*m == '+') plus = true;
-    else if (*m == 'b') binary = true;
+    if (*m == '+') out.plus = true;
+    else if (*m == 'b') out.binary = true;
     else if (*m != 't') {
       errno = EINVAL;
-      return nullptr;
+      return false;
     }
   }
   auto host = kernel::DosPathToHost(dosPath);
   if (!host) {
     errno = ENOENT;
-    return nullptr;
+    return false;
   }
-  std::string hostMode(1, kind);
+  out.host = std::move(*host);
+  return true;
+}
+
+}  // namespace
+
+DosFile* dos_fopen(const char* dosPath, const char* mode) {
+  OpenRequest req;
+  if (!ParseOpen(dosPath, mode, req)) return nullptr;
+  std::string hostMode(1, req.kind);
   hostMode += 'b';
-  if (plus) hostMode += '+';
+  if (req.plus) hostMode += '+';
   hostMode += 'e';  // close on exec
-  FILE* fp = fopen(host->c_str(), hostMode.c_str());
+  FILE* fp = fopen(req.host.c_str(), hostMode.c_str());
   if (!fp) return nullptr;
   struct stat st{};
   if (fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -98,10 +113,10 @@ DosFile* dos_fopen(const char* dosPath, const char* mode) {
     errno = EACCES;
     return nullptr;
   }
-  if (kind == 'a' && !binary && st.st_size > 0) {
+  if (req.kind == 'a' && !req.binary && st.st_size > 0) {
     // Appended text would hide behind a final 1Ah; the DOS library removes it.
     unsigned char last = 0;
-    int rd = open(host->c_str(), O_RDONLY | O_CLOEXEC);  // an "a" stream cannot read
+    int rd = open(req.host.c_str(), O_RDONLY | O_CLOEXEC);  // an "a" stream cannot read
     bool mark = rd >= 0 && pread(rd, &last, 1, st.st_size - 1) == 1 && last == kCtrlZ;
     if (rd >= 0) close(rd);
     if (mark) {
@@ -113,36 +128,24 @@ DosFile* dos_fopen(const char* dosPath, const char* mode) {
   }
   auto f = std::make_unique<DosFile>();
   f->fp = fp;
-  f->text = !binary;
+  f->text = !req.binary;
   return f.release();
 }
 
 DosFile* dos_fopen_replace(const char* dosPath, const char* mode) {
-  if (!dosPath || !mode || mode[0] != 'w') {
+  OpenRequest req;
+  if (!ParseOpen(dosPath, mode, req)) return nullptr;
+  if (req.kind != 'w') {
     errno = EINVAL;
     return nullptr;
   }
-  bool plus = false, binary = false;
-  for (const char* m = mode + 1; *m; ++m) {
-    if (*m == '+') plus = true;
-    else if (*m == 'b') binary = true;
-    else if (*m != 't') {
-      errno = EINVAL;
-      return nullptr;
-    }
-  }
-  auto host = kernel::DosPathToHost(dosPath);
-  if (!host) {
-    errno = ENOENT;
-    return nullptr;
-  }
   struct stat st{};
-  if (stat(host->c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || access(host->c_str(), W_OK) != 0)) {
+  if (stat(req.host.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || access(req.host.c_str(), W_OK) != 0)) {
     errno = EACCES;  // as a plain "w" open would refuse it
     return nullptr;
   }
-  size_t slash = host->rfind('/');
-  std::string temp = host->substr(0, slash + 1) + "." + host->substr(slash + 1) + ".XXXXXX";
+  size_t slash = req.host.rfind('/');
+  std::string temp = req.host.substr(0, slash + 1) + "." + req.host.substr(slash + 1) + ".XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return nullptr;
   mode_t perms = 0666;
@@ -152,7 +155,7 @@ DosFile* dos_fopen_replace(const char* dosPath, const char* mode) {
     umask(mask);
     perms &= ~mask;
   }
-  FILE* fp = fchmod(fd, perms) == 0 ? fdopen(fd, plus ? "w+b" : "wb") : nullptr;
+  FILE* fp = fchmod(fd, perms) == 0 ? fdopen(fd, req.plus ? "w+b" : "wb") : nullptr;
   if (!fp) {
     close(fd);
     unlink(temp.c_str());
@@ -160,8 +163,8 @@ DosFile* dos_fopen_replace(const char* dosPath, const char* mode) {
   }
   auto f = std::make_unique<DosFile>();
   f->fp = fp;
-  f->text = !binary;
-  f->replaceTarget = *host;
+  f->text = !req.binary;
+  f->replaceTarget = req.host;
   f->tempPath = temp;
   return f.release();
 }
