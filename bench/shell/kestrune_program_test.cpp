@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/shell/first_start_ini.h"
 #include "platform/display/png.h"
 
 extern char** environ;
@@ -104,23 +105,7 @@ class KestruneRun : public ::testing::Test {
 
 TEST_F(KestruneRun, FirstStartWritesTheFifteenStartUpKeysWithTheirDefaults) {
   ASSERT_EQ(Run("wait 100\nquit\n", "end.png"), 0);
-  EXPECT_EQ(Read(Ini()),
-            "[Kestrune]\r\n"
-            "Start Iconic=0\r\n"
-            "iCOMP CPU Index=0\r\n"
-            "Test All at Launch=0\r\n"
-            "Float on Top=0\r\n"
-            "Wave Logo=1\r\n"
-            "Total BIOS Scan=0\r\n"
-            "Dates DD/MM/YY=0\r\n"
-            "Disk Reset=1\r\n"
-            "SmartDrive Commit=0\r\n"
-            "Use Windows Clock=0\r\n"
-            "Force Mono=0\r\n"
-            "Test Seconds=2\r\n"
-            "CPU Test Length (MS)=200\r\n"
-            "X Loc=50\r\n"
-            "Y Loc=50\r\n");
+  EXPECT_EQ(Read(Ini()), std::string(kFirstStartIni));
   // Nothing lands in the folder it was started from but what the test put there.
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/KESTRUNE.INI"));
 }

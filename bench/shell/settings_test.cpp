@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/shell/first_start_ini.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/test_home.h"
 
@@ -73,23 +74,7 @@ TEST_F(SettingsTest, FirstStartRunsOnDefaultsAndWritesTheFifteenKeys) {
   const int16_t defaults[] = {1070, 1530, 420, 130, 40, 1530, 420, 365, 130, 40, 1315, 360, 130, 32};
   for (int i = 0; i < 14; ++i) EXPECT_EQ(loops[i], defaults[i]) << "loop count " << i;
   EXPECT_EQ(Section(), kStartupCopyOfDefaults);
-  EXPECT_EQ(IniText(),
-            "[Kestrune]\r\n"
-            "Start Iconic=0\r\n"
-            "iCOMP CPU Index=0\r\n"
-            "Test All at Launch=0\r\n"
-            "Float on Top=0\r\n"
-            "Wave Logo=1\r\n"
-            "Total BIOS Scan=0\r\n"
-            "Dates DD/MM/YY=0\r\n"
-            "Disk Reset=1\r\n"
-            "SmartDrive Commit=0\r\n"
-            "Use Windows Clock=0\r\n"
-            "Force Mono=0\r\n"
-            "Test Seconds=2\r\n"
-            "CPU Test Length (MS)=200\r\n"
-            "X Loc=50\r\n"
-            "Y Loc=50\r\n");
+  EXPECT_EQ(IniText(), std::string(kFirstStartIni));
 }
 
 TEST_F(SettingsTest, SecondStartLeavesTheFileAsTheFirstWroteIt) {
