@@ -10,7 +10,7 @@
 
 #include "bench/video/rand15.h"
 #include "bench/video/video_scores.h"
-#include "platform/display/surface.h"
+#include "platform/pixels/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/tick_count.h"
@@ -32,15 +32,15 @@ class Canvas {
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
   HDC dc() const { return dc_; }
-  const display::Surface& surface() const { return surface_; }
+  const pixels::Surface& surface() const { return surface_; }
 
  private:
-  display::Surface surface_;
+  pixels::Surface surface_;
   HDC dc_ = 0;
 };
 
 // "" when both pictures are equal, else where they first differ and how many pixels do.
-std::string Difference(const display::Surface& actual, const display::Surface& expected) {
+std::string Difference(const pixels::Surface& actual, const pixels::Surface& expected) {
   int32_t differing = 0;
   std::string first;
   for (int32_t y = 0; y < actual.height; ++y) {
@@ -55,7 +55,7 @@ std::string Difference(const display::Surface& actual, const display::Surface& e
   return differing == 0 ? "" : std::to_string(differing) + " pixels differ, " + first;
 }
 
-int32_t PixelsNot(const display::Surface& s, uint32_t colour) {
+int32_t PixelsNot(const pixels::Surface& s, uint32_t colour) {
   int32_t n = 0;
   for (uint32_t p : s.pixels) n += p != colour;
   return n;
@@ -375,8 +375,8 @@ TEST_F(VideoOperations, RunTimesTheSevenOperationsInTheirOrder) {
   // The window ends on the clean picture.
   SelectObject(tools_.memoryDC, tools_.largeBitmap);
   BitBlt(expected_.dc(), 4, 4, 350, 250, tools_.memoryDC, 0, 0, SRCCOPY);
-  const display::Surface& a = actual_.surface();
-  const display::Surface& e = expected_.surface();
+  const pixels::Surface& a = actual_.surface();
+  const pixels::Surface& e = expected_.surface();
   for (int32_t y = 4; y < 254; ++y)
     for (int32_t x = 4; x < 354; ++x) ASSERT_EQ(a.At(x, y), e.At(x, y)) << x << ", " << y;
 }
@@ -414,7 +414,7 @@ TEST_F(VideoOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassed) {
   capReadings = 0;
   machine::SetClockForTesting(&clock);
   // A one-pixel surface clips nearly everything away, so 70000 iterations take little time.
-  display::Surface tiny(1, 1, kBlank);
+  pixels::Surface tiny(1, 1, kBlank);
   const HDC dc = gdi::CreateDCForSurface(tiny, {0, 0}, {0, 0, 1, 1});
   StatRecord block{};
   RunVideoOperations(dc, tools_, TestClockTicks, block);

@@ -179,24 +179,24 @@ LRESULT EditKey(HWND hwnd, WPARAM key) {
   auto lines = Lines(s->text);
   size_t li = LineOf(lines, s->caret);
   switch (key) {
-    case display::vk::Left:
+    case VK_LEFT:
       if (s->caret > 0) EditMove(hwnd, s->caret >= 2 && s->text.compare(s->caret - 2, 2, "\r\n") == 0 ? s->caret - 2 : s->caret - 1, shift);
       else EditMove(hwnd, 0, shift);
       break;
-    case display::vk::Right:
+    case VK_RIGHT:
       if (s->caret < s->text.size())
         EditMove(hwnd, s->text.compare(s->caret, 2, "\r\n") == 0 ? s->caret + 2 : s->caret + 1, shift);
       break;
-    case display::vk::Home:
+    case VK_HOME:
       EditMove(hwnd, lines[li].start, shift);
       break;
-    case display::vk::End:
+    case VK_END:
       EditMove(hwnd, lines[li].end, shift);
       break;
-    case display::vk::Up:
-    case display::vk::Down: {
+    case VK_UP:
+    case VK_DOWN: {
       if (!IsMultiLine(hwnd)) break;
-      size_t target = key == display::vk::Up ? (li == 0 ? 0 : li - 1) : std::min(li + 1, lines.size() - 1);
+      size_t target = key == VK_UP ? (li == 0 ? 0 : li - 1) : std::min(li + 1, lines.size() - 1);
       if (target == li) break;
       HDC dc = GetDC(0);
       int32_t x = Width(dc, s->text, lines[li].start, s->caret);
@@ -205,7 +205,7 @@ LRESULT EditKey(HWND hwnd, WPARAM key) {
       EditMove(hwnd, pos, shift);
       break;
     }
-    case display::vk::Delete:
+    case VK_DELETE:
       if (s->caret == s->anchor) {
         if (s->caret >= s->text.size()) break;
         s->anchor = s->text.compare(s->caret, 2, "\r\n") == 0 ? s->caret + 2 : s->caret + 1;
