@@ -5,6 +5,7 @@
 #include "bench/shell/scheduler.h"
 #include "bench/shell/settings.h"
 #include "bench/shell/startup.h"
+#include "bench/sysinfo/bios_scan.h"
 #include "bench/sysinfo/system_facts.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
@@ -67,6 +68,7 @@ TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, t
   screenMetrics.borderWidth = GetSystemMetrics(SM_CXBORDER);
 
   LoadBenchSettings();
+  totalBiosScanSetting = &benchSettings.totalBiosScan;
 
   Attr.X = benchSettings.windowX;
   Attr.Y = benchSettings.windowY;
@@ -237,6 +239,21 @@ void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
       break;
     case CM_QUIT:
       SendMessage(HWindow, WM_CLOSE, 0, 0);
+      break;
+    case CM_CPUINFO:
+      OpenInformationWindow(1);
+      break;
+    case CM_VIDEOINFO:
+      OpenInformationWindow(2);
+      break;
+    case CM_DISKINFO:
+      OpenInformationWindow(3);
+      break;
+    case CM_WINDOWSINFO:
+      OpenInformationWindow(4);
+      break;
+    case CM_MEMORYINFO:
+      OpenInformationWindow(5);
       break;
     default:
       // The About box, Options, Save, review, compare, detailed video and information windows

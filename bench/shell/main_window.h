@@ -118,6 +118,9 @@ class TMainWindow : public TWindow {
 
   // The command of a button or of a system-menu item.
   void Command(UINT id, BOOL fromSystemMenu);
+  // The five small buttons: the information window of kind 1 to 5, scanning first for kinds
+  // 1 and 2.
+  void OpenInformationWindow(int16_t kind);
 
   std::array<TBitmapButton*, 13> buttons{};
   std::array<TLedDisplay*, 5> leds{};
