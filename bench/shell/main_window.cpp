@@ -10,6 +10,7 @@
 #include "bench/measure/measurement_windows.h"
 #include "bench/measure/timing.h"
 #include "kit/kit_state.h"
+#include "kit/message_window.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/tick_count.h"
 #include "platform/kernel/version.h"
@@ -90,6 +91,8 @@ TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, t
   for (UINT i = 0; i < 5; ++i) LoadString(instance, 1202 + i, t.barLabels[i], kHintTextSize);
   LoadHintMessages(instance);
   mainState.currentHint = t.title;
+  messageWindows = {};
+  messageWindowHost = {&mainState.currentHint, kHintRect, t.title, &mainState.anchorPosition, sharedFont};
   hintMessage.messageText = nullptr;
   hintMessage.messageShowing = FALSE;
 
@@ -126,6 +129,7 @@ TMainWindow::~TMainWindow() {
   b = {};
   DeleteObject(sharedFont);
   sharedFont = 0;
+  messageWindowHost = {};
   DeleteObject(charSetBitmap);
   DeleteObject(redCharSetBitmap);
   charSetBitmap = redCharSetBitmap = 0;
