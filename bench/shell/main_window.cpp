@@ -8,11 +8,12 @@
 #include "bench/shell/settings.h"
 #include "bench/shell/startup.h"
 #include "bench/sysinfo/system_facts.h"
-#include "bench/tests/measurement_set.h"
-#include "bench/tests/measurement_windows.h"
-#include "bench/tests/test_messages.h"
-#include "bench/tests/timing.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/measurement_windows.h"
+#include "bench/measure/hint_messages.h"
+#include "bench/measure/timing.h"
 #include "kit/kit_state.h"
+#include "kit/message_window.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/tick_count.h"
 #include "platform/kernel/version.h"
@@ -107,6 +108,8 @@ TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, t
   for (UINT i = 0; i < 5; ++i) LoadString(instance, 1202 + i, t.barLabels[i], kHintTextSize);
   for (UINT i = 0; i < 5; ++i) LoadString(instance, 1301 + i, t.messages[i], kHintTextSize);
   mainState.currentHint = t.title;
+  messageWindows = {};
+  messageWindowHost = {&mainState.currentHint, kHintRect, t.title, &mainState.anchorPosition, sharedFont};
   mainState.messageText = nullptr;
   mainState.messageShowing = FALSE;
 
@@ -143,6 +146,7 @@ TMainWindow::~TMainWindow() {
   b = {};
   DeleteObject(sharedFont);
   sharedFont = 0;
+  messageWindowHost = {};
   DeleteObject(charSetBitmap);
   DeleteObject(redCharSetBitmap);
   charSetBitmap = redCharSetBitmap = 0;
