@@ -11,8 +11,8 @@
 #include "bench/shell/first_start_ini.h"
 #include "bench/shell/settings.h"
 #include "bench/shell/shell_test_fixture.h"
-#include "bench/tests/measurement_set.h"
-#include "bench/tests/measurement_windows.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/measurement_windows.h"
 #include "kit/kit_state.h"
 
 namespace {

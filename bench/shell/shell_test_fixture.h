@@ -12,7 +12,7 @@
 #include "bench/shell/bench_app.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/scheduler.h"
-#include "bench/tests/cpu_index.h"
+#include "bench/measure/cpu_index.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/resources.h"
