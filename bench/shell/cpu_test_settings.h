@@ -2,6 +2,6 @@
 #pragma once
 
 #include "bench/shell/settings.h"
-#include "bench/tests/cpu_index.h"
+#include "bench/measure/cpu_index.h"
 
 CpuTestSettings CpuTestSettingsFrom(const BenchSettings& settings);

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "bench/results/observation_block.h"
-#include "bench/tests/drive_table.h"
-#include "bench/tests/measurement_set.h"
-#include "bench/tests/timing.h"
+#include "bench/measure/drive_table.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/timing.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/arith16.h"
 #include "platform/kernel/dos_stdio.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/results/observation_block.h"
-#include "bench/tests/measurement_set.h"
+#include "bench/measure/measurement_set.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/global_heap.h"

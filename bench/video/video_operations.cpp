@@ -139,27 +139,27 @@ void DrawLineIteration(HDC dc, const VideoTools& tools) {
 }
 
 void RunVideoOperations(HDC dc, const VideoTools& tools, TickSource tickCount, StatRecord& block) {
-  int32_t count = CountTimedIterations(tickCount, 3000, [&] { DrawBitmapIteration(dc, tools); });
-  block.blitRate = count * 4 / 3;
+  TimedLoop loop = RunTimedLoop(tickCount, 3000, [&] { DrawBitmapIteration(dc, tools); });
+  block.blitRate = TimedRate(loop, 4);
 
-  count = CountTimedIterations(tickCount, 2000, [&] { DrawEllipseIteration(dc, tools); });
-  block.ellipseRate = count * 4 / 2;
+  loop = RunTimedLoop(tickCount, 2000, [&] { DrawEllipseIteration(dc, tools); });
+  block.ellipseRate = TimedRate(loop, 4);
 
-  count = CountTimedIterations(tickCount, 2000, [&] { DrawPolygonIteration(dc, tools); });
-  block.polygonRate = count * 4 / 2;
+  loop = RunTimedLoop(tickCount, 2000, [&] { DrawPolygonIteration(dc, tools); });
+  block.polygonRate = TimedRate(loop, 4);
 
-  count = CountTimedIterations(tickCount, 2000, [&] { DrawRectangleIteration(dc, tools); });
-  block.rectangleRate = count * 10 / 2;
+  loop = RunTimedLoop(tickCount, 2000, [&] { DrawRectangleIteration(dc, tools); });
+  block.rectangleRate = TimedRate(loop, 10);
 
   const uint16_t titleWidth = LOWORD(GetTextExtent(dc, kVideoTestText, kVideoTestTextLength));
-  count = CountTimedIterations(tickCount, 2000, [&] { DrawTextIteration(dc, titleWidth); });
-  block.textRate = count * 15 / 2;
+  loop = RunTimedLoop(tickCount, 2000, [&] { DrawTextIteration(dc, titleWidth); });
+  block.textRate = TimedRate(loop, 15);
 
-  count = CountTimedIterations(tickCount, 1000, [&] { MoveToIteration(dc); });
-  block.moveToRate = count * 1000;
+  loop = RunTimedLoop(tickCount, 1000, [&] { MoveToIteration(dc); });
+  block.moveToRate = TimedRate(loop, 1000);
 
-  count = CountTimedIterations(tickCount, 2000, [&] { DrawLineIteration(dc, tools); });
-  block.lineRate = CorrectLineRate(count * 60 / 2, block.moveToRate);
+  loop = RunTimedLoop(tickCount, 2000, [&] { DrawLineIteration(dc, tools); });
+  block.lineRate = CorrectLineRate(TimedRate(loop, 60), block.moveToRate);
 
   CopyLargeBitmap(dc, tools);
   ComputeVideoComponents(block);

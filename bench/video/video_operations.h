@@ -1,11 +1,12 @@
-// The seven timed drawing operations of the standard video test, one iteration each, the
-// timing rule that counts them, and the run of all seven into the observation block. The
-// detailed GDI test repeats several of these iterations exactly.
+// The seven timed drawing operations of the standard video test, one iteration each, and the
+// run of all seven into the observation block. The detailed GDI test repeats several of these
+// iterations exactly.
 #pragma once
 
 #include <cstdint>
 
 #include "bench/results/stat_record.h"
+#include "bench/video/timed_loop.h"
 #include "platform/kernel/win16.h"
 
 // The program title, drawn by the text operation.
@@ -18,11 +19,6 @@ inline constexpr COLORREF kVideoGreen = 0x0000FF00;
 inline constexpr COLORREF kVideoYellow = 0x0000FFFF;
 inline constexpr COLORREF kVideoDarkGrey = 0x00808080;
 
-inline constexpr int32_t kMaxTimedIterations = 10000;
-
-// Milliseconds, as GetTickCount counts them.
-using TickSource = DWORD (*)();
-
 // What the iterations draw with: made once before the loops, only selected inside them.
 struct VideoTools {
   HDC memoryDC = 0;
@@ -33,21 +29,6 @@ struct VideoTools {
   HPEN redPen = 0, bluePen = 0, greenPen = 0, yellowPen = 0;
   HBRUSH redBrush = 0, blueBrush = 0, greenBrush = 0, yellowBrush = 0;
 };
-
-// Iterations until the tick count passes start + window; one that ends exactly at the end
-// still counts, and the count stops at 10000. Elapsed time is compared rather than start +
-// window, so a tick count wrapping past 2^32 inside the window does not end it at once.
-template <class Iteration>
-int32_t CountTimedIterations(TickSource tickCount, DWORD windowMs, Iteration&& iteration) {
-  const DWORD start = tickCount();
-  int32_t count = 0;
-  while (count < kMaxTimedIterations) {
-    iteration();
-    if (tickCount() - start > windowMs) break;
-    ++count;
-  }
-  return count;
-}
 
 // LARGEBMP over the drawing area, then the three sprites merged at random places.
 void DrawBitmapIteration(HDC dc, const VideoTools& tools);

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "bench/video/rand15.h"
+#include "bench/video/video_scores.h"
 #include "platform/display/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
+#include "platform/kernel/tick_count.h"
+#include "platform/machine/clock.h"
 
 namespace {
 
@@ -279,26 +282,51 @@ DWORD SteppingTicks() {
   return now;
 }
 
-TEST(CountTimedIterations, CountsIterationsEndingWithinTheWindow) {
+TEST(TimedLoop, CountsIterationsEndingWithinTheWindowAndRatesThem) {
   struct Case {
     DWORD start, step, window;
     int32_t count, drawn;
+    DWORD ms;
+    double rateOf4;  // four calls an iteration
   };
   const Case cases[] = {
-      {0, 1, 3000, 3000, 3001},
-      {0, 1000, 3000, 3, 4},
-      {0, 3000, 3000, 1, 2},  // ends exactly at the end of the window: counts
-      {0, 3001, 3000, 0, 1},  // 1 ms after: does not
-      {0, 0, 2000, 10000, 10000},  // the clock stands still: capped
-      {0xFFFFFF00u, 1, 2000, 2000, 2001},  // the tick count wraps inside the window
+      {0, 1, 3000, 3000, 3001, 3000, 4000},
+      {0, 1000, 3000, 3, 4, 3000, 4},              // 12 / 3
+      {0, 3000, 3000, 1, 2, 3000, 1},              // ends exactly at the end of the window: counts
+      {0, 3001, 3000, 0, 1, 3000, 0},              // 1 ms after: does not
+      {0, 1000, 2000, 2, 3, 2000, 4},
+      {0, 0, 2000, 10000, 10000, 1, 40000000},     // the clock stands still: capped, over 1 ms
+      {7, 0, 1000, 10000, 10000, 1, 40000000},
+      {0xFFFFFF00u, 1, 20000, 10000, 10000, 10000, 4000},  // capped after 10 s, across the wrap
+      {0xFFFFFF00u, 1, 2000, 2000, 2001, 2000, 4000},     // the tick count wraps inside the window
   };
   for (const Case& c : cases) {
     stepNow = c.start;
     stepMs = c.step;
     int32_t drawn = 0;
-    EXPECT_EQ(CountTimedIterations(SteppingTicks, c.window, [&] { ++drawn; }), c.count) << c.step;
-    EXPECT_EQ(drawn, c.drawn) << c.step;
+    const TimedLoop loop = RunTimedLoop(SteppingTicks, c.window, [&] { ++drawn; });
+    EXPECT_EQ(loop.count, c.count) << c.step << " " << c.window;
+    EXPECT_EQ(drawn, c.drawn) << c.step << " " << c.window;
+    EXPECT_EQ(loop.ms, c.ms) << c.step << " " << c.window;
+    EXPECT_EQ(TimedRate(loop, 4), c.rateOf4) << c.step << " " << c.window;
   }
+}
+
+TEST(TimedLoop, RatesInThePeriodsIntegerArithmetic) {
+  struct Case {
+    TimedLoop loop;
+    int32_t calls;
+    double rate;
+  };
+  const Case cases[] = {
+      {{100, 3000}, 4, 133},             // 400 / 3 truncated
+      {{75, 2000}, 15, 562},             // 1125 / 2 truncated
+      {{9, 1000}, 1000, 9000},
+      {{10000, 37}, 1000, 270270270},    // capped after 37 ms: 10^10 / 37, beyond 32 bits
+      {{10000, 1}, 1000, 10000000000.0}, // capped within one tick
+      {{10000, 2000}, 60, 300000},       // the cap reached just at the window's end
+  };
+  for (const Case& c : cases) EXPECT_EQ(TimedRate(c.loop, c.calls), c.rate) << c.loop.count << " " << c.loop.ms;
 }
 
 // Readings in turn from a script; the last one repeats.
@@ -368,6 +396,43 @@ TEST_F(VideoOperations, AMoveToLoopThatCountsNothingLeavesTheLineRateUncorrected
   EXPECT_EQ(block.moveToRate, 0);
   EXPECT_EQ(block.lineRate, 30);
   EXPECT_TRUE(std::isfinite(block.videoScore));
+}
+
+// GetTickCount on a test clock that moves 50 us at every reading: a loop that reaches the cap
+// has taken 10000 readings after its first, 500 ms, whatever its window.
+machine::TestClock* capClock = nullptr;
+int32_t capReadings = 0;
+DWORD TestClockTicks() {
+  capClock->Advance(50000);
+  ++capReadings;
+  return GetTickCount();
+}
+
+TEST_F(VideoOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassed) {
+  machine::TestClock clock(123456789);
+  capClock = &clock;
+  capReadings = 0;
+  machine::SetClockForTesting(&clock);
+  // A one-pixel surface clips nearly everything away, so 70000 iterations take little time.
+  display::Surface tiny(1, 1, kBlank);
+  const HDC dc = gdi::CreateDCForSurface(tiny, {0, 0}, {0, 0, 1, 1});
+  StatRecord block{};
+  RunVideoOperations(dc, tools_, TestClockTicks, block);
+  DeleteDC(dc);
+  machine::SetClockForTesting(nullptr);
+
+  EXPECT_EQ(capReadings, 7 * 10001);
+  EXPECT_EQ(block.blitRate, 80000);  // 10000 x 4 in 0.5 s, not 10000 x 4 / 3
+  EXPECT_EQ(block.ellipseRate, 80000);
+  EXPECT_EQ(block.polygonRate, 80000);
+  EXPECT_EQ(block.rectangleRate, 200000);
+  EXPECT_EQ(block.textRate, 300000);
+  EXPECT_EQ(block.moveToRate, 20000000);
+  EXPECT_DOUBLE_EQ(block.lineRate, 1200000 * (1200000.0 / 20000000 + 1));
+  StatRecord expected = block;
+  ComputeVideoComponents(expected);
+  EXPECT_EQ(block.videoScore, expected.videoScore);
+  EXPECT_EQ(block.videoIndex, INT16_MAX);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "bench/video/video_test_window.h"
 
-#include "bench/tests/measurement_set.h"
-#include "bench/tests/measurement_windows.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/measurement_windows.h"
 #include "kit/frames.h"
 #include "platform/gdi/gdi.h"
 #include "platform/machine/dos.h"

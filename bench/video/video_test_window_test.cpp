@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "bench/tests/measurement_set.h"
-#include "bench/tests/measurement_windows.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/measurement_windows.h"
 #include "bench/video/rand15.h"
 #include "bench/video/video_scores.h"
 #include "platform/display/headless.h"

@@ -1,4 +1,4 @@
-#include "bench/tests/cpu_index.h"
+#include "bench/measure/cpu_index.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
-#include "bench/tests/cpu_steps.h"
-#include "bench/tests/measurement_set.h"
-#include "bench/tests/timing.h"
+#include "bench/measure/cpu_steps.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/timing.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/dos_services.h"
 

@@ -2,7 +2,7 @@
 // shows that the steps really run and are not folded away.
 #include <benchmark/benchmark.h>
 
-#include "bench/tests/cpu_steps.h"
+#include "bench/measure/cpu_steps.h"
 
 namespace {
 

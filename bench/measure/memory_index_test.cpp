@@ -1,4 +1,4 @@
-#include "bench/tests/memory_test.h"
+#include "bench/measure/memory_index.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
-#include "bench/tests/measurement_set.h"
-#include "bench/tests/test_messages.h"
-#include "bench/tests/timing.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/hint_messages.h"
+#include "bench/measure/timing.h"
 #include "platform/kernel/global_heap.h"
 #include "platform/kernel/test_session.h"
 #include "platform/machine/clock.h"

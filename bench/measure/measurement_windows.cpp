@@ -1,4 +1,4 @@
-#include "bench/tests/measurement_windows.h"
+#include "bench/measure/measurement_windows.h"
 
 #include "bench/results/observation_block.h"
 

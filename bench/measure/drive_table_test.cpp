@@ -1,4 +1,4 @@
-#include "bench/tests/drive_table.h"
+#include "bench/measure/drive_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bench/tests/rating.h"
+#include "bench/measure/rating.h"
 
 Rating RateIndex(int16_t index) {
   Rating rating = Rating::Poor;

@@ -1,13 +1,13 @@
-#include "bench/tests/disk_test.h"
+#include "bench/measure/disk_index.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
-#include "bench/tests/drive_table.h"
-#include "bench/tests/measurement_set.h"
-#include "bench/tests/test_messages.h"
+#include "bench/measure/drive_table.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/hint_messages.h"
 #include "platform/kernel/arith16.h"
 #include "platform/kernel/dos_stdio.h"
 #include "platform/kernel/temp_file.h"

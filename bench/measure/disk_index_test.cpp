@@ -1,4 +1,4 @@
-#include "bench/tests/disk_test.h"
+#include "bench/measure/disk_index.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
-#include "bench/tests/measurement_set.h"
-#include "bench/tests/test_messages.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/hint_messages.h"
 #include "platform/kernel/test_home.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/dos.h"

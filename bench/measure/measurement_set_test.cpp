@@ -1,12 +1,12 @@
-#include "bench/tests/measurement_set.h"
+#include "bench/measure/measurement_set.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "bench/tests/measurement_windows.h"
-#include "bench/tests/rating.h"
+#include "bench/measure/measurement_windows.h"
+#include "bench/measure/rating.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "bench/tests/disk_test.h"
-#include "bench/tests/measurement_set.h"
-#include "bench/tests/memory_test.h"
-#include "bench/tests/timing.h"
+#include "bench/measure/disk_index.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/memory_index.h"
+#include "bench/measure/timing.h"
 #include "platform/kernel/layer_config.h"
 #include "platform/kernel/session.h"
 #include "platform/machine/dos_services.h"

@@ -1,4 +1,4 @@
-#include "bench/tests/timing.h"
+#include "bench/measure/timing.h"
 
 #include "platform/kernel/arith16.h"
 #include "platform/machine/dos.h"

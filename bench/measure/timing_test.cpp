@@ -1,4 +1,4 @@
-#include "bench/tests/timing.h"
+#include "bench/measure/timing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "bench/tests/measurement_set.h"
+#include "bench/measure/measurement_set.h"
 
-#include "bench/tests/measurement_windows.h"
+#include "bench/measure/measurement_windows.h"
 #include "platform/kernel/arith16.h"
 
 using arith16::Saturate16;

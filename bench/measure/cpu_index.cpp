@@ -1,12 +1,12 @@
-#include "bench/tests/cpu_index.h"
+#include "bench/measure/cpu_index.h"
 
 #include <algorithm>
 
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
-#include "bench/tests/cpu_steps.h"
-#include "bench/tests/measurement_set.h"
-#include "bench/tests/timing.h"
+#include "bench/measure/cpu_steps.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/timing.h"
 #include "platform/kernel/arith16.h"
 #include "platform/kernel/tick_count.h"
 

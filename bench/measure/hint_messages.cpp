@@ -1,4 +1,4 @@
-#include "bench/tests/test_messages.h"
+#include "bench/measure/hint_messages.h"
 
 TestMessageHooks testMessageHooks;
 
