@@ -11,6 +11,7 @@
 #include "bench/measure/hint_messages.h"
 #include "bench/measure/timing.h"
 #include "kit/kit_state.h"
+#include "kit/message_window.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/tick_count.h"
 #include "platform/kernel/version.h"
@@ -105,6 +106,8 @@ TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, t
   for (UINT i = 0; i < 5; ++i) LoadString(instance, 1202 + i, t.barLabels[i], kHintTextSize);
   for (UINT i = 0; i < 5; ++i) LoadString(instance, 1301 + i, t.messages[i], kHintTextSize);
   mainState.currentHint = t.title;
+  messageWindows = {};
+  messageWindowHost = {&mainState.currentHint, kHintRect, t.title, &mainState.anchorPosition, sharedFont};
   mainState.messageText = nullptr;
   mainState.messageShowing = FALSE;
 
@@ -141,6 +144,7 @@ TMainWindow::~TMainWindow() {
   b = {};
   DeleteObject(sharedFont);
   sharedFont = 0;
+  messageWindowHost = {};
   DeleteObject(charSetBitmap);
   DeleteObject(redCharSetBitmap);
   charSetBitmap = redCharSetBitmap = 0;

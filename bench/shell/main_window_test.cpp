@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
 #include "kit/kit_state.h"
+#include "kit/message_window.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/resources.h"
@@ -868,5 +870,43 @@ TEST_P(Look, BackgroundIsLightGreyInColourAndWhiteInMonochrome) {
 
 INSTANTIATE_TEST_SUITE_P(ForceMono, Look, ::testing::Values(LookCase{"0", kLightGrey, 16}, LookCase{"1", kWhite, 2}),
                          [](const auto& info) { return std::string(info.param.colours == 2 ? "Mono" : "Colour"); });
+
+// The message and entry windows over the real main window, with the program's own artwork;
+// with KESTRUNE_SCREENSHOTS naming a folder, each is also written there as message_kind_N.png.
+TEST_F(MainWindowTest, MessageWindowsShowOnTheMainWindowsBackgroundWithTheirHints) {
+  Start();
+  struct Entry : TMessageWindowClient {
+    std::string InitialComments(TMessageWindow&) override { return "Tower case, 2 drives.\r\nBought 1993."; }
+    int32_t InitialPrice(TMessageWindow&) override { return 1999; }
+  } entry;
+  messageWindows.entryAnchor = {static_cast<int16_t>(origin_.x + 126), static_cast<int16_t>(origin_.y + 46)};
+  mainState.anchorPosition = origin_;
+  const struct {
+    int16_t kind;
+    const char* title;
+    const char* text;
+    UINT hint;
+  } kinds[] = {{kNewStatFileKind, "New Stat File", "", 1244},
+               {kSaveCommentsKind, "Comments", "", 1229},
+               {kMessageKind, "Message", "No Information To Save", 1248},
+               {kSavePriceKind, "Price", "", 1275}};
+  for (const auto& k : kinds) {
+    TMessageWindow* w = OpenMessageWindow(main_, k.title, k.kind, k.text, k.hint, &entry);
+    ASSERT_NE(w, nullptr);
+    Pump();
+    RECT r;
+    GetWindowRect(w->HWindow, &r);
+    EXPECT_EQ(screen_->Screen().At(r.left + 1 + 5, r.top + 20 + 5), kLightGrey) << k.kind;
+    MouseTo(r.left - origin_.x + 120, r.top - origin_.y + 22);
+    EXPECT_STREQ(mainState.currentHint, w->hintText) << k.kind;
+    if (const char* dir = std::getenv("KESTRUNE_SCREENSHOTS")) {
+      EXPECT_TRUE(screen_->Screenshot(std::string(dir) + "/message_kind_" + std::to_string(k.kind) + ".png"));
+    }
+    SendMessage(w->HWindow, WM_COMMAND, kMessageOkId, 0);
+    Pump();
+    EXPECT_FALSE(messageWindows.kindOpen[k.kind]);
+    EXPECT_EQ(mainState.currentHint, shellTexts.title);
+  }
+}
 
 }  // namespace
