@@ -2,6 +2,8 @@
 
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
+#include "bench/shell/about_box.h"
+#include "bench/shell/options_dialog.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/settings.h"
 #include "bench/shell/startup.h"
@@ -233,9 +235,29 @@ void TMainWindow::WMMove(TMessage& msg) {
   DefWndProc(msg);
 }
 
+template <class T>
+void TMainWindow::OpenSecondary(SecondaryWindow slot, const char* title) {
+  const SecondaryWindowSlot& open = mainState.windows[slot];
+  if (open.open) {
+    if (open.window && open.window->HWindow) SetFocus(open.window->HWindow);
+    return;
+  }
+  TApplication* app = TApplication::Current();
+  if (!app) return;
+  mainState.anchorPosition = mainState.clientOrigin;
+  // The window marks itself open while it exists; one that cannot be made is gone again.
+  app->MakeWindow(std::make_unique<T>(this, title));
+}
+
 void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
   (void)fromSystemMenu;
   switch (id) {
+    case CM_ABOUT:
+      OpenSecondary<TAboutBox>(kAboutWindow, "About Kestrune");
+      break;
+    case CM_OPTIONS:
+      OpenSecondary<TOptionsDialog>(kOptionsWindow, "Kestrune Options");
+      break;
     case CM_HELP:
       if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTENTS, 0)) ShowMessage(shellTexts.messages[4]);
       break;

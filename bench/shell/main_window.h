@@ -119,6 +119,9 @@ class TMainWindow : public TWindow {
   // The command of a button or of a system-menu item.
   void Command(UINT id, BOOL fromSystemMenu);
 
+  // The five LED displays made again in place, so that they draw in the current colour mode.
+  void RecreateLedDisplays();
+
   std::array<TBitmapButton*, 13> buttons{};
   std::array<TLedDisplay*, 5> leds{};
 
@@ -126,4 +129,8 @@ class TMainWindow : public TWindow {
   void PaintIcon(HDC dc);
   void PaintNormal(HDC dc);
   void CreateControls();
+  void CreateLedDisplay(int16_t row);
+  // A secondary window of `slot`: focused when open, else made with the main window as parent.
+  template <class T>
+  void OpenSecondary(SecondaryWindow slot, const char* title);
 };

@@ -148,8 +148,27 @@ void TMainWindow::CreateControls() {
     const ButtonPlace& b = kRowButtons[row];
     buttons[next++] = NewChild<TBitmapButton>(static_cast<int16_t>(b.id), "", b.x, b.y, b.w, b.h, FALSE,
                                               NULL_HANDLE, b.up, b.down, b.hint, &mainState.currentHint, hintRect);
-    leds[row] = NewChild<TLedDisplay>(static_cast<int16_t>(37 + 38 * row), static_cast<int16_t>(242), static_cast<int16_t>(4),
-                                      0, kLedHints[row], &mainState.currentHint, hintRect);
+    CreateLedDisplay(row);
+  }
+}
+
+void TMainWindow::CreateLedDisplay(int16_t row) {
+  leds[row] = NewChild<TLedDisplay>(static_cast<int16_t>(37 + 38 * row), static_cast<int16_t>(242), static_cast<int16_t>(4),
+                                    0, kLedHints[row], &mainState.currentHint, kHintRect);
+}
+
+void TMainWindow::RecreateLedDisplays() {
+  if (!mainState.controlsCreated) return;
+  for (int16_t row = 0; row < 5; ++row) {
+    if (leds[row]) {
+      // The hint line must not point into a display that goes.
+      if (mainState.currentHint == leds[row]->hintText) {
+        mainState.currentHint = shellTexts.title;
+        InvalidateRect(HWindow, &kHintRect, TRUE);
+      }
+      DeleteChild(leds[row]);
+    }
+    CreateLedDisplay(row);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "bench/shell/scheduler.h"
 
 #include "bench/results/review_state.h"
+#include "bench/shell/about_box.h"
 #include "bench/shell/cpu_test_settings.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/settings.h"
@@ -132,6 +133,7 @@ void RunIdleAction(TMainWindow& mainWindow) {
       // Erased, so that the hint's black glyphs are not combined with the red message.
       InvalidateRect(hwnd, &kHintRect, TRUE);
     }
+    if (benchSettings.waveLogo) InvalidateAboutPicture();
     if (IsIconic(hwnd)) {
       if (!mainState.iconFrame) {
         mainState.iconFrame = TRUE;
