@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/measure/cpu_index.h"
+#include "bench/measure/clock_seams.h"
 #include "bench/results/observation_block.h"
 #include "bench/shell/bench_app.h"
 #include "bench/shell/main_window.h"
@@ -51,7 +51,7 @@ class InfoWindows : public ::testing::Test {
     scheduler = {};
     mainState = {};
     runningClock = &clock_;
-    cpuTestHooks.loopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2); };
+    measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2); };
     scanTrace.clear();
     cursorInScan = 0;
     biosScanStarted = [] {
@@ -65,7 +65,7 @@ class InfoWindows : public ::testing::Test {
     session_.reset();
     machine::SetClockForTesting(nullptr);
     machine::SetFirmwareForTesting(nullptr);
-    cpuTestHooks.loopRan = nullptr;
+    measureClockSeams = MeasureClockSeams{};
     biosScanStarted = nullptr;
     home_.reset();
   }
