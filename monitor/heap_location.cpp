@@ -1,10 +1,10 @@
 #include "monitor/resources.h"
-#include "monitor/seams.h"
 #include "monitor/startup_facts.h"
 #include "platform/kernel/global_heap.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/selector.h"
 #include "platform/toolhelp/toolhelp.h"
+#include "platform/user/user.h"
 
 HeapLocation heapLocation{};
 
@@ -78,11 +78,11 @@ void LocateHeaps() {
   }
 
   if (loc.menuHeap == 0 && loc.stringHeap == 0) {
-    ShowErrorBox("Could not find Win 3.1 Heaps!");
+    MessageBox(0, "Could not find Win 3.1 Heaps!", "Error", MB_ICONHAND);
     loc.heapsAvailable = false;
   } else {
-    if (loc.menuHeap == 0) ShowErrorBox("Could not find Menu Heap!");
-    if (loc.stringHeap == 0) ShowErrorBox("Could not find String Heap!");
+    if (loc.menuHeap == 0) MessageBox(0, "Could not find Menu Heap!", "Error", MB_ICONHAND);
+    if (loc.stringHeap == 0) MessageBox(0, "Could not find String Heap!", "Error", MB_ICONHAND);
     loc.heapsAvailable = true;
   }
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-using monitor_testing::recorded;
 using HeapSearch = monitor_testing::MonitorTest;
 
 HGLOBAL HandleOf(WORD selector) { return LOWORD(GlobalHandle(selector)); }
@@ -62,13 +61,13 @@ TEST_P(LocateHeapsTest, FindsTheSessionsHeapsByTheirContents) {
   if (c.menuRecord) MenuRecordAt(c.recordShift);
   SystemMenuTexts(c.aboutText);
 
-  LocateHeaps();
+  std::vector<std::string> boxes = ErrorBoxesOf(LocateHeaps);
 
   kernel::SystemHeapSelectors heaps = kernel::SystemHeaps();
   EXPECT_EQ(heapLocation.menuHeap, c.expectMenu ? HandleOf(heaps.menu) : 0);
   EXPECT_EQ(heapLocation.stringHeap, c.expectString ? HandleOf(heaps.string) : 0);
   EXPECT_EQ(heapLocation.heapsAvailable, c.expectMenu || c.expectString);
-  EXPECT_EQ(recorded().errorBoxes, c.reports);
+  EXPECT_EQ(boxes, c.reports);
 }
 
 const std::string kAbout = "&About Kestrune SRM";
@@ -101,11 +100,11 @@ TEST_F(HeapSearch, FirstMatchingItemClassifiesTheBlock) {
   p[5] = 0x55;
   ASSERT_NE(kernel::NewMenuText(kAboutItemText), 0);
 
-  LocateHeaps();
+  std::vector<std::string> boxes = ErrorBoxesOf(LocateHeaps);
   EXPECT_EQ(heapLocation.menuHeap, HandleOf(strings));
   EXPECT_EQ(heapLocation.stringHeap, 0);
   EXPECT_TRUE(heapLocation.heapsAvailable);
-  EXPECT_EQ(recorded().errorBoxes, std::vector<std::string>{"Could not find String Heap!"});
+  EXPECT_EQ(boxes, std::vector<std::string>{"Could not find String Heap!"});
 }
 
 TEST_F(HeapSearch, OnlyUsersOwnSeparateHeapsAreSearched) {
@@ -125,10 +124,10 @@ TEST_F(HeapSearch, OnlyUsersOwnSeparateHeapsAreSearched) {
   ASSERT_TRUE(LocalInit(own, 0, 4095));
   putText(own);
 
-  LocateHeaps();
+  std::vector<std::string> boxes = ErrorBoxesOf(LocateHeaps);
   EXPECT_EQ(heapLocation.stringHeap, 0);
   EXPECT_FALSE(heapLocation.heapsAvailable);
-  EXPECT_EQ(recorded().errorBoxes, std::vector<std::string>{"Could not find Win 3.1 Heaps!"});
+  EXPECT_EQ(boxes, std::vector<std::string>{"Could not find Win 3.1 Heaps!"});
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ class TMonitorWindow : public TWindow {
   void ToggleHistoryView();
   // Sets the LED displays to the free amounts (a sample's step).
   void SetLedDisplays();
-  // Connects the sampling cycle's hooks to this window.
-  void ConnectSeams();
+  // Made: samples ask this window for their repaints from now on.
+  void SetupWindow() override;
 
   bool historyAllocated = false;
 
@@ -70,6 +70,7 @@ class TMonitorWindow : public TWindow {
  private:
   void RefreshWindowAttributes();
   void ResizeWindow(int16_t width, int16_t height);
+  void CreateButtonStrip(const struct StripButton* strip, size_t n, int16_t w, int16_t h);
   void CreateSmallButtons();
   void CreateLargeButtons();
   void DeleteButtons();
@@ -79,5 +80,8 @@ class TMonitorWindow : public TWindow {
   void PaintLargeFrame(HDC dc, HDC memDC, const struct PaintTools& tools);
 };
 
-// The main window object while it exists (the hooks of the sampling cycle reach it so).
+// The main window object while it exists.
 extern TMonitorWindow* monitorMainWindow;
+
+// A sample's step: the large window's LED displays, when they exist, show the free amounts.
+void UpdateLedDisplays();

@@ -11,7 +11,6 @@
 #include "monitor/main_window.h"
 #include "monitor/monitor_app.h"
 #include "monitor/sampling.h"
-#include "monitor/seams.h"
 #include "monitor/window_state.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/local_heap.h"
@@ -35,7 +34,6 @@ struct WindowBench {
     session = kernel::Session::Open(o, nullptr);
     kernel::Session::MakeCurrent(session.get());
     user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));
-    monitorSeams = MonitorSeams{};
     app = std::make_unique<TMonitorApp>("SRM", NULL_HANDLE, NULL_HANDLE, nullptr, SW_SHOWNORMAL);
     app->InitInstance();
     Pump();

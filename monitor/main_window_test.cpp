@@ -18,19 +18,10 @@
 
 namespace {
 
-using monitor_testing::recorded;
-
 class MonitorWindowTest : public monitor_testing::MonitorTest {
  protected:
-  void SetUp() override {
-    MonitorTest::SetUp();
-    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
-    screen_ = d.get();
-    user::InstallDisplayForTesting(std::move(d));
-  }
   void TearDown() override {
     app_.reset();
-    user::ResetForTesting();
     MonitorTest::TearDown();
   }
   void Start(int16_t cmdShow = SW_SHOWNORMAL) {
@@ -40,7 +31,8 @@ class MonitorWindowTest : public monitor_testing::MonitorTest {
     window_ = static_cast<TMonitorWindow*>(app_->MainWindow.get());
     ASSERT_NE(window_, nullptr);
     Pump();
-    app_->IdleAction();  // the first idle call: heaps located, first sample
+    // The first idle call: heaps located, first sample.
+    firstIdleBoxes_ = ErrorBoxesOf([&] { app_->IdleAction(); });
     Pump();
   }
   void Pump() {
@@ -87,8 +79,8 @@ class MonitorWindowTest : public monitor_testing::MonitorTest {
     EXPECT_TRUE(IsZoomed(window_->HWindow));
   }
 
-  display::HeadlessDisplay* screen_ = nullptr;
   std::unique_ptr<TMonitorApp> app_;
+  std::vector<std::string> firstIdleBoxes_;
   TMonitorWindow* window_ = nullptr;
 };
 
@@ -116,7 +108,7 @@ TEST_F(MonitorWindowTest, StartsSmallAtTheSettingsPlaceWithTheMenuItemsAndFindsT
   EXPECT_TRUE(heapLocation.heapsAvailable);
   EXPECT_NE(heapLocation.stringHeap, 0);
   EXPECT_NE(heapLocation.menuHeap, 0);
-  EXPECT_TRUE(recorded().errorBoxes.empty());
+  EXPECT_TRUE(firstIdleBoxes_.empty());
   EXPECT_EQ(historyStore.graphIndex, 2);  // the first sample came at the first idle call
 }
 
@@ -247,11 +239,33 @@ TEST_F(MonitorWindowTest, WindowsThreeZeroHasNoMenuAndStringRowsAndNoHeapSearch)
   Start();
   EXPECT_FALSE(windows31);
   EXPECT_FALSE(heapLocation.heapsAvailable);
-  EXPECT_TRUE(recorded().errorBoxes.empty());
+  EXPECT_TRUE(firstIdleBoxes_.empty());
   Command(SC_MAXIMIZE);
   EXPECT_TRUE(monitorDisplay.ledsCreated);
   EXPECT_EQ(window_->leds[2] != nullptr, true);
   EXPECT_EQ(window_->leds[3], nullptr);
+}
+
+TEST_F(MonitorWindowTest, AnIconWithAnAlarmBeepsAtEverySampleAndAsksForItsBellSquare) {
+  Start();
+  Command(SC_MINIMIZE);
+  ASSERT_TRUE(IsIconic(window_->HWindow));
+  monitorSettings.gdiHeapAlarm = 0;  // any GDI use alarms
+  const uint32_t bells = Bells();
+  for (uint32_t n = 1; n <= 2; ++n) {
+    ValidateRect(window_->HWindow, nullptr);
+    sampling.forceSample = true;
+    app_->IdleAction();
+    EXPECT_TRUE(sampling.alarmActive);
+    EXPECT_EQ(Bells(), bells + n);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(window_->HWindow, &update, FALSE));
+    EXPECT_LE(update.left, 12);
+    EXPECT_LE(update.top, 12);
+    EXPECT_GE(update.right, 24);
+    EXPECT_GE(update.bottom, 24);
+    Pump();
+  }
 }
 
 TEST_F(MonitorWindowTest, QuitItemClosesTheWindow) {

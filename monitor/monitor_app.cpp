@@ -6,15 +6,9 @@
 #include "monitor/monitor_settings.h"
 #include "monitor/resources.h"
 #include "monitor/sampling.h"
-#include "monitor/seams.h"
 #include "monitor/startup_facts.h"
 #include "monitor/window_state.h"
 #include "platform/kernel/tick_count.h"
-
-void ConnectErrorBox() {
-  monitorSeams.errorBox = [](LPCSTR text) { MessageBox(0, text, "Error", MB_ICONHAND); };
-  monitorSeams.beep = [](UINT type) { MessageBeep(type); };
-}
 
 void TMonitorApp::InitMainWindow() {
   MainWindow = std::make_unique<TMonitorWindow>(nullptr, Name.c_str());
@@ -25,7 +19,7 @@ void TMonitorApp::InitInstance() {
   InitMainWindow();
   auto* window = static_cast<TMonitorWindow*>(MainWindow.get());
   if (!window->historyAllocated) {
-    ShowErrorBox("Insufficient Memory for the History");
+    MessageBox(0, "Insufficient Memory for the History", "Error", MB_ICONHAND);
     MainWindow.reset();
     Status = EM_INVALIDMAINWINDOW;
     return;
@@ -35,7 +29,6 @@ void TMonitorApp::InitInstance() {
     Status = EM_INVALIDMAINWINDOW;
   } else {
     HWND hwnd = window->HWindow;
-    window->ConnectSeams();
     RECT r;
     GetWindowRect(hwnd, &r);
     if (r.right - r.left > SmallOuterWidth()) {
@@ -70,7 +63,6 @@ void TMonitorApp::InitInstance() {
 void TMonitorApp::IdleAction() { MonitorIdleAction(); }
 
 int16_t RunMonitor(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int16_t nCmdShow) {
-  ConnectErrorBox();
   if (RefuseSecondInstance(hPrevInstance)) return 0;
   TMonitorApp app("SRM", hInstance, hPrevInstance, lpCmdLine, nCmdShow);
   app.Run();

@@ -12,8 +12,5 @@ class TMonitorApp : public TApplication {
   void IdleAction() override;
 };
 
-// MessageBox(0, text, "Error", MB_ICONHAND) for the monitor's error reports.
-void ConnectErrorBox();
-
 // The program entry's work: refuses a second instance, else runs TMonitorApp "SRM".
 int16_t RunMonitor(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int16_t nCmdShow);

@@ -14,7 +14,6 @@
 
 namespace {
 
-using monitor_testing::recorded;
 using Measure = monitor_testing::MonitorTest;
 
 struct ShareCase {

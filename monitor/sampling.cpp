@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "monitor/accounting.h"
 #include "monitor/history.h"
+#include "monitor/log_file.h"
 #include "monitor/monitor_settings.h"
-#include "monitor/seams.h"
+#include "monitor/main_window.h"
 #include "monitor/startup_facts.h"
 #include "platform/kernel/tick_count.h"
 #include "platform/machine/clock.h"
+#include "platform/user/user.h"
 
 SamplingState sampling{};
 MonitorDisplay monitorDisplay{};
@@ -16,7 +19,9 @@ MonitorDisplay monitorDisplay{};
 namespace {
 
 void RequestRepaint(int16_t left, int16_t top, int16_t right, int16_t bottom) {
-  if (monitorSeams.requestRepaint) monitorSeams.requestRepaint(RECT{left, top, right, bottom});
+  if (monitorDisplay.mainWindow == 0) return;
+  RECT r{left, top, right, bottom};
+  InvalidateRect(monitorDisplay.mainWindow, &r, TRUE);
 }
 
 // Rows 3 and 4 exist only with the Menu and String heaps.
@@ -70,7 +75,7 @@ bool EvaluateAlarm() {
                          static_cast<int32_t>(m.globalMemoryAlarm) > s[ResourceKind::System].freeAmount ||
                          s[ResourceKind::Menu].percentUsed > m.menuHeapAlarm ||
                          s[ResourceKind::String].percentUsed > m.stringHeapAlarm;
-  if (sampling.alarmActive && m.alarmEnabled != 0 && monitorSeams.beep) monitorSeams.beep(3);
+  if (sampling.alarmActive && m.alarmEnabled != 0) MessageBeep(3);
   return sampling.alarmActive;
 }
 
@@ -80,7 +85,7 @@ void MonitorIdleAction() {
     sampling.forceSample = true;
     ReadMemoryTotals();
     if (windows31) LocateHeaps();
-    if (monitorSeams.startAccounting) monitorSeams.startAccounting();
+    StartAccounting();
   }
 
   DWORD now = GetTickCount();
@@ -90,7 +95,9 @@ void MonitorIdleAction() {
   }
 
   if (monitorSettings.floatOnTop != 0 && !windows31 && IntervalElapsed(GetTickCount(), sampling.lastFloatTime, 500)) {
-    if (monitorSeams.bringToTop) monitorSeams.bringToTop();
+    if (monitorDisplay.mainWindow != 0) {
+      SetWindowPos(monitorDisplay.mainWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    }
     sampling.lastFloatTime = GetTickCount();
   }
 }
@@ -104,7 +111,7 @@ void TakeSample() {
   MeasureResources();
 
   AccountingFigures accounting{};
-  if (monitorSettings.resourceAccounting != 0 && monitorSeams.accountingStep) monitorSeams.accountingStep(&accounting);
+  if (monitorSettings.resourceAccounting != 0) AccountingStep(&accounting);
 
   // The gauge rows whose free amount moved.
   RECT rows[kResourceKinds];
@@ -129,11 +136,10 @@ void TakeSample() {
         RequestRepaint(x, d.graphTop, static_cast<int16_t>(x + 19), static_cast<int16_t>(d.graphTop + 12));
       }
     }
-    if (!d.fullRepaintPending && monitorSeams.paintMiniBars) monitorSeams.paintMiniBars();
   }
 
   for (int16_t k = 0; k < kResourceKinds; ++k) s.previousFree[k] = s.kind[k].freeAmount;
-  if (d.ledsCreated && monitorSeams.setLedDisplays) monitorSeams.setLedDisplays();
+  if (d.ledsCreated) UpdateLedDisplays();
   sampling.lastSampleTime = GetTickCount();
 
   int16_t edgeLeft = static_cast<int16_t>(d.graphLeft + d.graphWidth - 1);
@@ -198,12 +204,12 @@ void TakeSample() {
   }
 
   EvaluateAlarm();
-  if (monitorSeams.mainIconic && monitorSeams.mainIconic() && sampling.alarmActive) RequestRepaint(12, 12, 24, 24);
-  if (monitorSeams.aboutBoxSample) monitorSeams.aboutBoxSample();
+  if (d.mainWindow != 0 && IsIconic(d.mainWindow) && sampling.alarmActive) RequestRepaint(12, 12, 24, 24);
 
-  if (monitorSettings.logfileActive != 0 && monitorSeams.appendLogEntry) {
+  if (monitorSettings.logfileActive != 0) {
     int32_t used[kResourceKinds];
     for (int16_t k = 0; k < kResourceKinds; ++k) used[k] = detail.usedAmount[k][slot];
-    monitorSeams.appendLogEntry(sampleTime, used);
+    AppendLogEntry(sampleTime, used);
   }
+
 }

@@ -19,6 +19,7 @@ struct SamplingState {
 // The main window's display state and layout (set by the window whenever its state changes),
 // and the graph columns a sample asks the next paint to draw.
 struct MonitorDisplay {
+  HWND mainWindow;  // 0 until the main window is made
   int16_t displayState;  // 0 iconic, 1 small, 2 large
   bool historyView;
   bool fullRepaintPending;
@@ -26,6 +27,13 @@ struct MonitorDisplay {
   int16_t rowLeft, rowTop, rowHeight, rowGap, barWidth, barExtra;
   int16_t graphLeft, graphTop, graphWidth, graphHeight;
   int16_t graphPosition, graphFrom, graphTo;
+};
+
+// The results of the accounting step of a sample, as the history stores them.
+struct AccountingFigures {
+  int16_t gdiItemCount;
+  char firstStarted[9];
+  char firstEnded[9];
 };
 
 extern SamplingState sampling;

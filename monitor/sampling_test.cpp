@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor/accounting.h"
 #include "monitor/monitor_test_support.h"
 #include "platform/kernel/local_heap.h"
 #include "platform/kernel/system_heaps.h"
@@ -13,8 +14,6 @@
 #include "platform/machine/clock.h"
 
 namespace {
-
-using monitor_testing::recorded;
 
 struct IntervalCase {
   const char* name;
@@ -56,12 +55,22 @@ struct AlarmCase {
 };
 void PrintTo(const AlarmCase& c, std::ostream* os) { *os << c.name; }
 
-class Alarm : public ::testing::TestWithParam<AlarmCase> {
+// The beep is the headless screen's bell.
+class BellTest {
  protected:
-  void SetUp() override {
+  BellTest() {
     monitor_testing::ResetMonitorRecords();
-    monitorSettings = MonitorSettings{1, 0, 1, 1, 0, 2, 300, 80, 80, 80, 80, 50, 50};
+    auto d = std::make_unique<display::HeadlessDisplay>(64, 64);
+    screen_ = d.get();
+    user::InstallDisplayForTesting(std::move(d));
   }
+  ~BellTest() { user::ResetForTesting(); }
+  display::HeadlessDisplay* screen_;
+};
+
+class Alarm : public ::testing::TestWithParam<AlarmCase>, protected BellTest {
+ protected:
+  void SetUp() override { monitorSettings = MonitorSettings{1, 0, 1, 1, 0, 2, 300, 80, 80, 80, 80, 50, 50}; }
 };
 
 TEST_P(Alarm, EachThresholdIsStrict) {
@@ -75,7 +84,7 @@ TEST_P(Alarm, EachThresholdIsStrict) {
 
   EXPECT_EQ(EvaluateAlarm(), c.alarm);
   EXPECT_EQ(sampling.alarmActive, c.alarm);
-  EXPECT_EQ(recorded().beeps, c.alarm ? std::vector<UINT>{3} : std::vector<UINT>{});
+  EXPECT_EQ(screen_->BellCount(), c.alarm ? 1u : 0u);
   bool anyKind = false;
   for (int16_t k = 0; k < kResourceKinds; ++k) anyKind = anyKind || KindBeyondThreshold(static_cast<ResourceKind>(k));
   EXPECT_EQ(anyKind, c.alarm);
@@ -95,15 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
                       AlarmCase{"NegativeMemoryThreshold", 0, 10, 10, 0, 0, -25536, false}),
     [](const ::testing::TestParamInfo<AlarmCase>& info) { return std::string(info.param.name); });
 
-TEST(AlarmBeep, DisabledAlarmStillMarksButDoesNotBeep) {
-  monitor_testing::ResetMonitorRecords();
+class AlarmBeep : public ::testing::Test, protected BellTest {};
+
+TEST_F(AlarmBeep, DisabledAlarmStillMarksButDoesNotBeep) {
   monitorSettings = MonitorSettings{0, 0, 1, 1, 0, 2, 300, 80, 80, 80, 80, 50, 50};
   resourceSample[ResourceKind::Gdi].percentUsed = 95;
   resourceSample[ResourceKind::System].freeAmount = 5000;
   EXPECT_TRUE(EvaluateAlarm());
   EXPECT_TRUE(KindBeyondThreshold(ResourceKind::Gdi));
   EXPECT_FALSE(KindBeyondThreshold(ResourceKind::User));
-  EXPECT_TRUE(recorded().beeps.empty());
+  EXPECT_EQ(screen_->BellCount(), 0u);
 }
 
 // The cycle on a private session, with a test clock and the small layout of the main window.
@@ -154,23 +164,33 @@ class Cycle : public monitor_testing::MonitorTest {
 
 TEST_F(Cycle, FirstIdleCallLocatesTheHeapsAndSamplesAtOnce) {
   BuildSystemMenu();
-  static int accountingStarts;
-  accountingStarts = 0;
-  monitorSeams.startAccounting = [] { ++accountingStarts; };
-  monitorSettings.resourceAccounting = 0;  // the start-up lists are made whatever the setting
-  MonitorIdleAction();
-  MonitorIdleAction();
-  EXPECT_EQ(accountingStarts, 1);
+  // The start-up task list is made whatever the accounting setting.
+  monitorSettings.resourceAccounting = 0;
+  std::string error;
+  auto other = kernel::Session::Open(options_, &error);
+  ASSERT_TRUE(other) << error;
+  kernel::Session::TaskStart start;
+  ASSERT_TRUE(other->StartTask("CLOCK", "C:\\CLOCK.EXE", &start));
+  kernel::Session::MakeCurrent(session_.get());
+  std::vector<std::string> boxes = ErrorBoxesOf([] {
+    MonitorIdleAction();
+    MonitorIdleAction();
+  });
   EXPECT_FALSE(sampling.firstIdle);
   EXPECT_GT(memoryTotals.totalK, 0);
   EXPECT_TRUE(heapLocation.heapsAvailable);
   EXPECT_NE(heapLocation.stringHeap, 0);
-  EXPECT_TRUE(recorded().errorBoxes.empty());
+  EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(historyStore.graphIndex, 2);
   EXPECT_EQ(historyStore.percentIndex, 2);
   EXPECT_EQ(sampling.lastSampleTime, 1000u);
   EXPECT_GT(resourceSample[ResourceKind::String].usedAmount, 0);
   EXPECT_STREQ(historyStore.detail->time[1], "13:05:09");
+  EXPECT_EQ(currentTasks.n, 1);
+  EXPECT_STREQ(currentTasks.name[0], "CLOCK");
+  EXPECT_GT(GdiItemCount(), 0);
+  other.reset();
+  kernel::Session::MakeCurrent(session_.get());
 }
 
 TEST_F(Cycle, SamplesFollowTestSecondsAndStopWhileReplaying) {
@@ -264,17 +284,22 @@ TEST_F(Cycle, SlotsHoldAccountingResultsOrTheOffMarks) {
   EXPECT_STREQ(historyStore.detail->started[1], "Resource");
   EXPECT_STREQ(historyStore.detail->ended[1], "Acct Off");
 
+  // With accounting on, a program started since holds the slot's first started entry.
   monitorSettings.resourceAccounting = 1;
-  monitorSeams.accountingStep = [](AccountingFigures* f) {
-    f->gdiItemCount = 412;
-    std::strcpy(f->firstStarted, "MYAPP");
-    std::strcpy(f->firstEnded, "");
-  };
+  std::string error;
+  auto other = kernel::Session::Open(options_, &error);
+  ASSERT_TRUE(other) << error;
+  kernel::Session::TaskStart start;
+  ASSERT_TRUE(other->StartTask("MYAPP", "C:\\MYAPP.EXE", &start));
+  kernel::Session::MakeCurrent(session_.get());
   sampling.forceSample = true;
   MonitorIdleAction();
-  EXPECT_EQ(historyStore.detail->gdiItemCount[2], 412);
+  EXPECT_EQ(historyStore.detail->gdiItemCount[2], GdiItemCount());
+  EXPECT_GT(historyStore.detail->gdiItemCount[2], 0);
   EXPECT_STREQ(historyStore.detail->started[2], "MYAPP");
   EXPECT_STREQ(historyStore.detail->ended[2], "");
+  other.reset();
+  kernel::Session::MakeCurrent(session_.get());
 }
 
 TEST_F(Cycle, OnWindows30MenuAndStringUsedAmountsAreStoredAsZero) {
@@ -283,78 +308,67 @@ TEST_F(Cycle, OnWindows30MenuAndStringUsedAmountsAreStoredAsZero) {
   ASSERT_TRUE(AllocateHistory());
   PrepareFirstIdle();
   resourceSample[ResourceKind::Menu].usedAmount = 777;  // never measured here, not stored
-  MonitorIdleAction();
+  std::vector<std::string> boxes = ErrorBoxesOf(MonitorIdleAction);
   EXPECT_FALSE(heapLocation.heapsAvailable);
-  EXPECT_TRUE(recorded().errorBoxes.empty());  // the heaps are not looked for at all
+  EXPECT_TRUE(boxes.empty());  // the heaps are not looked for at all
   EXPECT_EQ(historyStore.detail->usedAmount[KindIndex(ResourceKind::Menu)][1], 0);
   EXPECT_GT(historyStore.detail->usedAmount[KindIndex(ResourceKind::Gdi)][1], 0);
 }
 
 TEST_F(Cycle, CurrentViewRepaintsOnlyRowsWhoseFreeAmountMoved) {
-  MonitorIdleAction();  // first sample: every shown row changed from zero
-  EXPECT_EQ(recorded().repaints.size(), 3u);
-  EXPECT_EQ(recorded().repaints[1], (RECT{5, 41, 105, 55}));
+  MakeRepaintTarget();
+  MonitorIdleAction();  // first sample: every shown row changed from zero, rows 0..2
+  EXPECT_EQ(TakeUpdateRect(), (RECT{5, 23, 105, 73}));
 
-  recorded().repaints.clear();
   GrowGdi();
   sampling.forceSample = true;
   MonitorIdleAction();
-  EXPECT_EQ(recorded().repaints, std::vector<RECT>{(RECT{5, 41, 105, 55})});
+  EXPECT_EQ(TakeUpdateRect(), (RECT{5, 41, 105, 55}));  // GDI's row alone
 }
 
 TEST_F(Cycle, LargeHistoryViewAsksForTheNewestColumns) {
   BuildSystemMenu();
   LargeLayout();
   monitorDisplay.historyView = true;
-  monitorDisplay.ledsCreated = true;
+  MakeRepaintTarget();
   MonitorIdleAction();
-  // The restart's right-edge strip, then columns 0..2 (graphPosition 2).
-  std::vector<RECT> expected = {RECT{279, 37, 281, 237}, RECT{39, 37, 42, 237}};
-  EXPECT_EQ(recorded().repaints, expected);
+  // The restart's right-edge strip (279..281) and columns 0..2 (graphPosition 2, 39..42).
+  EXPECT_EQ(TakeUpdateRect(), (RECT{39, 37, 281, 237}));
   EXPECT_EQ(monitorDisplay.graphPosition, 2);
   EXPECT_EQ(monitorDisplay.graphFrom, 1);
   EXPECT_EQ(monitorDisplay.graphTo, 2);
-  EXPECT_EQ(recorded().ledUpdates, 1);
 
   for (int n = 0; n < 5; ++n) {
+    TakeUpdateRect();
     sampling.forceSample = true;
     MonitorIdleAction();
   }
   EXPECT_EQ(monitorDisplay.graphPosition, 7);
   EXPECT_EQ(monitorDisplay.graphFrom, 4);
   EXPECT_EQ(monitorDisplay.graphTo, 7);
-  EXPECT_EQ(recorded().repaints.back(), (RECT{44, 37, 47, 237}));
+  EXPECT_EQ(TakeUpdateRect(), (RECT{44, 37, 47, 237}));
 }
 
-TEST_F(Cycle, SmallHistoryViewPaintsTheMiniBarsUnlessAFullRepaintIsDue) {
+TEST_F(Cycle, SmallHistoryViewRepaintsTheMiniBarsAndColumnsUnlessAFullRepaintIsDue) {
   monitorDisplay.historyView = true;
+  MakeRepaintTarget();
   MonitorIdleAction();
-  EXPECT_EQ(recorded().miniBarPaints, 1);
-  // Mini bars of the three shown kinds, then the percent ring's restart strip and the columns.
-  std::vector<RECT> expected = {RECT{6, 23, 25, 35}, RECT{26, 23, 45, 35}, RECT{46, 23, 65, 35},
-                                RECT{104, 23, 106, 109}, RECT{5, 23, 8, 109}};
-  EXPECT_EQ(recorded().repaints, expected);
+  // Mini bars of the three shown kinds (6..65, 23..35), the percent ring's restart strip
+  // (104..106) and the columns (5..8, 23..109).
+  EXPECT_EQ(TakeUpdateRect(), (RECT{5, 23, 106, 109}));
   EXPECT_EQ(monitorDisplay.graphPosition, 2);
 
-  monitorDisplay.fullRepaintPending = true;
-  recorded().repaints.clear();
+  GrowGdi();
   sampling.forceSample = true;
   MonitorIdleAction();
-  EXPECT_EQ(recorded().miniBarPaints, 1);
-  EXPECT_TRUE(recorded().repaints.empty());
-}
+  EXPECT_EQ(TakeUpdateRect(), (RECT{6, 23, 45, 109}));  // GDI's mini bar (26..45) and columns 6..9 before
 
-TEST_F(Cycle, AnIconWithAnAlarmAsksForItsBellSquare) {
-  monitorSettings.gdiHeapAlarm = 0;  // any GDI use alarms
-  monitorDisplay.displayState = 0;
-  monitorSeams.mainIconic = [] { return TRUE; };
-  MonitorIdleAction();
-  EXPECT_TRUE(sampling.alarmActive);
-  EXPECT_EQ(recorded().beeps, std::vector<UINT>{3});
-  EXPECT_EQ(recorded().repaints.back(), (RECT{12, 12, 24, 24}));
+  // A full repaint is already due: only the mini bars of the kinds that moved.
+  monitorDisplay.fullRepaintPending = true;
+  GrowGdi();
   sampling.forceSample = true;
   MonitorIdleAction();
-  EXPECT_EQ(recorded().beeps, (std::vector<UINT>{3, 3}));  // again at every sample
+  EXPECT_EQ(TakeUpdateRect(), (RECT{26, 23, 45, 35}));
 }
 
 TEST_F(Cycle, FloatOnTopRefreshesEveryHalfSecondBeforeWindows31) {
@@ -362,22 +376,28 @@ TEST_F(Cycle, FloatOnTopRefreshesEveryHalfSecondBeforeWindows31) {
   FreeHistory();
   ASSERT_TRUE(AllocateHistory());
   PrepareFirstIdle();
-  static int raised;
-  raised = 0;
-  monitorSeams.bringToTop = [] { ++raised; };
+  // The monitor's window under another one; each refresh brings it back on top.
+  HWND monitor = MakeRepaintTarget(100, 100);
+  HWND other = CreateWindow("MonitorTestTarget", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  auto raisedSinceCovered = [&] {
+    bool raised = WindowFromPoint(POINT{50, 50}) == monitor;
+    SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return raised;
+  };
+  ASSERT_FALSE(raisedSinceCovered());
   sampling.lastFloatTime = GetTickCount() - 2000;
   MonitorIdleAction();
-  EXPECT_EQ(raised, 1);
+  EXPECT_TRUE(raisedSinceCovered());
   clock_.Advance(500ull * 1000000u);
   MonitorIdleAction();
-  EXPECT_EQ(raised, 1);
+  EXPECT_FALSE(raisedSinceCovered());
   clock_.Advance(1000000u);
   MonitorIdleAction();
-  EXPECT_EQ(raised, 2);
+  EXPECT_TRUE(raisedSinceCovered());
   monitorSettings.floatOnTop = 0;
   clock_.Advance(1000ull * 1000000u);
   MonitorIdleAction();
-  EXPECT_EQ(raised, 2);
+  EXPECT_FALSE(raisedSinceCovered());
 }
 
 }  // namespace

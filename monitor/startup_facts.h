@@ -11,9 +11,6 @@ extern int16_t debugWindows;
 // Decides windows31 and debugWindows (the window part adds the other system metrics).
 void DecideStartupFacts();
 
-// The SM_DEBUG metric; to become GetSystemMetrics(SM_DEBUG) once USER offers it.
-int16_t DebugMetric();
-
 // Program entry's single-instance rule: with a previous instance, shows "Kestrune SRM Already
 // Active" and returns true (the program then ends with exit code 0).
 bool RefuseSecondInstance(HINSTANCE hPrevInstance);

@@ -35,10 +35,12 @@ TEST_F(StartupFacts, ASecondCopyIsRefusedWithItsMessage) {
   ASSERT_TRUE(other->StartTask("KSTRSRM", "C:\\KSTRSRM.EXE", &second));
   kernel::Session::MakeCurrent(session_.get());
 
-  EXPECT_FALSE(RefuseSecondInstance(first.hPrevInstance));
-  EXPECT_TRUE(monitor_testing::recorded().errorBoxes.empty());
-  EXPECT_TRUE(RefuseSecondInstance(second.hPrevInstance));
-  EXPECT_EQ(monitor_testing::recorded().errorBoxes, std::vector<std::string>{"Kestrune SRM Already Active"});
+  bool refused = true;
+  EXPECT_TRUE(ErrorBoxesOf([&] { refused = RefuseSecondInstance(first.hPrevInstance); }).empty());
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(ErrorBoxesOf([&] { refused = RefuseSecondInstance(second.hPrevInstance); }),
+            std::vector<std::string>{"Kestrune SRM Already Active"});
+  EXPECT_TRUE(refused);
   other->EndTask();
   session_->EndTask();
 }

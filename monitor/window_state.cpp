@@ -46,3 +46,7 @@ int16_t RowTop(int16_t k) {
   const MonitorDisplay& d = monitorDisplay;
   return static_cast<int16_t>(d.rowTop + k * (d.rowHeight + d.rowGap));
 }
+
+RECT LargeRowFrame(int16_t k) {
+  return RECT{57, static_cast<int16_t>(53 + 36 * k), 207, static_cast<int16_t>(76 + 36 * k)};
+}

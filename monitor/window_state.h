@@ -65,3 +65,6 @@ HWND FloatZOrder();
 
 // Row k's top in the current layout.
 int16_t RowTop(int16_t k);
+
+// The sunken frame of row k of the large window, which is also where its hint shows.
+RECT LargeRowFrame(int16_t k);
