@@ -174,7 +174,7 @@ COLORREF SetPixel(HDC hdc, int16_t x, int16_t y, COLORREF color) {
   const Rect r = p.to_device({x, y, x + 1, y + 1});
   if (r.IsEmpty()) return CLR_INVALID;
   const uint32_t pixel = SolidPixel(color, DCIsMono(*dc));
-  FillRect(p.surface(), r, SolidMasks{0, pixel});
+  FillPixel(p.surface(), r.left, r.top, SolidMasks{0, pixel});
   return ColorRefFromPixel(pixel);
 }
 

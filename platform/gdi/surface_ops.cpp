@@ -150,18 +150,6 @@ void FillSpan(pixels::Surface& s, int32_t y, int32_t x0, int32_t x1, SolidMasks 
   if (x1 > x0) FillRow(s.Row(y) + x0, x1 - x0, m);
 }
 
-void FillBits(pixels::Surface& s, int32_t y, int32_t x, uint16_t bits, int32_t first, int32_t last, SolidMasks m) {
-  if (!bits) return;
-  uint32_t* row = s.Row(y) + x;
-  if (m.is_copy()) {
-    for (int32_t c = first; c < last; ++c)
-      if (bits & (0x8000u >> c)) row[c] = m.xorMask;
-  } else {
-    for (int32_t c = first; c < last; ++c)
-      if (bits & (0x8000u >> c)) row[c] = m.apply(row[c]);
-  }
-}
-
 void FillRect(pixels::Surface& s, const Rect& r, SolidMasks m) {
   if (r.IsEmpty() || m.is_nop()) return;
   for (int32_t y = r.top; y < r.bottom; ++y) FillRow(s.Row(y) + r.left, r.Width(), m);

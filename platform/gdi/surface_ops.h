@@ -15,9 +15,22 @@ namespace gdi {
 
 void FillRect(pixels::Surface& s, const Rect& r, SolidMasks m);
 void FillSpan(pixels::Surface& s, int32_t y, int32_t x0, int32_t x1, SolidMasks m);
+// One pixel (SetPixel). Inline, as the next one is: they are called a pixel or a glyph row at
+// a time, where a call would cost more than the write.
+inline void FillPixel(pixels::Surface& s, int32_t x, int32_t y, SolidMasks m) {
+  uint32_t& p = s.Row(y)[x];
+  p = m.apply(p);
+}
 // One row of a 16-pixel bit mask (most significant bit leftmost) laid at column x: the set
-// bits in columns [first, last) of the mask take `m`, the clear ones are left alone (glyphs).
-void FillBits(pixels::Surface& s, int32_t y, int32_t x, uint16_t bits, int32_t first, int32_t last, SolidMasks m);
+// bits in columns [first, last) of the mask become `pixel`, the clear ones are left alone
+// (glyphs, which draw whatever the DC's raster operation).
+inline void FillBits(pixels::Surface& s, int32_t y, int32_t x, uint16_t bits, int32_t first, int32_t last,
+                     uint32_t pixel) {
+  if (!bits) return;
+  uint32_t* row = s.Row(y) + x;
+  for (int32_t c = first; c < last; ++c)
+    if (bits & (0x8000u >> c)) row[c] = pixel;
+}
 // Patterned fills: each pixel takes the masks of its pattern cell, picked by its own surface
 // coordinates, so neighbouring fills join without a seam.
 void FillRect(pixels::Surface& s, const Rect& r, const PatternMasks& m);

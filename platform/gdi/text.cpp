@@ -65,7 +65,7 @@ void DrawGlyph(Painter& p, const FontFace& face, const FontGlyph& g, int32_t x, 
   const int32_t firstCol = cell.left - (x + o.x), lastCol = std::min(cell.right - (x + o.x), 16);
   for (int32_t dy = cell.top; dy < cell.bottom; ++dy) {
     const uint16_t bits = face.rows[g.offset + static_cast<uint32_t>(dy - (y + o.y))];
-    FillBits(p.surface(), dy, x + o.x, bits, firstCol, lastCol, SolidMasks{0, pixel});
+    FillBits(p.surface(), dy, x + o.x, bits, firstCol, lastCol, pixel);
   }
 }
 
