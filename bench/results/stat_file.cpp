@@ -1,10 +1,12 @@
 #include "bench/results/stat_file.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string_view>
 
-#include "bench/results/stat_file_io.h"
+#include "platform/kernel/dos_stdio.h"
 
 ObservationList::~ObservationList() { FreeObservationList(*this); }
 
@@ -13,14 +15,16 @@ int16_t LoadStatFile(const char* path, ObservationList& list, const std::functio
   list.modified = FALSE;
   list.incomplete = FALSE;
 
-  std::FILE* file = statio::OpenForReading(path);
+  DosFile* file = path ? dos_fopen(path, "rb") : nullptr;
   if (!file) return kNoStatFile;
 
   int16_t loaded = 0;
   StatRecordImage buffer;
-  while (std::fread(buffer.data(), 1, buffer.size(), file) == buffer.size()) {
+  while (dos_fread(buffer.data(), buffer.size(), 1, file) == 1) {
     int16_t formatVersion = static_cast<int16_t>(buffer[0] | (buffer[1] << 8));
-    if (formatVersion > kHighestReadableFormat) continue;
+    // No writer ever wrote a version below 1: such a record (all 0xFF bytes read as -1) is
+    // damage, skipped like one of a later format.
+    if (formatVersion > kHighestReadableFormat || formatVersion < kLowestReadableFormat) continue;
 
     // A list that cannot take another record stops here, marked, so that it never stands in
     // for the whole file.
@@ -44,28 +48,43 @@ int16_t LoadStatFile(const char* path, ObservationList& list, const std::functio
     ++loaded;
     if (onAppend) onAppend(*element);
   }
-  std::fclose(file);
+  dos_fclose(file);
   return loaded;
 }
 
 BOOL AppendObservation(const char* path, const StatRecord& record) {
-  if (!statio::OpenOrCreate(path)) return FALSE;
+  if (!path) return FALSE;
+  // Opened for update rather than appending, so the record goes after the whole records: a
+  // part-record left by an earlier failure is overwritten and later records stay aligned. A
+  // file that exists but cannot be read is never created afresh (that would empty it).
+  DosFile* file = dos_fopen(path, "r+b");
+  if (!file && errno == ENOENT) file = dos_fopen(path, "w+b");
+  if (!file) return FALSE;
   StatRecordImage image = StatRecordToImage(record);
-  return statio::AppendRecord(path, image, kStatRecordSize) ? TRUE : FALSE;
+  long size = dos_fseek(file, 0, SEEK_END) == 0 ? dos_ftell(file) : -1;
+  long end = size - size % static_cast<long>(kStatRecordSize);
+  bool ok = size >= 0 && dos_fseek(file, end, SEEK_SET) == 0 && dos_fwrite(image.data(), image.size(), 1, file) == 1 &&
+            dos_fcommit(file) == 0;
+  // A failed write is cut back, so the file never ends in a new part-record.
+  if (!ok && end >= 0) dos_fchsize(file, end);
+  if (dos_fclose(file) != 0) ok = false;
+  return ok ? TRUE : FALSE;
 }
 
 BOOL RewriteStatFile(const char* path, ObservationList& list) {
   list.modified = FALSE;
-  if (list.incomplete) return FALSE;
+  if (list.incomplete || !path) return FALSE;
 
-  statio::Replacement file(path);
-  if (!file.IsOpen()) return FALSE;
+  DosFile* file = dos_fopen_replace(path, "wb");
+  if (!file) return FALSE;
   StatRecordImage image;
-  for (StatRecord* element = list.head; element; element = element->link) {
+  bool ok = true;
+  for (StatRecord* element = list.head; element && ok; element = element->link) {
     WriteStatRecordImage(*element, image);
-    if (!file.Write(image)) return FALSE;
+    ok = dos_fwrite(image.data(), image.size(), 1, file) == 1;
   }
-  return file.Commit() ? TRUE : FALSE;
+  // A stream whose write failed replaces nothing at its close.
+  return dos_fclose(file) == 0 && ok ? TRUE : FALSE;
 }
 
 StatRecord* FindObservation(const ObservationList& list, const char* name, int16_t occurrence) {

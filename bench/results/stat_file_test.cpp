@@ -117,13 +117,15 @@ TEST_F(StatFileTest, MissingOrUnreadableFileIsNoFile) {
   EXPECT_EQ(LoadStatFile(fifo.c_str(), list), kNoStatFile);  // and no hang
 }
 
-TEST_F(StatFileTest, SkipsRecordsAboveFormat999AndTheTrailingPart) {
-  Bytes bytes = FileOf({Named("new", 0, 1000), Named("old", 0, 999), Named("neg", 0, -1), Named("far", 0, 32767)});
-  bytes.resize(bytes.size() + 1282, 0);  // a part-record at the end
+TEST_F(StatFileTest, SkipsRecordsOfNoWrittenFormatAndTheTrailingPart) {
+  Bytes bytes = FileOf({Named("new", 0, 1000), Named("old", 0, 999), Named("neg", 0, -1), Named("far", 0, 32767),
+                        Named("zero", 0, 0), Named("first", 0, 1)});
+  bytes.resize(bytes.size() + 1283, 0xFF);  // damage: a record of all 0xFF bytes reads as version -1
+  bytes.resize(bytes.size() + 1282, 0);     // a part-record at the end
   Write(Path(), bytes);
   ObservationList list;
   EXPECT_EQ(LoadStatFile(Path().c_str(), list), 2);
-  EXPECT_EQ(Names(list), (std::vector<std::string>{"old", "neg"}));
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"old", "first"}));
 }
 
 TEST_F(StatFileTest, HostileFilesLoadWithoutChangingTheFile) {
@@ -165,11 +167,16 @@ TEST_F(StatFileTest, HostileFilesLoadWithoutChangingTheFile) {
 }
 
 TEST_F(StatFileTest, HugeFileLoadsAListThatCannotReplaceIt) {
-  // 100 MB of zeros, sparse: more records than a list holds.
+  // 100 MB, sparse but for each record's version: more records than a list holds.
   {
     std::ofstream touch(Path());
   }
   ASSERT_EQ(::truncate(Path().c_str(), 100 * 1024 * 1024), 0);
+  {
+    std::fstream file(Path(), std::ios::binary | std::ios::in | std::ios::out);
+    const char version[2] = {kStatFormatVersion & 0xFF, kStatFormatVersion >> 8};
+    for (std::streamoff at = 0; at + 1283 <= 100 * 1024 * 1024; at += 1283) file.seekp(at).write(version, 2);
+  }
   ObservationList list;
   EXPECT_EQ(LoadStatFile(Path().c_str(), list), kMaxObservations);
   EXPECT_TRUE(list.incomplete);

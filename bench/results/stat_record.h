@@ -16,6 +16,8 @@
 inline constexpr std::size_t kStatRecordSize = 1283;
 inline constexpr int16_t kStatFormatVersion = 320;
 inline constexpr int16_t kHighestReadableFormat = 999;
+// Versions below this were never written: a record that claims one is damage.
+inline constexpr int16_t kLowestReadableFormat = 1;
 inline constexpr int16_t kDriveSlots = 6;
 inline constexpr int16_t kGdiRateSlots = 20;
 inline constexpr int16_t kEmptyObservationClass = 9;

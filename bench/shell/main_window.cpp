@@ -2,13 +2,14 @@
 
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
+#include "bench/settings/settings.h"
+#include "bench/shell/about_box.h"
+#include "bench/shell/options_dialog.h"
 #include "bench/shell/scheduler.h"
-#include "bench/shell/settings.h"
 #include "bench/shell/startup.h"
 #include "bench/sysinfo/system_facts.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
-#include "bench/measure/hint_messages.h"
 #include "bench/measure/timing.h"
 #include "kit/kit_state.h"
 #include "kit/message_window.h"
@@ -34,17 +35,6 @@ HINSTANCE ProgramInstance() {
   return app ? app->hInstance : NULL_HANDLE;
 }
 
-void ShowTestMessageInHintLine(HWND, UINT stringId) {
-  if (!theMainWindow || stringId < 1301 || stringId > 1305) return;
-  theMainWindow->ShowMessage(shellTexts.messages[stringId - 1301]);
-}
-
-void RestartMessageTime() {
-  if (mainState.messageShowing) mainState.messageShownAt = GetTickCount();
-}
-
-void InvalidateWindowRect(HWND window, const RECT* rect, BOOL erase) { InvalidateRect(window, rect, erase); }
-
 constexpr UINT kChildCommands[] = {CM_ABOUT,    CM_HELP,        CM_OPTIONS,   CM_SAVE,       CM_REVIEW,
                                    CM_COMPARE,  CM_VIDEODETAIL, CM_QUIT,      CM_CPUINFO,    CM_VIDEOINFO,
                                    CM_DISKINFO, CM_MEMORYINFO,  CM_WINDOWSINFO};
@@ -55,9 +45,6 @@ constexpr UINT kSystemMenuCommands[] = {CM_ABOUT,  CM_HELP,    CM_OPTIONS,     C
 
 TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, title) {
   theMainWindow = this;
-  screenQueries = {&GetDC, &ReleaseDC, &GetSystemMetrics};
-  measurementWindowHooks.invalidateRect = &InvalidateWindowRect;
-  testMessageHooks = {&ShowTestMessageInHintLine, &RestartMessageTime};
 
   windows31 = LOWORD(GetVersion()) == 0x0A03 ? TRUE : FALSE;
 
@@ -104,17 +91,17 @@ TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, t
   ShellTexts& t = shellTexts;
   LoadString(instance, 1201, t.title, kHintTextSize);
   for (UINT i = 0; i < 5; ++i) LoadString(instance, 1202 + i, t.barLabels[i], kHintTextSize);
-  for (UINT i = 0; i < 5; ++i) LoadString(instance, 1301 + i, t.messages[i], kHintTextSize);
+  LoadHintMessages(instance);
   mainState.currentHint = t.title;
   messageWindows = {};
   messageWindowHost = {&mainState.currentHint, kHintRect, t.title, &mainState.anchorPosition, sharedFont};
-  mainState.messageText = nullptr;
-  mainState.messageShowing = FALSE;
+  hintMessage.messageText = nullptr;
+  hintMessage.messageShowing = FALSE;
 
   mainState.controlsCreated = FALSE;
   scheduler.launchTestsDone = FALSE;
   scheduler.cpuTestBegun = FALSE;
-  mainState.messageShownAt = 0;
+  hintMessage.messageShownAt = 0;
   mainState.iconFrame = FALSE;
 
   // Includes the drive table's refresh.
@@ -148,10 +135,6 @@ TMainWindow::~TMainWindow() {
   DeleteObject(charSetBitmap);
   DeleteObject(redCharSetBitmap);
   charSetBitmap = redCharSetBitmap = 0;
-  // The hooks point at this window; nothing is shown once it is gone.
-  measurementWindowHooks.invalidateRect = nullptr;
-  testMessageHooks = {};
-  screenQueries = {};
   if (theMainWindow == this) theMainWindow = nullptr;
 }
 
@@ -180,13 +163,6 @@ void TMainWindow::GetWindowClass(WNDCLASS& wc) {
   mainState.iconFrame = TRUE;
   scheduler.cpuTestRequested = TRUE;
   scheduler.lastDiskTestTime = 0;
-}
-
-void TMainWindow::ShowMessage(LPCSTR text) {
-  mainState.messageText = text;
-  mainState.messageShowing = TRUE;
-  InvalidateRect(HWindow, &kHintRect, TRUE);
-  mainState.messageShownAt = GetTickCount();
 }
 
 void TMainWindow::CmChild(TMessage& msg) { Command(msg.WParam, FALSE); }
@@ -233,14 +209,49 @@ void TMainWindow::WMMove(TMessage& msg) {
   DefWndProc(msg);
 }
 
+template <class T>
+void TMainWindow::OpenSecondary(SecondaryWindow slot, const char* title) {
+  const SecondaryWindowSlot& open = mainState.windows[slot];
+  if (open.open) {
+    if (open.window && open.window->HWindow) SetFocus(open.window->HWindow);
+    return;
+  }
+  TApplication* app = TApplication::Current();
+  if (!app) return;
+  mainState.anchorPosition = mainState.clientOrigin;
+  // The window marks itself open while it exists; one that cannot be made is gone again.
+  app->MakeWindow(std::make_unique<T>(this, title));
+}
+
 void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
   (void)fromSystemMenu;
   switch (id) {
+    case CM_ABOUT:
+      OpenSecondary<TAboutBox>(kAboutWindow, "About Kestrune");
+      break;
+    case CM_OPTIONS:
+      OpenSecondary<TOptionsDialog>(kOptionsWindow, "Kestrune Options");
+      break;
     case CM_HELP:
-      if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTENTS, 0)) ShowMessage(shellTexts.messages[4]);
+      if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTENTS, 0)) ShowHintMessage(HWindow, IDS_E003_UNABLE_TO_FIND_WINHELP);
       break;
     case CM_QUIT:
       SendMessage(HWindow, WM_CLOSE, 0, 0);
+      break;
+    case CM_CPUINFO:
+      OpenInformationWindow(1);
+      break;
+    case CM_VIDEOINFO:
+      OpenInformationWindow(2);
+      break;
+    case CM_DISKINFO:
+      OpenInformationWindow(3);
+      break;
+    case CM_WINDOWSINFO:
+      OpenInformationWindow(4);
+      break;
+    case CM_MEMORYINFO:
+      OpenInformationWindow(5);
       break;
     default:
       // The About box, Options, Save, review, compare, detailed video and information windows

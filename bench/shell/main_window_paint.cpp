@@ -7,7 +7,7 @@
 #include "bench/results/review_state.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/scheduler.h"
-#include "bench/shell/settings.h"
+#include "bench/settings/settings.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
 #include "bench/measure/rating.h"
@@ -148,8 +148,27 @@ void TMainWindow::CreateControls() {
     const ButtonPlace& b = kRowButtons[row];
     buttons[next++] = NewChild<TBitmapButton>(static_cast<int16_t>(b.id), "", b.x, b.y, b.w, b.h, FALSE,
                                               NULL_HANDLE, b.up, b.down, b.hint, &mainState.currentHint, hintRect);
-    leds[row] = NewChild<TLedDisplay>(static_cast<int16_t>(37 + 38 * row), static_cast<int16_t>(242), static_cast<int16_t>(4),
-                                      0, kLedHints[row], &mainState.currentHint, hintRect);
+    CreateLedDisplay(row);
+  }
+}
+
+void TMainWindow::CreateLedDisplay(int16_t row) {
+  leds[row] = NewChild<TLedDisplay>(static_cast<int16_t>(37 + 38 * row), static_cast<int16_t>(242), static_cast<int16_t>(4),
+                                    0, kLedHints[row], &mainState.currentHint, kHintRect);
+}
+
+void TMainWindow::RecreateLedDisplays() {
+  if (!mainState.controlsCreated) return;
+  for (int16_t row = 0; row < 5; ++row) {
+    if (leds[row]) {
+      // The hint line must not point into a display that goes.
+      if (mainState.currentHint == leds[row]->hintText) {
+        mainState.currentHint = shellTexts.title;
+        InvalidateRect(HWindow, &kHintRect, TRUE);
+      }
+      DeleteChild(leds[row]);
+    }
+    CreateLedDisplay(row);
   }
 }
 
@@ -182,8 +201,8 @@ void TMainWindow::PaintNormal(HDC dc) {
   const HGDIOBJ formerBitmap = SelectObject(memDC, shellBitmaps.notTested);
 
   DrawSunkenPanel(dc, 8, 224, 287, 16);
-  if (mainState.messageShowing && mainState.messageText) {
-    DrawBitmapText(mainState.messageText, 10, 225, dc, memDC, TRUE, TRUE);
+  if (hintMessage.messageShowing && hintMessage.messageText) {
+    DrawBitmapText(hintMessage.messageText, 10, 225, dc, memDC, TRUE, TRUE);
   } else if (mainState.currentHint) {
     DrawBitmapText(mainState.currentHint, 10, 225, dc, memDC, TRUE, FALSE);
   }

@@ -199,6 +199,29 @@ TEST_F(DosFiles, ReplacingStreamsChangeTheFileOnlyAtClose) {
   EXPECT_EQ(entries, 1u);  // no temporary left behind
   EXPECT_EQ(dos_fopen_replace("X.KRS", "r"), nullptr);
   EXPECT_EQ(dos_fopen_replace("C:\\WINDOWS", "wb"), nullptr);
+  // A stat file kept as a link: the file it names gets the content, and keeps its mode.
+  Spit(home.dir() + "/real.krs", "old");
+  ASSERT_EQ(chmod((home.dir() + "/real.krs").c_str(), 0604), 0);
+  ASSERT_EQ(symlink("../real.krs", (home.cwd() + "/LINK.KRS").c_str()), 0);
+  f = dos_fopen_replace("LINK.KRS", "wb");
+  ASSERT_NE(f, nullptr);
+  dos_fputs("new", f);
+  EXPECT_EQ(dos_fclose(f), 0);
+  struct stat st{};
+  ASSERT_EQ(lstat((home.cwd() + "/LINK.KRS").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Slurp(home.dir() + "/real.krs"), "new");
+  ASSERT_EQ(stat((home.dir() + "/real.krs").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+TEST_F(DosFiles, PipesAndDevicesAreNoFilesAndNeverWaitedOn) {
+  ASSERT_EQ(mkfifo((home.cwd() + "/PIPE.TXT").c_str(), 0600), 0);
+  for (const char* mode : {"r", "rb", "r+", "w", "a", "ab"}) EXPECT_EQ(dos_fopen("PIPE.TXT", mode), nullptr) << mode;
+  EXPECT_EQ(dos_fopen_replace("PIPE.TXT", "wb"), nullptr);
+  struct stat st{};
+  ASSERT_EQ(lstat((home.cwd() + "/PIPE.TXT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(DosFiles, UpdateModeMixesReadAndWrite) {

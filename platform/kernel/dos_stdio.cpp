@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/kernel/atomic_file.h"
 #include "platform/kernel/dos_path.h"
 
 struct DosFile {
@@ -17,8 +18,7 @@ struct DosFile {
   bool text = true;
   bool ctrlZ = false;  // a 1Ah has ended the text
   enum class Last { None, Read, Write } last = Last::None;
-  std::string replaceTarget;  // set for dos_fopen_replace: fp writes a sibling of this file
-  std::string tempPath;
+  std::unique_ptr<kernel::FileReplacement> replacement;  // set for dos_fopen_replace
 };
 
 namespace {
@@ -101,28 +101,36 @@ bool ParseOpen(const char* dosPath, const char* mode, OpenRequest& out) {
 DosFile* dos_fopen(const char* dosPath, const char* mode) {
   OpenRequest req;
   if (!ParseOpen(dosPath, mode, req)) return nullptr;
+  int flags = O_CLOEXEC | O_NONBLOCK | (req.plus ? O_RDWR : req.kind == 'r' ? O_RDONLY : O_WRONLY);
+  if (req.kind != 'r') flags |= O_CREAT;
+  if (req.kind == 'a') flags |= O_APPEND;
+  // Without blocking, so that a pipe in a file's place cannot hang the program; only regular
+  // files are files here, and "w" truncates only once that is known.
+  int fd = open(req.host.c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (req.kind == 'w' && ftruncate(fd, 0) != 0)) {
+    close(fd);
+    errno = EACCES;
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string hostMode(1, req.kind);
   hostMode += 'b';
   if (req.plus) hostMode += '+';
-  hostMode += 'e';  // close on exec
-  FILE* fp = fopen(req.host.c_str(), hostMode.c_str());
-  if (!fp) return nullptr;
-  struct stat st{};
-  if (fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode)) {
-    fclose(fp);
-    errno = EACCES;
+  FILE* fp = fdopen(fd, hostMode.c_str());
+  if (!fp) {
+    close(fd);
     return nullptr;
   }
   if (req.kind == 'a' && !req.binary && st.st_size > 0) {
     // Appended text would hide behind a final 1Ah; the DOS library removes it.
     unsigned char last = 0;
-    int rd = open(req.host.c_str(), O_RDONLY | O_CLOEXEC);  // an "a" stream cannot read
+    int rd = req.plus ? fd : open(req.host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // "a" cannot read
     bool mark = rd >= 0 && pread(rd, &last, 1, st.st_size - 1) == 1 && last == kCtrlZ;
-    if (rd >= 0) close(rd);
-    if (mark) {
-      if (ftruncate(fileno(fp), st.st_size - 1) != 0) {
-        // The mark stays; what is appended is still in the file.
-      }
+    if (rd >= 0 && rd != fd) close(rd);
+    if (mark && ftruncate(fd, st.st_size - 1) != 0) {
+      // The mark stays; what is appended is still in the file.
     }
     fseek(fp, 0, SEEK_END);
   }
@@ -139,45 +147,40 @@ DosFile* dos_fopen_replace(const char* dosPath, const char* mode) {
     errno = EINVAL;
     return nullptr;
   }
-  struct stat st{};
-  if (stat(req.host.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || access(req.host.c_str(), W_OK) != 0)) {
-    errno = EACCES;  // as a plain "w" open would refuse it
-    return nullptr;
-  }
-  size_t slash = req.host.rfind('/');
-  std::string temp = req.host.substr(0, slash + 1) + "." + req.host.substr(slash + 1) + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  mode_t perms = 0666;
-  if (st.st_mode) perms = st.st_mode & 07777;
-  else {
-    mode_t mask = umask(0);
-    umask(mask);
-    perms &= ~mask;
-  }
-  FILE* fp = fchmod(fd, perms) == 0 ? fdopen(fd, req.plus ? "w+b" : "wb") : nullptr;
+  auto replacement = std::make_unique<kernel::FileReplacement>(req.host);
+  if (replacement->fd() < 0) return nullptr;
+  // The stream writes through its own descriptor; the replacement keeps the original to
+  // flush and rename at the close.
+  int fd = dup(replacement->fd());
+  FILE* fp = fd >= 0 ? fdopen(fd, req.plus ? "w+b" : "wb") : nullptr;
   if (!fp) {
-    close(fd);
-    unlink(temp.c_str());
+    if (fd >= 0) close(fd);
     return nullptr;
   }
   auto f = std::make_unique<DosFile>();
   f->fp = fp;
   f->text = !req.binary;
-  f->replaceTarget = req.host;
-  f->tempPath = temp;
+  f->replacement = std::move(replacement);
   return f.release();
 }
 
 int dos_fclose(DosFile* file) {
   if (!file) return EOF;
   std::unique_ptr<DosFile> owned(file);
-  if (owned->replaceTarget.empty()) return fclose(owned->fp) == 0 ? 0 : EOF;
-  bool ok = !ferror(owned->fp) && fflush(owned->fp) == 0 && fsync(fileno(owned->fp)) == 0;
+  if (!owned->replacement) return fclose(owned->fp) == 0 ? 0 : EOF;
+  bool ok = !ferror(owned->fp) && fflush(owned->fp) == 0;
   ok = fclose(owned->fp) == 0 && ok;
-  ok = ok && rename(owned->tempPath.c_str(), owned->replaceTarget.c_str()) == 0;
-  if (!ok) unlink(owned->tempPath.c_str());
-  return ok ? 0 : EOF;
+  return owned->replacement->Commit(ok) ? 0 : EOF;
+}
+
+int dos_fcommit(DosFile* f) {
+  if (!f || fflush(f->fp) != 0) return EOF;
+  return fsync(fileno(f->fp)) == 0 ? 0 : EOF;
+}
+
+int dos_fchsize(DosFile* f, long size) {
+  if (!f || size < 0 || fflush(f->fp) != 0) return -1;
+  return ftruncate(fileno(f->fp), size) == 0 ? 0 : -1;
 }
 
 size_t dos_fread(void* buffer, size_t size, size_t count, DosFile* f) {

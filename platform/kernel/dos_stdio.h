@@ -9,13 +9,15 @@
 
 struct DosFile;
 
-// nullptr when the path names no drive, the file cannot be opened, or it is a directory.
+// nullptr when the path names no drive or the file cannot be opened. Only regular files open:
+// a directory, a device or a pipe is refused at once, never waited on.
 DosFile* dos_fopen(const char* dosPath, const char* mode);
 int dos_fclose(DosFile* file);  // 0, or EOF when buffered data could not be written
 
 // A "w" or "wb" stream (with "+" if wanted) whose content replaces the file only at dos_fclose,
 // in one step: until then, and for good if any write or the close fails (dos_fclose then
 // returns EOF), the file keeps its old content. For rewriting a file that must not be lost.
+// A symbolic link keeps pointing at the file, and the file keeps its permissions.
 DosFile* dos_fopen_replace(const char* dosPath, const char* mode);
 
 // Whole items; a partial last item is stored but not counted.
@@ -29,6 +31,10 @@ long dos_ftell(DosFile* file);
 int dos_feof(DosFile* file);
 int dos_ferror(DosFile* file);
 int dos_fflush(DosFile* file);
+// Flushes and commits the file's data to the disk (DOS's commit file): 0, or EOF.
+int dos_fcommit(DosFile* file);
+// Sets the file's length (the C library's chsize), flushing first: 0, or -1.
+int dos_fchsize(DosFile* file, long size);
 
 int dos_fgetc(DosFile* file);
 int dos_fputc(int c, DosFile* file);

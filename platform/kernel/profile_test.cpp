@@ -1,10 +1,15 @@
 #include "platform/kernel/profile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -207,6 +212,78 @@ TEST_F(Profile, ConcurrentWritersInTwoProcessesLoseNothing) {
       std::string key = KeyName(p, i);
       EXPECT_EQ(GetPrivateProfileInt(p ? "Second" : "First", key.c_str(), -1, "TEST.INI"), i) << key;
     }
+}
+
+TEST_F(Profile, AFileKeptAsALinkStaysALinkAndKeepsItsMode) {
+  // A user's dotfiles folder holds the real file; the Windows directory holds links to it.
+  std::string dotfiles = home.dir() + "/dotfiles";
+  ASSERT_TRUE(std::filesystem::create_directories(dotfiles));
+  Spit(dotfiles + "/kestrune.ini", "[Kestrune]\r\nX Loc=1\r\n");
+  ASSERT_EQ(chmod((dotfiles + "/kestrune.ini").c_str(), 0640), 0);
+  ASSERT_EQ(symlink((dotfiles + "/kestrune.ini").c_str(), ini().c_str()), 0);
+  ASSERT_EQ(symlink("../../../dotfiles/kestrune.ini", (home.windows() + "/REL.INI").c_str()), 0);  // relative link
+
+  ASSERT_EQ(WritePrivateProfileString("Kestrune", "X Loc", "2", "TEST.INI"), TRUE);
+  ASSERT_EQ(WritePrivateProfileString("Kestrune", "Y Loc", "3", "REL.INI"), TRUE);
+  for (const std::string& link : {ini(), home.windows() + "/REL.INI"}) {
+    struct stat st{};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+  }
+  EXPECT_EQ(Slurp(dotfiles + "/kestrune.ini"), "[Kestrune]\r\nX Loc=2\r\nY Loc=3\r\n");
+  struct stat st{};
+  ASSERT_EQ(stat((dotfiles + "/kestrune.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dotfiles), {}), 2);  // the file and its lock
+}
+
+TEST_F(Profile, APipeInTheFilesPlaceIsUnreadableAndNeverWaitedOn) {
+  ASSERT_EQ(mkfifo(ini().c_str(), 0600), 0);
+  EXPECT_EQ(Get("S", "A"), "dflt");
+  EXPECT_EQ(GetPrivateProfileInt("S", "A", 7, "TEST.INI"), 7u);
+  EXPECT_EQ(WritePrivateProfileString("S", "A", "1", "TEST.INI"), FALSE);
+  struct stat st{};
+  ASSERT_EQ(lstat(ini().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(Profile, TemporariesOfAKilledWriterGoAtTheNextWrite) {
+  // A large file, and a writer killed by a full disk halfway through its temporary copy.
+  std::string big = "[S]\r\n";
+  for (int i = 0; i < 20000; ++i) big += "Key" + std::to_string(i) + "=value\r\n";
+  Spit(ini(), big);
+  for (int kill = 0; kill < 3; ++kill) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rlimit limit{64 * 1024, 64 * 1024};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      WritePrivateProfileString("S", "Key1", "other", "TEST.INI");
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  }
+  // One more temporary is still being written by a live writer: it stays.
+  std::string live = home.windows() + "/.TEST.INI.live01";
+  Spit(live, "partial");
+  int held = open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  auto temporaries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(home.windows())) {
+      std::string n = e.path().filename().string();
+      if (n.rfind(".TEST.INI.", 0) == 0 && n != ".TEST.INI.lock") names.push_back(n);
+    }
+    return names;
+  };
+  EXPECT_EQ(temporaries().size(), 2u);  // each killed writer's successor swept the one before
+  ASSERT_EQ(WritePrivateProfileString("S", "Key1", "new", "TEST.INI"), TRUE);
+  EXPECT_EQ(temporaries(), std::vector<std::string>{".TEST.INI.live01"});
+  EXPECT_EQ(Get("S", "Key1"), "new");
+  close(held);
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+// For tests: the benchmark started in this process on a private session, the headless screen
+// and a test clock, with helpers to click, move, read pixels and read KESTRUNE.INI.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "bench/shell/bench_app.h"
+#include "bench/shell/main_window.h"
+#include "bench/shell/scheduler.h"
+#include "bench/measure/clock_seams.h"
+#include "bench/measure/cpu_index.h"
+#include "platform/display/headless.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/resources.h"
+#include "platform/kernel/test_home.h"
+#include "platform/kernel/test_session.h"
+#include "platform/machine/clock.h"
+#include "platform/user/user_layer.h"
+
+namespace shell_testing {
+
+inline machine::TestClock* runningClock = nullptr;
+
+// Pixel (x, y) of a bitmap resource as the screen holds it.
+inline uint32_t ResourcePixel(const char* name, int32_t x, int32_t y) {
+  const display::BitmapView* b = kernel::FindBitmapResource(name);
+  if (!b || x < 0 || y < 0 || x >= b->width || y >= b->height) return 0xDEADBEEF;
+  if (!b->rgb.empty()) return b->rgb[static_cast<size_t>(y) * b->width + x];
+  return b->palette[b->indices[static_cast<size_t>(y) * b->width + x]];
+}
+
+class ShellWindowTest : public kernel::testing::SessionTest {
+ protected:
+  void SetUp() override {
+    home_ = std::make_unique<kernel::TestHome>();
+    machine::SetClockForTesting(&clock_);
+    SessionTest::SetUp();
+    scheduler = {};
+    mainState = {};
+    hintMessage = HintMessageState{};
+    runningClock = &clock_;
+    measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2); };
+  }
+  void TearDown() override {
+    app_.reset();
+    user::ResetForTesting();
+    SessionTest::TearDown();
+    machine::SetClockForTesting(nullptr);
+    measureClockSeams = MeasureClockSeams{};
+    home_.reset();
+  }
+
+  void Setting(const char* key, const char* value) { WritePrivateProfileString("Kestrune", key, value, "KESTRUNE.INI"); }
+
+  void Start() {
+    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
+    screen_ = d.get();
+    user::InstallDisplayForTesting(std::move(d));
+    app_ = std::make_unique<TBenchApp>("Kestrune", NULL_HANDLE, NULL_HANDLE, nullptr, SW_SHOWNORMAL);
+    app_->InitInstance();
+    ASSERT_EQ(app_->Status, 0);
+    main_ = static_cast<TMainWindow*>(app_->MainWindow.get());
+    hwnd_ = main_->HWindow;
+    Pump();
+  }
+
+  void Pump() {
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) break;
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    user::FlushScreen();
+  }
+  void Idle() {
+    app_->IdleAction();
+    Pump();
+  }
+  void Advance(uint64_t ms) { clock_.Advance(ms * 1'000'000); }
+
+  // Screen position of a window's client point.
+  static POINT OnScreen(HWND hwnd, int32_t x, int32_t y) {
+    POINT p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    ClientToScreen(hwnd, &p);
+    return p;
+  }
+  void Input(HWND hwnd, display::EventType type, int32_t x, int32_t y) {
+    const POINT p = OnScreen(hwnd, x, y);
+    display::Event e;
+    e.type = type;
+    e.x = p.x;
+    e.y = p.y;
+    e.button = display::Button::Left;
+    screen_->PostInput(e);
+    Pump();
+  }
+  void MouseTo(HWND hwnd, int32_t x, int32_t y) { Input(hwnd, display::EventType::MouseMove, x, y); }
+  void Click(HWND hwnd, int32_t x, int32_t y) {
+    Input(hwnd, display::EventType::ButtonDown, x, y);
+    Input(hwnd, display::EventType::ButtonUp, x, y);
+  }
+  // A pixel of a window's client area as the screen shows it.
+  uint32_t Pixel(HWND hwnd, int32_t x, int32_t y) const {
+    const POINT p = OnScreen(hwnd, x, y);
+    return screen_->Screen().At(p.x, p.y);
+  }
+  // The pixels of a w x h area at (x, y) of `hwnd` that differ from the bitmap `name`.
+  int BitmapMismatches(HWND hwnd, int32_t x, int32_t y, int32_t w, int32_t h, const char* name) const {
+    int wrong = 0;
+    for (int32_t j = 0; j < h; ++j)
+      for (int32_t i = 0; i < w; ++i) wrong += Pixel(hwnd, x + i, y + j) != ResourcePixel(name, i, j);
+    return wrong;
+  }
+
+  std::string IniText() const {
+    std::ifstream in(home_->windows() + "/KESTRUNE.INI", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::unique_ptr<kernel::TestHome> home_;
+  machine::TestClock clock_{10'000'000'000ull};
+  display::HeadlessDisplay* screen_ = nullptr;
+  std::unique_ptr<TBenchApp> app_;
+  TMainWindow* main_ = nullptr;
+  HWND hwnd_ = 0;
+};
+
+}  // namespace shell_testing
