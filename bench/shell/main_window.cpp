@@ -7,7 +7,6 @@
 #include "bench/shell/options_dialog.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/startup.h"
-#include "bench/sysinfo/bios_scan.h"
 #include "bench/sysinfo/system_facts.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
@@ -56,7 +55,6 @@ TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, t
   screenMetrics.borderWidth = GetSystemMetrics(SM_CXBORDER);
 
   LoadBenchSettings();
-  totalBiosScanSetting = &benchSettings.totalBiosScan;
 
   Attr.X = benchSettings.windowX;
   Attr.Y = benchSettings.windowY;
