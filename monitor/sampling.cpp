@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "monitor/accounting.h"
 #include "monitor/history.h"
+#include "monitor/log_file.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/main_window.h"
 #include "monitor/startup_facts.h"
@@ -83,6 +85,7 @@ void MonitorIdleAction() {
     sampling.forceSample = true;
     ReadMemoryTotals();
     if (windows31) LocateHeaps();
+    StartAccounting();
   }
 
   DWORD now = GetTickCount();
@@ -108,6 +111,7 @@ void TakeSample() {
   MeasureResources();
 
   AccountingFigures accounting{};
+  if (monitorSettings.resourceAccounting != 0) AccountingStep(&accounting);
 
   // The gauge rows whose free amount moved.
   RECT rows[kResourceKinds];
@@ -201,5 +205,11 @@ void TakeSample() {
 
   EvaluateAlarm();
   if (d.mainWindow != 0 && IsIconic(d.mainWindow) && sampling.alarmActive) RequestRepaint(12, 12, 24, 24);
+
+  if (monitorSettings.logfileActive != 0) {
+    int32_t used[kResourceKinds];
+    for (int16_t k = 0; k < kResourceKinds; ++k) used[k] = detail.usedAmount[k][slot];
+    AppendLogEntry(sampleTime, used);
+  }
 
 }

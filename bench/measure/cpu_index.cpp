@@ -4,18 +4,19 @@
 
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
+#include "bench/settings/settings.h"
+#include "bench/measure/clock_seams.h"
 #include "bench/measure/cpu_steps.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/timing.h"
 #include "platform/kernel/arith16.h"
 #include "platform/kernel/tick_count.h"
+#include "platform/user/user.h"
 
 using arith16::Div32;
 using arith16::Low16;
 using arith16::Saturate16;
 using arith16::Saturate32;
-
-CpuTestHooks cpuTestHooks;
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr int16_t kMaxPasses = 100;
 constexpr int32_t kPhasePassLimit = 1000;
 
 void LoopRan(CpuLoop loop, int32_t count) {
-  if (cpuTestHooks.loopRan) cpuTestHooks.loopRan(loop, count);
+  if (measureClockSeams.cpuLoopRan) measureClockSeams.cpuLoopRan(loop, count);
 }
 
 // Loop counts are formed in 32 bits: a count raised for a fast processor and then doubled
@@ -69,8 +70,9 @@ int32_t RunPhase(CpuLoop which, int32_t count, DWORD windowMs, Pass&& pass) {
 
 }  // namespace
 
-void RunCpuTestTimer(const CpuTestSettings& s) {
+void RunCpuTestTimer() {
   if (reviewActive) return;
+  const BenchSettings& s = benchSettings;
   MeasurementSet& m = measurementSet;
   const StatRecord& facts = currentObservation;
   const int16_t cpuClass = facts.cpuClass;
@@ -174,8 +176,9 @@ void RunCpuTestTimer(const CpuTestSettings& s) {
   CombineCpuIndices(raw[0], s.icompCpuIndex);
 }
 
-void RunCpuTestClock(const CpuTestSettings& s) {
+void RunCpuTestClock() {
   if (reviewActive) return;
+  const BenchSettings& s = benchSettings;
   MeasurementSet& m = measurementSet;
   const StatRecord& facts = currentObservation;
   const int16_t cpuClass = facts.cpuClass;
@@ -183,8 +186,7 @@ void RunCpuTestClock(const CpuTestSettings& s) {
   const BOOL fpu = facts.hasFpu ? TRUE : FALSE;
   const FloatForm form = fpu ? FloatForm::Coprocessor : FloatForm::Emulator;
 
-  HCURSOR previousCursor = 0;
-  if (cpuTestHooks.setCursor) previousCursor = cpuTestHooks.setCursor(cpuTestHooks.waitCursor);
+  const HCURSOR previousCursor = SetCursor(LoadCursor(0, IDC_WAIT));
 
   // 1. Loop counts without the doubling rows, then scaled.
   int32_t loopsI, loopsL, loopsF, loopsK;
@@ -240,7 +242,7 @@ void RunCpuTestClock(const CpuTestSettings& s) {
   // 5. Combine.
   CombineCpuIndices(nativePhase / 2, s.icompCpuIndex);
 
-  if (cpuTestHooks.setCursor) cpuTestHooks.setCursor(previousCursor);
+  SetCursor(previousCursor);
 }
 
 void CombineCpuIndices(int32_t nativeValue, BOOL icompCpuIndex) {

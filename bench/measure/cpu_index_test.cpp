@@ -3,19 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
+#include "bench/measure/clock_seams.h"
 #include "bench/measure/cpu_steps.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/timing.h"
+#include "bench/settings/settings.h"
+#include "platform/display/headless.h"
+#include "platform/kernel/test_session.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/dos_services.h"
+#include "platform/user/user.h"
+#include "platform/user/user_layer.h"
 
 namespace {
 
-constexpr CpuTestSettings kDefaults = {1070, 1530, 420, 130, 40, 1530, 420, 365, 130, 40, 1315, 360, 130, 32, 200, 0};
+// The settings' defaults for what the test reads.
+void DefaultCpuSettings() {
+  BenchSettings& s = benchSettings;
+  s = BenchSettings{};
+  s.krsLoops = 1070;
+  s.i2ILoops = 1530, s.i2LLoops = 420, s.i2FLoops = 130, s.i2NFLoops = 40;
+  s.i3ILoops = 1530, s.i3SXLLoops = 420, s.i3LLoops = 365, s.i3FLoops = 130, s.i3NFLoops = 40;
+  s.i4ILoops = 1315, s.i4LLoops = 360, s.i4FLoops = 130, s.i4NFLoops = 32;
+  s.cpuTestLengthMs = 200;
+  s.icompCpuIndex = 0;
+}
 
 TEST(CpuSteps, LoopOfCountNRunsItsStepNMinusOneTimes) {
   struct Case {
@@ -49,13 +66,18 @@ TEST(CpuSteps, StepsStoreTheirResultsAndLeaveTheOperandsAsTheyWere) {
 }
 
 // The measurement set and the facts the test reads, fresh for each test.
-class CpuTestFixture : public ::testing::Test {
+class CpuTestFixture : public kernel::testing::SessionTest {
  public:
   void SetUp() override {
+    SessionTest::SetUp();
+    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
+    screen_ = d.get();
+    user::InstallDisplayForTesting(std::move(d));
+    DefaultCpuSettings();
     std::memset(&currentObservation, 0, sizeof currentObservation);
     ClearMeasurementSet();
     reviewActive = 0;
-    cpuTestHooks = CpuTestHooks{};
+    measureClockSeams = MeasureClockSeams{};
     machine::SetClockForTesting(&clock_);
     machine::ResetMachineForTesting();
     clock_.AdvancePitTicks(128);  // half a stopwatch unit in, so whole units read exactly
@@ -63,10 +85,12 @@ class CpuTestFixture : public ::testing::Test {
     fixture_ = this;
   }
   void TearDown() override {
-    cpuTestHooks = CpuTestHooks{};
+    measureClockSeams = MeasureClockSeams{};
     machine::SetClockForTesting(nullptr);
     machine::ResetMachineForTesting();
     fixture_ = nullptr;
+    user::ResetForTesting();
+    SessionTest::TearDown();
   }
 
   void Facts(int16_t cpuClass, int16_t mhz, int16_t fpu) {
@@ -92,6 +116,7 @@ class CpuTestFixture : public ::testing::Test {
   };
   std::vector<Ran> ran_;
   machine::TestClock clock_;
+  display::HeadlessDisplay* screen_ = nullptr;
   static inline CpuTestFixture* fixture_ = nullptr;
 };
 
@@ -113,11 +138,11 @@ TEST_F(CpuTestTimer, ChoosesLoopCountsByClassAndClock) {
   for (const Case& c : cases) {
     Facts(c.cpuClass, c.mhz, c.fpu);
     ran_.clear();
-    cpuTestHooks.loopRan = [](CpuLoop loop, int32_t count) {
+    measureClockSeams.cpuLoopRan = [](CpuLoop loop, int32_t count) {
       fixture_->ran_.push_back({loop, count});
       fixture_->RunForUnits(250);  // the first pass ends the 200 ms test
     };
-    RunCpuTestTimer(kDefaults);
+    RunCpuTestTimer();
     ASSERT_EQ(ran_.size(), 4u);
     EXPECT_EQ(ran_[0].loop, CpuLoop::Integer);
     EXPECT_EQ(ran_[0].count, c.integer) << c.cpuClass << " " << c.mhz;
@@ -133,7 +158,7 @@ TEST_F(CpuTestTimer, ReplacesOutliersByTheAverageOverThePassesUsed) {
   Facts(4, 33, 1);
   static int pass;
   pass = 0;
-  cpuTestHooks.loopRan = [](CpuLoop loop, int32_t) {
+  measureClockSeams.cpuLoopRan = [](CpuLoop loop, int32_t) {
     if (loop == CpuLoop::Integer) {
       fixture_->RunForUnits(pass == 3 ? 150 : 100);
     } else {
@@ -141,9 +166,8 @@ TEST_F(CpuTestTimer, ReplacesOutliersByTheAverageOverThePassesUsed) {
     }
     if (loop == CpuLoop::Native) ++pass;
   };
-  CpuTestSettings s = kDefaults;
-  s.cpuTestLengthMs = 100;
-  RunCpuTestTimer(s);
+  benchSettings.cpuTestLengthMs = 100;
+  RunCpuTestTimer();
   EXPECT_EQ(pass, 4);
   MeasurementSet& m = measurementSet;
   // avg 112, limits 101 and 123: all four become 112.
@@ -171,8 +195,8 @@ TEST_F(CpuTestTimer, NormalisesForTheLoopCounts) {
   for (const Case& c : cases) {
     ClearMeasurementSet();
     Facts(c.cpuClass, c.mhz, c.fpu);
-    cpuTestHooks.loopRan = [](CpuLoop, int32_t) { fixture_->RunForUnits(50); };
-    RunCpuTestTimer(kDefaults);
+    measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t) { fixture_->RunForUnits(50); };
+    RunCpuTestTimer();
     EXPECT_EQ(measurementSet.nativeTicks, 50);
     EXPECT_EQ(measurementSet.nativeCpuIndex, c.nativeIndex) << c.cpuClass << " " << c.mhz << " " << c.fpu;
     EXPECT_EQ(measurementSet.floatIndex, c.floatIndex) << c.cpuClass << " " << c.mhz << " " << c.fpu;
@@ -184,8 +208,8 @@ TEST_F(CpuTestTimer, SectionsUnderOneUnitGiveTheLargestIndexNotANegativeOne) {
   // The clock stands still: every section reads 0 and all 100 passes run.
   static int sections;
   sections = 0;
-  cpuTestHooks.loopRan = [](CpuLoop, int32_t) { ++sections; };
-  RunCpuTestTimer(kDefaults);
+  measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t) { ++sections; };
+  RunCpuTestTimer();
   EXPECT_EQ(sections, 400);
   MeasurementSet& m = measurementSet;
   EXPECT_EQ(m.int16Index, 45600);
@@ -200,11 +224,11 @@ TEST_F(CpuTestTimer, KeepsTheTenthsOfSectionsThatAverageUnderOneUnit) {
   Facts(3, 33, 1);
   static int section;
   section = 0;
-  cpuTestHooks.loopRan = [](CpuLoop, int32_t) {
+  measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t) {
     // Over each group of four passes, one section in four of a loop reads 1.
     fixture_->RunForUnits((section++ / 4) % 4 == 0 ? 1 : 0);
   };
-  RunCpuTestTimer(kDefaults);
+  RunCpuTestTimer();
   // 25 of 100 sections read 1: t10 = 25 * 10 / 100 = 2.
   EXPECT_EQ(measurementSet.int16Index, 45600 / 2);
   EXPECT_EQ(measurementSet.int16Ticks, 0);
@@ -218,10 +242,10 @@ TEST_F(CpuTestTimer, DoesNothingWhileAReviewIsActive) {
   reviewActive = 1;
   static int sections;
   sections = 0;
-  cpuTestHooks.loopRan = [](CpuLoop, int32_t) { ++sections; };
+  measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t) { ++sections; };
   const StatRecordImage before = StatRecordToImage(currentObservation);
-  RunCpuTestTimer(kDefaults);
-  RunCpuTestClock(kDefaults);
+  RunCpuTestTimer();
+  RunCpuTestClock();
   EXPECT_EQ(sections, 0);
   EXPECT_EQ(StatRecordToImage(currentObservation), before);
   EXPECT_EQ(measurementSet.previousCpuIndex, 0);
@@ -234,22 +258,22 @@ TEST_F(CpuTestClock, ScalesLoopCountsAndCountsPassesPerWindow) {
   Facts(4, 66, 1);
   static int passes;
   passes = 0;
-  cpuTestHooks.loopRan = [](CpuLoop loop, int32_t count) {
+  measureClockSeams.cpuLoopRan = [](CpuLoop loop, int32_t count) {
     if (passes++ == 0 || fixture_->ran_.back().loop != loop) fixture_->ran_.push_back({loop, count});
     // Integer 2 ms a pass (500 fit), floating 4 ms (250), long 0.5 ms (1000 in 500 ms),
     // native 1 ms (1000 in 1000 ms of the 2000 ms window).
     uint64_t us = loop == CpuLoop::Integer ? 2000 : loop == CpuLoop::Floating ? 4000 : loop == CpuLoop::Long ? 500 : 1000;
     fixture_->clock_.Advance(us * 1000);
   };
-  static HCURSOR shown[2];
-  static int calls;
-  calls = 0;
-  cpuTestHooks.waitCursor = 77;
-  cpuTestHooks.setCursor = [](HCURSOR c) -> HCURSOR {
-    shown[calls++] = c;
-    return 5;
+  static display::PointerShape during;
+  during = display::PointerShape::Arrow;
+  SetCursor(LoadCursor(0, IDC_ARROW));
+  static void (*const stepped)(CpuLoop, int32_t) = measureClockSeams.cpuLoopRan;
+  measureClockSeams.cpuLoopRan = [](CpuLoop loop, int32_t count) {
+    during = fixture_->screen_->GetPointerShape();
+    stepped(loop, count);
   };
-  RunCpuTestClock(kDefaults);
+  RunCpuTestClock();
 
   ASSERT_EQ(ran_.size(), 4u);
   EXPECT_EQ(ran_[0].count, 1315 * 106 / 100 / 2);       // 696
@@ -261,25 +285,24 @@ TEST_F(CpuTestClock, ScalesLoopCountsAndCountsPassesPerWindow) {
   EXPECT_EQ(m.floatIndex, 250 * 3);
   EXPECT_EQ(m.int32Index, 2000);                        // 1000 * 1000 / 500
   EXPECT_EQ(m.nativeCpuIndex, 1000 / 2 * 250 / 350);    // 2000 * 1000 / 1000 passes, per 2 s
-  EXPECT_EQ(calls, 2);
-  EXPECT_EQ(shown[0], 77);
-  EXPECT_EQ(shown[1], 5);
+  EXPECT_EQ(during, display::PointerShape::Wait);  // the hourglass while it runs
+  EXPECT_EQ(screen_->GetPointerShape(), display::PointerShape::Arrow);
 }
 
 TEST_F(CpuTestClock, EmulatedFloatCountsForLaterProcessors) {
   Facts(4, 33, 0);
-  cpuTestHooks.loopRan = [](CpuLoop loop, int32_t count) {
+  measureClockSeams.cpuLoopRan = [](CpuLoop loop, int32_t count) {
     if (loop == CpuLoop::Floating && fixture_->ran_.empty()) fixture_->ran_.push_back({loop, count});
     fixture_->clock_.Advance(5000000);
   };
-  RunCpuTestClock(kDefaults);
+  RunCpuTestClock();
   ASSERT_EQ(ran_.size(), 1u);
   EXPECT_EQ(ran_[0].count, 32 * 110 / 100);
 }
 
 TEST_F(CpuTestClock, AThousandPassesInNoTimeSaturateInsteadOfWrapping) {
   Facts(4, 1002, 1);
-  RunCpuTestClock(kDefaults);  // the clock stands still
+  RunCpuTestClock();  // the clock stands still
   MeasurementSet& m = measurementSet;
   EXPECT_EQ(m.int16Index, 1000000 / 2);
   EXPECT_EQ(m.int32Index, 1000000);

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "bench/results/observation_block.h"
+#include "bench/measure/clock_seams.h"
 #include "bench/results/review_state.h"
+#include "bench/settings/settings.h"
 #include "bench/measure/drive_table.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/hint_messages.h"
@@ -20,25 +22,33 @@ using arith16::Saturate16;
 
 DiskTestData diskTestData;
 DiskTestCounts diskTestCounts;
-DiskTestHooks diskTestHooks;
 int16_t restoreCursorRequested = 0;
 
 namespace {
 
 void Stepped(DiskPhase phase, int32_t i) {
-  if (diskTestHooks.stepped) diskTestHooks.stepped(phase, i);
+  if (measureClockSeams.diskStepped) measureClockSeams.diskStepped(phase, i);
 }
 
 }  // namespace
 
-void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow, const DiskTestSettings& settings) {
+void WarnOfLowTempSpace(HWND mainWindow, const char* tempName) {
+  const StatRecord& facts = currentObservation;
+  for (int16_t k = 0; k < kDriveSlots; ++k) {
+    if (facts.driveNames[k][0] == '\0' || (facts.driveNames[k][0] | 0x20) != (tempName[0] | 0x20)) continue;
+    if (facts.driveFreeKb[k] < 1300) ShowHintMessage(mainWindow, IDS_W001_LOW_DISK_SPACE);
+    break;
+  }
+}
+
+void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
   if (reviewActive) return;
+  const BenchSettings& settings = benchSettings;
   DiskTestData& d = diskTestData;
   StatRecord& facts = currentObservation;
 
   // 1.
   RefreshDriveTable();
-  if (diskTestHooks.driveTableRefreshed) diskTestHooks.driveTableRefreshed();
 
   // 2. Asking DOS for a fixed drive's parameter block makes a disk cache commit its writes.
   if (settings.smartDriveCommit) {
@@ -78,14 +88,10 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow, const DiskTestSettings
   char tempName[144] = {};
   const BOOL haveTempName = GetTempFileName(0, "KRS", 0, tempName) != 0 ? TRUE : FALSE;
   if (haveTempName) {
-    for (int16_t k = 0; k < kDriveSlots; ++k) {
-      if (facts.driveNames[k][0] == '\0' || (facts.driveNames[k][0] | 0x20) != (tempName[0] | 0x20)) continue;
-      if (facts.driveFreeKb[k] < 1300) ShowTestMessage(mainWindow, IDS_W001_LOW_DISK_SPACE);
-      break;
-    }
+    WarnOfLowTempSpace(mainWindow, tempName);
   } else {
     // No temporary file to be had: most often a full disk, so the user is told as for low space.
-    ShowTestMessage(mainWindow, IDS_W001_LOW_DISK_SPACE);
+    ShowHintMessage(mainWindow, IDS_W001_LOW_DISK_SPACE);
   }
 
   // 6. Write phase. Without a file both file phases count 1 and touch nothing.
@@ -187,5 +193,5 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow, const DiskTestSettings
 
   // 10.
   restoreCursorRequested = 1;
-  RestartTestMessageTime();
+  RestartHintMessageTime();
 }

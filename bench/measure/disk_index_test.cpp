@@ -9,9 +9,12 @@
 
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
+#include "bench/settings/settings.h"
 #include "bench/measure/measurement_set.h"
+#include "bench/measure/clock_seams.h"
 #include "bench/measure/hint_messages.h"
 #include "platform/kernel/test_home.h"
+#include "platform/kernel/tick_count.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/dos.h"
 #include "platform/machine/dos_services.h"
@@ -20,7 +23,6 @@ namespace {
 
 constexpr HINSTANCE kInstance = 0x0101;
 constexpr HWND kMainWindow = 0x1234;
-constexpr DiskTestSettings kNoFlush = {0, 0};
 
 // A fresh Windows directory and a test clock that moves only where a case says: after
 // iteration `at[phase]` of a phase the clock moves on by `ms[phase]`.
@@ -34,16 +36,12 @@ class DiskTest : public ::testing::Test {
     machine::SetClockForTesting(&clock_);
     machine::ResetMachineForTesting();
     fixture_ = this;
-    testMessageHooks.showMessage = [](HWND window, UINT id) {
-      EXPECT_EQ(window, kMainWindow);
-      fixture_->messages_.push_back(id);
-    };
-    testMessageHooks.restartMessageTime = [] { ++fixture_->restarts_; };
-    diskTestHooks.stepped = [](DiskPhase phase, int32_t i) { fixture_->Stepped(phase, i); };
+    hintMessage = HintMessageState{};
+    benchSettings = BenchSettings{};  // no disk reset, no commit
+    measureClockSeams.diskStepped = [](DiskPhase phase, int32_t i) { fixture_->Stepped(phase, i); };
   }
   void TearDown() override {
-    diskTestHooks = DiskTestHooks{};
-    testMessageHooks = TestMessageHooks{};
+    measureClockSeams = MeasureClockSeams{};
     machine::SetClockForTesting(nullptr);
     machine::ResetMachineForTesting();
     fixture_ = nullptr;
@@ -79,8 +77,15 @@ class DiskTest : public ::testing::Test {
 
   kernel::TestHome home_;
   machine::TestClock clock_;
-  std::vector<UINT> messages_;
-  int restarts_ = 0;
+  // The message the hint line shows after the run, if any.
+  static std::vector<UINT> Shown() {
+    if (!hintMessage.messageShowing) return {};
+    for (UINT i = 0; i < 5; ++i)
+      if (hintMessage.messageText == hintMessage.texts[i]) return {static_cast<UINT>(IDS_E001_INSUFFICIENT_MEMOY + i)};
+    return {0};
+  }
+  // A showing message was started again at the end of the test, so it stays visible after it.
+  static bool Restarted() { return hintMessage.messageShowing && hintMessage.messageShownAt == GetTickCount(); }
   int32_t at_[3] = {-1, -1, -1};
   uint64_t ms_[3] = {0, 0, 0};
   int32_t steps_[3] = {0, 0, 0};
@@ -110,7 +115,7 @@ TEST_F(DiskTest, CountsEachPhaseAndScalesThoseThatFinishEarly) {
       at_[p] = c.at[p];
       ms_[p] = c.ms[p];
     }
-    RunDiskTest(kInstance, kMainWindow, kNoFlush);
+    RunDiskTest(kInstance, kMainWindow);
     EXPECT_EQ(diskTestCounts.write, c.w);
     EXPECT_EQ(diskTestCounts.read, c.r);
     EXPECT_EQ(diskTestCounts.systemFiles, c.f);
@@ -120,12 +125,12 @@ TEST_F(DiskTest, CountsEachPhaseAndScalesThoseThatFinishEarly) {
 TEST_F(DiskTest, DiskIndexWeighsTheThreeCountsAndIsHeldAtTheLimit) {
   at_[0] = 99, at_[1] = 219, at_[2] = 159;
   ms_[0] = 1001, ms_[1] = 1001, ms_[2] = 2001;
-  RunDiskTest(kInstance, kMainWindow, kNoFlush);
+  RunDiskTest(kInstance, kMainWindow);
   EXPECT_EQ(measurementSet.diskIndex, 62 + 100 + 100);
 
   // A machine faster than the tick count: the sum would wrap negative in 16 bits.
   at_[0] = at_[1] = at_[2] = -1;
-  RunDiskTest(kInstance, kMainWindow, kNoFlush);
+  RunDiskTest(kInstance, kMainWindow);
   EXPECT_EQ(measurementSet.diskIndex, 32767);
 }
 
@@ -133,7 +138,7 @@ TEST_F(DiskTest, TextModeWritesTwoHundredFiftySevenBytesAndReadsTwentySixAtATime
   at_[0] = 90, at_[1] = 0, at_[2] = 0;
   ms_[0] = 1001, ms_[1] = 1001, ms_[2] = 2001;
   std::memset(diskTestData.readBuffer, 0x5A, sizeof diskTestData.readBuffer);
-  RunDiskTest(kInstance, kMainWindow, kNoFlush);
+  RunDiskTest(kInstance, kMainWindow);
 
   // 91 iterations of four strings, each of 256 pattern bytes with its 0Ah written as two.
   ASSERT_EQ(tempFiles_.size(), 1u);
@@ -153,11 +158,11 @@ TEST_F(DiskTest, WrittenFileHoldsFourStringsAnIteration) {
   ms_[0] = 1001, ms_[1] = 1001, ms_[2] = 2001;
   static uintmax_t size;
   size = 0;
-  diskTestHooks.stepped = [](DiskPhase phase, int32_t i) {
+  measureClockSeams.diskStepped = [](DiskPhase phase, int32_t i) {
     if (phase == DiskPhase::Read && i == 0) size = std::filesystem::file_size(fixture_->TempFiles().at(0));
     fixture_->Stepped(phase, i);
   };
-  RunDiskTest(kInstance, kMainWindow, kNoFlush);
+  RunDiskTest(kInstance, kMainWindow);
   EXPECT_EQ(size, 91u * 4 * 257);
 }
 
@@ -172,25 +177,27 @@ TEST_F(DiskTest, WarnsWhenTheTemporaryDriveIsNearlyFull) {
       {0, "c:", {IDS_W001_LOW_DISK_SPACE}},
       {0, "D:", {}},  // the temporary drive is not in the table
   };
-  static const Case* current;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.freeKb);
-    current = &c;
-    diskTestHooks.driveTableRefreshed = [] {
-      std::memset(&currentObservation.driveNames, 0, sizeof currentObservation.driveNames);
-      std::strcpy(currentObservation.driveNames[0], current->name);
-      currentObservation.driveTypes[0] = kDriveLocal;
-      currentObservation.driveFreeKb[0] = current->freeKb;
-    };
-    messages_.clear();
-    restarts_ = 0;
-    at_[0] = at_[1] = at_[2] = 0;
-    ms_[0] = ms_[1] = 1001, ms_[2] = 2001;
-    RunDiskTest(kInstance, kMainWindow, kNoFlush);
-    EXPECT_EQ(messages_, c.messages);
-    EXPECT_EQ(restarts_, 1);  // the message stays visible after the test
-    EXPECT_EQ(diskTestCounts.write, 1);
+    std::memset(&currentObservation.driveNames, 0, sizeof currentObservation.driveNames);
+    std::strcpy(currentObservation.driveNames[0], c.name);
+    currentObservation.driveTypes[0] = kDriveLocal;
+    currentObservation.driveFreeKb[0] = c.freeKb;
+    hintMessage = HintMessageState{};
+    WarnOfLowTempSpace(kMainWindow, "C:\\WINDOWS\\TEMP\\~KRS0001.TMP");
+    EXPECT_EQ(Shown(), c.messages);
   }
+}
+
+TEST_F(DiskTest, AShowingMessageIsStartedAgainWhenTheTestEnds) {
+  ShowHintMessage(kMainWindow, IDS_W002_LOW_MEMORY);
+  const DWORD shownAt = hintMessage.messageShownAt;
+  at_[0] = at_[1] = at_[2] = 0;
+  ms_[0] = ms_[1] = 1001, ms_[2] = 2001;
+  RunDiskTest(kInstance, kMainWindow);
+  EXPECT_EQ(Shown(), std::vector<UINT>{IDS_W002_LOW_MEMORY});
+  EXPECT_GT(hintMessage.messageShownAt, shownAt + 4000);
+  EXPECT_TRUE(Restarted());
 }
 
 TEST_F(DiskTest, WithoutATemporaryFileCountsOneAndTouchesNoFile) {
@@ -200,14 +207,14 @@ TEST_F(DiskTest, WithoutATemporaryFileCountsOneAndTouchesNoFile) {
   { std::FILE* f = std::fopen(temp.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
   at_[2] = 159;
   ms_[2] = 2001;
-  RunDiskTest(kInstance, kMainWindow, kNoFlush);
+  RunDiskTest(kInstance, kMainWindow);
   EXPECT_EQ(steps_[0], 0);
   EXPECT_EQ(steps_[1], 0);
   EXPECT_EQ(diskTestCounts.write, 1);
   EXPECT_EQ(diskTestCounts.read, 1);
   EXPECT_EQ(diskTestCounts.systemFiles, 160);
   EXPECT_EQ(measurementSet.diskIndex, 0 + 0 + 100);
-  EXPECT_EQ(messages_, std::vector<UINT>{IDS_W001_LOW_DISK_SPACE});
+  EXPECT_EQ(Shown(), std::vector<UINT>{IDS_W001_LOW_DISK_SPACE});
   EXPECT_TRUE(std::filesystem::is_regular_file(temp));
   EXPECT_EQ(std::filesystem::file_size(temp), 0u);
 }
@@ -221,15 +228,16 @@ TEST_F(DiskTest, SkipsSystemFilesThatCannotBeOpened) {
   ms_[0] = ms_[1] = 1001;
   at_[2] = 0;
   ms_[2] = 1000;
-  RunDiskTest(kInstance, kMainWindow, kNoFlush);
+  RunDiskTest(kInstance, kMainWindow);
   EXPECT_EQ(steps_[2], passes);
   EXPECT_EQ(diskTestCounts.systemFiles, 2 * passes + 1);
 }
 
 TEST_F(DiskTest, SmartDriveCommitVisitsEachFixedDriveAndLeavesTheLastCurrent) {
+  benchSettings.diskReset = benchSettings.smartDriveCommit = 1;
   at_[0] = at_[1] = at_[2] = 0;
   ms_[0] = ms_[1] = 1001, ms_[2] = 2001;
-  RunDiskTest(kInstance, kMainWindow, DiskTestSettings{1, 1});
+  RunDiskTest(kInstance, kMainWindow);
   int16_t lastFixed = -1;
   for (int k = 0; k < kDriveSlots; ++k)
     if (currentObservation.driveTypes[k] == kDriveLocal) lastFixed = currentObservation.driveNumbers[k];
@@ -245,15 +253,16 @@ TEST_F(DiskTest, SmartDriveCommitVisitsEachFixedDriveAndLeavesTheLastCurrent) {
 }
 
 TEST_F(DiskTest, DoesNothingWhileAReviewIsActive) {
+  benchSettings.diskReset = benchSettings.smartDriveCommit = 1;
   reviewActive = 1;
   std::strcpy(currentObservation.driveNames[0], "Q:");
   measurementSet.diskIndex = 77;
   const StatRecordImage before = StatRecordToImage(currentObservation);
-  RunDiskTest(kInstance, kMainWindow, DiskTestSettings{1, 1});
+  RunDiskTest(kInstance, kMainWindow);
   EXPECT_EQ(StatRecordToImage(currentObservation), before);
   EXPECT_EQ(steps_[0] + steps_[1] + steps_[2], 0);
   EXPECT_FALSE(restoreCursorRequested);
-  EXPECT_EQ(restarts_, 0);
+  EXPECT_FALSE(hintMessage.messageShowing);
 }
 
 }  // namespace

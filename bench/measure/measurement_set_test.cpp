@@ -2,37 +2,50 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/measure/measurement_windows.h"
 #include "bench/measure/rating.h"
+#include "platform/display/headless.h"
+#include "platform/framework/framework.h"
+#include "platform/kernel/test_session.h"
+#include "platform/user/user_layer.h"
 
 namespace {
 
-constexpr HWND kMainWindow = 0x1234;
-
-struct Invalidation {
-  HWND window;
-  RECT rect;
-  BOOL erase;
-  friend bool operator==(const Invalidation&, const Invalidation&) = default;
-};
-std::vector<Invalidation> invalidations;
-int refreshes = 0;
-
-class MeasurementTest : public ::testing::Test {
+// The measurement set over the current observation, and a main window on the headless screen
+// whose update region shows which bars a routine invalidated.
+class MeasurementTest : public kernel::testing::SessionTest {
  protected:
   void SetUp() override {
+    SessionTest::SetUp();
     currentObservation = StatRecord{};
-    savedObservation = StatRecord{};
     ClearMeasurementSet();
-    invalidations.clear();
-    refreshes = 0;
-    measurementWindowHooks.invalidateRect = [](HWND w, const RECT* r, BOOL erase) { invalidations.push_back({w, *r, erase}); };
-    measurementWindowHooks.refreshOpenWindows = [] { ++refreshes; };
+    user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));
+    main_ = std::make_unique<TWindow>(nullptr, "Main");
+    main_->Attr.X = 0;
+    main_->Attr.Y = 0;
+    main_->Attr.W = 320;
+    main_->Attr.H = 280;
+    ASSERT_TRUE(main_->Create());
+    mainWindow_ = main_->HWindow;
+    ValidateRect(mainWindow_, nullptr);
   }
-  void TearDown() override { measurementWindowHooks = {}; }
+  void TearDown() override {
+    main_.reset();
+    user::ResetForTesting();
+    SessionTest::TearDown();
+  }
+
+  // The update region's bounds, then validated; empty when nothing was invalidated.
+  RECT TakeUpdate() {
+    RECT r{};
+    if (!GetUpdateRect(mainWindow_, &r, FALSE)) r = RECT{};
+    ValidateRect(mainWindow_, nullptr);
+    return r;
+  }
 
   static void SetIndices(int16_t cpu, int16_t video, int16_t disk, int16_t memory, int16_t size) {
     measurementSet.cpuIndex = cpu;
@@ -41,6 +54,9 @@ class MeasurementTest : public ::testing::Test {
     measurementSet.memoryIndex = memory;
     measurementSet.memorySizeIndex = size;
   }
+
+  std::unique_ptr<TWindow> main_;
+  HWND mainWindow_ = 0;
 };
 
 TEST_F(MeasurementTest, RecordFieldsAreTheCurrentObservationBlocks) {
@@ -136,22 +152,31 @@ TEST_F(MeasurementTest, OverallIndexWeighsEachTermTruncatedSeparately) {
   };
   for (auto c : cases) {
     SetIndices(c.cpu, c.video, c.disk, c.memory, c.size);
-    ComputeOverallIndex(kMainWindow);
+    ComputeOverallIndex(mainWindow_);
     EXPECT_EQ(measurementSet.overallIndex, c.overall) << c.cpu << " " << c.video << " " << c.disk << " " << c.memory << " " << c.size;
   }
 }
 
 TEST_F(MeasurementTest, OverallBarIsInvalidatedOnlyWhenTheIndexChanges) {
-  const Invalidation overallBar{kMainWindow, {46, 190, 232, 213}, TRUE};
+  const RECT overallBar = {46, 190, 232, 213};
   SetIndices(250, 200, 150, 180, 106);
-  ComputeOverallIndex(kMainWindow);
-  EXPECT_EQ(invalidations, std::vector<Invalidation>{overallBar});
-  ComputeOverallIndex(kMainWindow);
-  EXPECT_EQ(invalidations.size(), 1u);
+  ComputeOverallIndex(mainWindow_);
+  EXPECT_EQ(TakeUpdate(), overallBar);
+  ComputeOverallIndex(mainWindow_);
+  EXPECT_EQ(TakeUpdate(), RECT{});
   measurementSet.diskIndex = 0;
-  ComputeOverallIndex(kMainWindow);
+  ComputeOverallIndex(mainWindow_);
   EXPECT_EQ(measurementSet.overallIndex, 0);
-  EXPECT_EQ(invalidations, (std::vector<Invalidation>{overallBar, overallBar}));
+  EXPECT_EQ(TakeUpdate(), overallBar);
+}
+
+TEST_F(MeasurementTest, EachBarInvalidatesItsOwnRectangle) {
+  for (int16_t row = kCpuBar; row < kBarRows; ++row) {
+    InvalidateBar(mainWindow_, static_cast<BarRow>(row));
+    EXPECT_EQ(TakeUpdate(), kBarRect[row]) << row;
+  }
+  EXPECT_EQ(kBarRect[kCpuBar], (RECT{46, 38, 232, 61}));
+  EXPECT_EQ(kBarRect[kMemoryBar], (RECT{46, 152, 232, 175}));
 }
 
 TEST(MemorySizeIndex, ConsumesMemoryBandByBand) {
@@ -166,38 +191,6 @@ TEST(MemorySizeIndex, ConsumesMemoryBandByBand) {
       {16777216, 32767}, {INT32_MAX, 32767},
   };
   for (auto c : cases) EXPECT_EQ(ComputeMemorySizeIndex(c.kb), c.index) << c.kb << " KB";
-}
-
-TEST_F(MeasurementTest, ReviewBracketRestoresTheLiveObservation) {
-  measurementSet.cpuIndex = 321;
-  SetFieldText(currentObservation.systemName, "live");
-  currentObservation.reserved574[3] = 7;
-  SaveCurrentObservation();
-
-  currentObservation = StatRecord{};
-  currentObservation.cpuClass = kEmptyObservationClass;
-  RestoreCurrentObservation(kMainWindow);
-
-  EXPECT_EQ(measurementSet.cpuIndex, 321);
-  EXPECT_EQ(FieldText(currentObservation.systemName), "live");
-  EXPECT_EQ(StatRecordToImage(currentObservation), StatRecordToImage(savedObservation));
-  EXPECT_EQ(refreshes, 1);
-  std::vector<Invalidation> bars;
-  for (const RECT& r : kBarRect) bars.push_back({kMainWindow, r, TRUE});
-  EXPECT_EQ(invalidations, bars);
-  EXPECT_EQ(invalidations[kCpuBar].rect, (RECT{46, 38, 232, 61}));
-  EXPECT_EQ(invalidations[kMemoryBar].rect, (RECT{46, 152, 232, 175}));
-}
-
-TEST_F(MeasurementTest, WithoutWindowsNothingIsRefreshed) {
-  measurementWindowHooks = {};
-  SaveCurrentObservation();
-  RefreshMeasurementWindows();
-  RestoreCurrentObservation(kMainWindow);
-  SetIndices(250, 200, 150, 180, 106);
-  ComputeOverallIndex(kMainWindow);
-  EXPECT_EQ(measurementSet.overallIndex, 198);
-  EXPECT_TRUE(invalidations.empty());
 }
 
 }  // namespace

@@ -1,22 +1,5 @@
 #include "bench/measure/measurement_windows.h"
 
-#include "bench/results/observation_block.h"
+#include "platform/user/user.h"
 
-MeasurementWindowHooks measurementWindowHooks;
-StatRecord savedObservation{};
-
-void InvalidateBar(HWND mainWindow, BarRow row) {
-  if (measurementWindowHooks.invalidateRect) measurementWindowHooks.invalidateRect(mainWindow, &kBarRect[row], TRUE);
-}
-
-void SaveCurrentObservation() { savedObservation = currentObservation; }
-
-void RestoreCurrentObservation(HWND mainWindow) {
-  currentObservation = savedObservation;
-  RefreshMeasurementWindows();
-  for (int16_t row = kCpuBar; row < kBarRows; ++row) InvalidateBar(mainWindow, static_cast<BarRow>(row));
-}
-
-void RefreshMeasurementWindows() {
-  if (measurementWindowHooks.refreshOpenWindows) measurementWindowHooks.refreshOpenWindows();
-}
+void InvalidateBar(HWND mainWindow, BarRow row) { InvalidateRect(mainWindow, &kBarRect[row], TRUE); }

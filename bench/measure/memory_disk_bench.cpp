@@ -12,6 +12,7 @@
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/memory_index.h"
 #include "bench/measure/timing.h"
+#include "bench/settings/settings.h"
 #include "platform/kernel/layer_config.h"
 #include "platform/kernel/session.h"
 #include "platform/machine/dos_services.h"
@@ -68,7 +69,9 @@ BENCHMARK(BM_RunMemoryTestClock)->Iterations(1)->Repetitions(5)->Unit(benchmark:
 // With the default settings: "Disk Reset" on, "SmartDrive Commit" off.
 void BM_RunDiskTest(benchmark::State& state) {
   Home();
-  for (auto _ : state) RunDiskTest(0, 0, DiskTestSettings{1, 0});
+  benchSettings.diskReset = 1;
+  benchSettings.smartDriveCommit = 0;
+  for (auto _ : state) RunDiskTest(0, 0);
   state.counters["diskIndex"] = measurementSet.diskIndex;
   state.counters["write"] = diskTestCounts.write;
   state.counters["read"] = diskTestCounts.read;

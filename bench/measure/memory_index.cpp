@@ -1,5 +1,6 @@
 #include "bench/measure/memory_index.h"
 
+#include "bench/measure/clock_seams.h"
 #include "bench/results/review_state.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/hint_messages.h"
@@ -11,8 +12,6 @@
 using arith16::Div32;
 using arith16::Low16;
 using arith16::Saturate16;
-
-MemoryTestHooks memoryTestHooks;
 
 namespace {
 
@@ -30,16 +29,16 @@ bool PrepareMemoryTest(HWND mainWindow, MemoryBlocks& m) {
   // Compared unsigned: a heap of 2 GB or more must not read as negative and be refused.
   const DWORD freeBytes = GetFreeSpace(0);
   if (freeBytes < 307200) {
-    ShowTestMessage(mainWindow, IDS_E002_INSUFFICIENT_MEMORY);
+    ShowHintMessage(mainWindow, IDS_E002_INSUFFICIENT_MEMORY);
     return false;
   }
-  if (freeBytes < 729088) ShowTestMessage(mainWindow, IDS_W002_LOW_MEMORY);
+  if (freeBytes < 729088) ShowHintMessage(mainWindow, IDS_W002_LOW_MEMORY);
 
   m.target = GlobalAlloc(GMEM_FIXED, kMemoryBlockBytes);
   m.targetWords = m.target ? static_cast<uint16_t*>(GlobalLock(m.target)) : nullptr;
   if (!m.targetWords) {
     if (m.target) GlobalFree(m.target);
-    ShowTestMessage(mainWindow, IDS_E001_INSUFFICIENT_MEMOY);
+    ShowHintMessage(mainWindow, IDS_E001_INSUFFICIENT_MEMOY);
     return false;
   }
 
@@ -53,7 +52,7 @@ bool PrepareMemoryTest(HWND mainWindow, MemoryBlocks& m) {
   if (m.blocks == 0) {
     GlobalUnlock(m.target);
     GlobalFree(m.target);
-    ShowTestMessage(mainWindow, IDS_E002_INSUFFICIENT_MEMORY);
+    ShowHintMessage(mainWindow, IDS_E002_INSUFFICIENT_MEMORY);
     return false;
   }
   return true;
@@ -87,7 +86,7 @@ void RunMemoryTestTimer(HWND mainWindow) {
       pitStarted = 0;
       ReadPitElapsed();
       if (source) CopyBlock(m.targetWords, source);
-      if (memoryTestHooks.copied) memoryTestHooks.copied(i, m.targetWords, source);
+      if (measureClockSeams.memoryCopied) measureClockSeams.memoryCopied(i, m.targetWords, source);
       copyTime[i] = ReadPitElapsed();
       GlobalUnlock(m.source[i]);
     }
@@ -112,7 +111,7 @@ void RunMemoryTestTimer(HWND mainWindow) {
   measurementSet.memoryIndex = Low16(mean * 32 / 50);
   measurementSet.memoryTransferRate = mean * 32 / 100;
 
-  RestartTestMessageTime();
+  RestartHintMessageTime();
 }
 
 void RunMemoryTestClock(HWND mainWindow) {
@@ -126,7 +125,7 @@ void RunMemoryTestClock(HWND mainWindow) {
     for (int16_t i = 0; i < m.blocks; ++i) {
       const uint16_t* source = static_cast<const uint16_t*>(GlobalLock(m.source[i]));
       if (source) CopyBlock(m.targetWords, source);
-      if (memoryTestHooks.copied) memoryTestHooks.copied(i, m.targetWords, source);
+      if (measureClockSeams.memoryCopied) measureClockSeams.memoryCopied(i, m.targetWords, source);
       ++count;
     }
     if (GetTickCount() > t0 + 3000) break;
@@ -146,5 +145,5 @@ void RunMemoryTestClock(HWND mainWindow) {
   }
   measurementSet.memoryTransferRate = measurementSet.memoryIndex / 2;
 
-  RestartTestMessageTime();
+  RestartHintMessageTime();
 }

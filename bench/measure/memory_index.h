@@ -9,14 +9,6 @@
 inline constexpr DWORD kMemoryBlockBytes = 32768;
 inline constexpr int16_t kMemorySourceBlocks = 32;
 
-struct MemoryTestHooks {
-  // Called after each 32 KB copy (inside the timed section of the timer variant) with the
-  // source block's number and both blocks; tests move their clock here.
-  void (*copied)(int16_t block, const uint16_t* target, const uint16_t* source) = nullptr;
-};
-
-extern MemoryTestHooks memoryTestHooks;
-
 // Each copy timed by the PIT stopwatch, up to 100 passes within about a second. Checks the
 // free global memory first and reports through the hint line. Does nothing while a review
 // is active.

@@ -2,7 +2,7 @@
 
 #include "bench/results/review_state.h"
 #include "bench/shell/main_window.h"
-#include "bench/shell/settings.h"
+#include "bench/settings/settings.h"
 #include "kit/bitmap_button.h"
 #include "kit/frames.h"
 #include "kit/kit_state.h"

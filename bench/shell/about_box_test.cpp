@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/results/review_state.h"
-#include "bench/shell/settings.h"
+#include "bench/settings/settings.h"
 #include "bench/shell/shell_test_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "bench/shell/main_window.h"
 #include "bench/shell/scheduler.h"
-#include "bench/shell/settings.h"
+#include "bench/settings/settings.h"
 #include "bench/shell/startup.h"
 #include "bench/sysinfo/system_facts.h"
 #include "platform/kernel/tick_count.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/shell/first_start_ini.h"
+#include "bench/settings/first_start_ini.h"
 #include "platform/display/png.h"
 
 extern char** environ;

@@ -2,15 +2,15 @@
 
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
+#include "bench/settings/settings.h"
 #include "bench/shell/about_box.h"
 #include "bench/shell/options_dialog.h"
 #include "bench/shell/scheduler.h"
-#include "bench/shell/settings.h"
 #include "bench/shell/startup.h"
+#include "bench/shell/video_details.h"
 #include "bench/sysinfo/system_facts.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
-#include "bench/measure/hint_messages.h"
 #include "bench/measure/timing.h"
 #include "kit/kit_state.h"
 #include "kit/message_window.h"
@@ -36,17 +36,6 @@ HINSTANCE ProgramInstance() {
   return app ? app->hInstance : NULL_HANDLE;
 }
 
-void ShowTestMessageInHintLine(HWND, UINT stringId) {
-  if (!theMainWindow || stringId < 1301 || stringId > 1305) return;
-  theMainWindow->ShowMessage(shellTexts.messages[stringId - 1301]);
-}
-
-void RestartMessageTime() {
-  if (mainState.messageShowing) mainState.messageShownAt = GetTickCount();
-}
-
-void InvalidateWindowRect(HWND window, const RECT* rect, BOOL erase) { InvalidateRect(window, rect, erase); }
-
 constexpr UINT kChildCommands[] = {CM_ABOUT,    CM_HELP,        CM_OPTIONS,   CM_SAVE,       CM_REVIEW,
                                    CM_COMPARE,  CM_VIDEODETAIL, CM_QUIT,      CM_CPUINFO,    CM_VIDEOINFO,
                                    CM_DISKINFO, CM_MEMORYINFO,  CM_WINDOWSINFO};
@@ -57,9 +46,6 @@ constexpr UINT kSystemMenuCommands[] = {CM_ABOUT,  CM_HELP,    CM_OPTIONS,     C
 
 TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, title) {
   theMainWindow = this;
-  screenQueries = {&GetDC, &ReleaseDC, &GetSystemMetrics};
-  measurementWindowHooks.invalidateRect = &InvalidateWindowRect;
-  testMessageHooks = {&ShowTestMessageInHintLine, &RestartMessageTime};
 
   windows31 = LOWORD(GetVersion()) == 0x0A03 ? TRUE : FALSE;
 
@@ -106,17 +92,17 @@ TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, t
   ShellTexts& t = shellTexts;
   LoadString(instance, 1201, t.title, kHintTextSize);
   for (UINT i = 0; i < 5; ++i) LoadString(instance, 1202 + i, t.barLabels[i], kHintTextSize);
-  for (UINT i = 0; i < 5; ++i) LoadString(instance, 1301 + i, t.messages[i], kHintTextSize);
+  LoadHintMessages(instance);
   mainState.currentHint = t.title;
   messageWindows = {};
   messageWindowHost = {&mainState.currentHint, kHintRect, t.title, &mainState.anchorPosition, sharedFont};
-  mainState.messageText = nullptr;
-  mainState.messageShowing = FALSE;
+  hintMessage.messageText = nullptr;
+  hintMessage.messageShowing = FALSE;
 
   mainState.controlsCreated = FALSE;
   scheduler.launchTestsDone = FALSE;
   scheduler.cpuTestBegun = FALSE;
-  mainState.messageShownAt = 0;
+  hintMessage.messageShownAt = 0;
   mainState.iconFrame = FALSE;
 
   // Includes the drive table's refresh.
@@ -150,10 +136,6 @@ TMainWindow::~TMainWindow() {
   DeleteObject(charSetBitmap);
   DeleteObject(redCharSetBitmap);
   charSetBitmap = redCharSetBitmap = 0;
-  // The hooks point at this window; nothing is shown once it is gone.
-  measurementWindowHooks.invalidateRect = nullptr;
-  testMessageHooks = {};
-  screenQueries = {};
   if (theMainWindow == this) theMainWindow = nullptr;
 }
 
@@ -182,13 +164,6 @@ void TMainWindow::GetWindowClass(WNDCLASS& wc) {
   mainState.iconFrame = TRUE;
   scheduler.cpuTestRequested = TRUE;
   scheduler.lastDiskTestTime = 0;
-}
-
-void TMainWindow::ShowMessage(LPCSTR text) {
-  mainState.messageText = text;
-  mainState.messageShowing = TRUE;
-  InvalidateRect(HWindow, &kHintRect, TRUE);
-  mainState.messageShownAt = GetTickCount();
 }
 
 void TMainWindow::CmChild(TMessage& msg) { Command(msg.WParam, FALSE); }
@@ -250,7 +225,6 @@ void TMainWindow::OpenSecondary(SecondaryWindow slot, const char* title) {
 }
 
 void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
-  (void)fromSystemMenu;
   switch (id) {
     case CM_ABOUT:
       OpenSecondary<TAboutBox>(kAboutWindow, "About Kestrune");
@@ -259,14 +233,31 @@ void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
       OpenSecondary<TOptionsDialog>(kOptionsWindow, "Kestrune Options");
       break;
     case CM_HELP:
-      if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTENTS, 0)) ShowMessage(shellTexts.messages[4]);
+      if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTENTS, 0)) ShowHintMessage(HWindow, IDS_E003_UNABLE_TO_FIND_WINHELP);
       break;
     case CM_QUIT:
       SendMessage(HWindow, WM_CLOSE, 0, 0);
       break;
+    case CM_CPUINFO:
+      OpenInformationWindow(1);
+      break;
+    case CM_VIDEOINFO:
+      OpenInformationWindow(2);
+      break;
+    case CM_DISKINFO:
+      OpenInformationWindow(3);
+      break;
+    case CM_WINDOWSINFO:
+      OpenInformationWindow(4);
+      break;
+    case CM_MEMORYINFO:
+      OpenInformationWindow(5);
+      break;
+    case CM_VIDEODETAIL:
+      OpenVideoDetails(*this, fromSystemMenu ? "Video Details" : "Detailed GDI Analysis");
+      break;
     default:
-      // The About box, Options, Save, review, compare, detailed video and information windows
-      // are not part of this build yet.
+      // The Save, review and compare windows are not part of this build yet.
       break;
   }
 }

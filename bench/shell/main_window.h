@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "bench/measure/hint_messages.h"
 #include "kit/bitmap_button.h"
 #include "kit/hint_line.h"
 #include "kit/led_display.h"
@@ -25,8 +26,7 @@ inline constexpr UINT CM_COMPARE = 233;
 inline constexpr UINT CM_VIDEODETAIL = 238;
 inline constexpr UINT CM_REVIEW = 239;
 
-// The hint line and the minimised window's icon area, in client coordinates.
-inline constexpr RECT kHintRect = {9, 225, 295, 241};
+// The minimised window's icon area, in client coordinates (the hint line's is kHintRect).
 inline constexpr RECT kIconRect = {8, 8, 36, 36};
 inline constexpr int16_t kClientWidth = 304;
 inline constexpr int16_t kClientHeight = 248;
@@ -56,9 +56,6 @@ struct SecondaryWindowSlot {
 struct MainWindowState {
   BOOL controlsCreated;
   LPCSTR currentHint;
-  LPCSTR messageText;
-  BOOL messageShowing;
-  DWORD messageShownAt;
   POINT clientOrigin;
   POINT anchorPosition;
   BOOL iconFrame;
@@ -69,11 +66,10 @@ struct MainWindowState {
 };
 extern MainWindowState mainState;
 
-// Texts loaded at start-up: the title, the five bar labels and the coded messages.
+// Texts loaded at start-up: the title and the five bar labels (the coded messages: hintMessage).
 struct ShellTexts {
   HintText title;
   HintText barLabels[5];
-  HintText messages[5];
 };
 extern ShellTexts shellTexts;
 
@@ -107,9 +103,6 @@ class TMainWindow : public TWindow {
   // The whole paint; with no DC it takes the window's own and releases it at the end.
   void PaintWindow(HDC dc);
 
-  // A coded message in the hint line, for three to five seconds.
-  void ShowMessage(LPCSTR text);
-
   void CmChild(TMessage& msg);
   void WMSysCommand(TMessage& msg);
   void WMMouseMove(TMessage& msg);
@@ -118,6 +111,9 @@ class TMainWindow : public TWindow {
 
   // The command of a button or of a system-menu item.
   void Command(UINT id, BOOL fromSystemMenu);
+  // The five small buttons: the information window of kind 1 to 5, scanning first for kinds
+  // 1 and 2.
+  void OpenInformationWindow(int16_t kind);
 
   // The five LED displays made again in place, so that they draw in the current colour mode.
   void RecreateLedDisplays();

@@ -7,7 +7,7 @@
 #include "bench/results/review_state.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/scheduler.h"
-#include "bench/shell/settings.h"
+#include "bench/settings/settings.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
 #include "bench/measure/rating.h"
@@ -201,8 +201,8 @@ void TMainWindow::PaintNormal(HDC dc) {
   const HGDIOBJ formerBitmap = SelectObject(memDC, shellBitmaps.notTested);
 
   DrawSunkenPanel(dc, 8, 224, 287, 16);
-  if (mainState.messageShowing && mainState.messageText) {
-    DrawBitmapText(mainState.messageText, 10, 225, dc, memDC, TRUE, TRUE);
+  if (hintMessage.messageShowing && hintMessage.messageText) {
+    DrawBitmapText(hintMessage.messageText, 10, 225, dc, memDC, TRUE, TRUE);
   } else if (mainState.currentHint) {
     DrawBitmapText(mainState.currentHint, 10, 225, dc, memDC, TRUE, FALSE);
   }

@@ -12,9 +12,11 @@
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
 #include "bench/shell/bench_app.h"
+#include "bench/shell/observation_windows.h"
 #include "bench/shell/scheduler.h"
-#include "bench/shell/settings.h"
+#include "bench/settings/settings.h"
 #include "bench/shell/startup.h"
+#include "bench/measure/clock_seams.h"
 #include "bench/measure/cpu_index.h"
 #include "bench/measure/disk_index.h"
 #include "bench/measure/memory_index.h"
@@ -64,16 +66,17 @@ class MainWindowTest : public kernel::testing::SessionTest {
     SessionTest::SetUp();
     scheduler = {};
     mainState = {};
+    hintMessage = HintMessageState{};
     // Each timed loop takes two timer counts an iteration, on the clock the tick count reads.
     runningClock = &clock_;
-    cpuTestHooks.loopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2); };
+    measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2); };
   }
   void TearDown() override {
     app_.reset();
     user::ResetForTesting();
     SessionTest::TearDown();
     machine::SetClockForTesting(nullptr);
-    cpuTestHooks.loopRan = nullptr;
+    measureClockSeams = MeasureClockSeams{};
     home_.reset();
   }
 
@@ -406,14 +409,14 @@ TEST_F(MainWindowTest, HelpWithoutAHelpFileShowsE003InRedForThreeToFiveSeconds) 
   Idle();
   const DWORD shownAt = GetTickCount();
   Click(50, 10);  // the Help button
-  ASSERT_TRUE(mainState.messageShowing);
-  EXPECT_STREQ(mainState.messageText, "E003 - Unable to find WINHELP.EXE");
+  ASSERT_TRUE(hintMessage.messageShowing);
+  EXPECT_STREQ(hintMessage.messageText, "E003 - Unable to find WINHELP.EXE");
   EXPECT_EQ(Mismatches(10, 225, 8, 16, [](int32_t i, int32_t j) { return GlyphPixel("STRRCHARS", 'E', i, j); }), 0);
   DWORD gone = 0;
   for (int step = 0; step < 100 && !gone; ++step) {
     Advance(100);
     Idle();
-    if (!mainState.messageShowing) gone = GetTickCount() - shownAt;
+    if (!hintMessage.messageShowing) gone = GetTickCount() - shownAt;
   }
   EXPECT_GT(gone, 3000u);
   EXPECT_LE(gone, 5000u);
@@ -581,8 +584,8 @@ TEST_F(MainWindowTest, FloatOnTopOnWindows310KeepsTheWindowInTheTopmostBand) {
 TEST_F(MainWindowTest, TestAllAtLaunchWaitsForTheFirstCpuTestThenRunsTheMemoryDiskAndVideoTestsOnce) {
   Setting("Test All at Launch", "1");
   Setting("Long Tests", "0");
-  memoryTestHooks.copied = [](int16_t, const uint16_t*, const uint16_t*) { runningClock->AdvancePitTicks(2000); };
-  diskTestHooks.stepped = [](DiskPhase, int32_t) { runningClock->Advance(2'000'000); };
+  measureClockSeams.memoryCopied = [](int16_t, const uint16_t*, const uint16_t*) { runningClock->AdvancePitTicks(2000); };
+  measureClockSeams.diskStepped = [](DiskPhase, int32_t) { runningClock->Advance(2'000'000); };
   Start();
   // Painted, but no CPU test yet.
   EXPECT_NE(scheduler.firstPaintTime, 0u);
@@ -603,8 +606,8 @@ TEST_F(MainWindowTest, TestAllAtLaunchWaitsForTheFirstCpuTestThenRunsTheMemoryDi
   Idle();
   Repaint();
   EXPECT_EQ(measurementSet.diskIndex, 1) << "the sequence ran again (first result " << disk << ")";
-  memoryTestHooks.copied = nullptr;
-  diskTestHooks.stepped = nullptr;
+  measureClockSeams.memoryCopied = nullptr;
+  measureClockSeams.diskStepped = nullptr;
 }
 
 TEST_F(MainWindowTest, ACpuTestDueDuringAReviewRunsWhenTheReviewEnds) {
@@ -621,8 +624,8 @@ TEST_F(MainWindowTest, ACpuTestDueDuringAReviewRunsWhenTheReviewEnds) {
 }
 
 TEST_F(MainWindowTest, ClicksOnTheMemoryAndDiskBarsRunThoseTests) {
-  memoryTestHooks.copied = [](int16_t, const uint16_t*, const uint16_t*) { runningClock->AdvancePitTicks(2000); };
-  diskTestHooks.stepped = [](DiskPhase, int32_t) { runningClock->Advance(2'000'000); };
+  measureClockSeams.memoryCopied = [](int16_t, const uint16_t*, const uint16_t*) { runningClock->AdvancePitTicks(2000); };
+  measureClockSeams.diskStepped = [](DiskPhase, int32_t) { runningClock->Advance(2'000'000); };
   Start();
   Idle();
   Click(100, 160);
@@ -633,8 +636,8 @@ TEST_F(MainWindowTest, ClicksOnTheMemoryAndDiskBarsRunThoseTests) {
   // The bars show them at once, with their ratings.
   EXPECT_EQ(Pixel(47, 153), kBarColour[kMemoryBar]);
   EXPECT_EQ(Pixel(47, 115), kBarColour[kDiskBar]);
-  memoryTestHooks.copied = nullptr;
-  diskTestHooks.stepped = nullptr;
+  measureClockSeams.memoryCopied = nullptr;
+  measureClockSeams.diskStepped = nullptr;
 }
 
 TEST_F(MainWindowTest, AClickOnTheVideoBarRunsTheVideoTestInItsWindowWhichTheIdleActionDeletes) {
@@ -685,16 +688,16 @@ class AllTests : public MainWindowTest {
     MainWindowTest::SetUp();
     testTrace.clear();
     cursorInMemoryTest = cursorInDiskTest = 0;
-    cpuTestHooks.loopRan = [](CpuLoop, int32_t count) {
+    measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t count) {
       Trace('C');
       runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2);
     };
-    memoryTestHooks.copied = [](int16_t, const uint16_t*, const uint16_t*) {
+    measureClockSeams.memoryCopied = [](int16_t, const uint16_t*, const uint16_t*) {
       Trace('M');
       cursorInMemoryTest = CurrentCursor();
       runningClock->AdvancePitTicks(2000);
     };
-    diskTestHooks.stepped = [](DiskPhase, int32_t) {
+    measureClockSeams.diskStepped = [](DiskPhase, int32_t) {
       Trace('D');
       cursorInDiskTest = CurrentCursor();
       runningClock->Advance(2'000'000);
@@ -702,8 +705,8 @@ class AllTests : public MainWindowTest {
     videoTestTickCount = &TracingTickCount;
   }
   void TearDown() override {
-    memoryTestHooks.copied = nullptr;
-    diskTestHooks.stepped = nullptr;
+    measureClockSeams.memoryCopied = nullptr;
+    measureClockSeams.diskStepped = nullptr;
     videoTestTickCount = &GetTickCount;
     MainWindowTest::TearDown();
   }
@@ -783,7 +786,7 @@ TEST_F(AllTests, LongTestsSetTheDiskIndexToTheMeanOfTwoRuns) {
   Setting("Long Tests", "0");
   Start();
   Idle();
-  diskTestHooks.stepped = &StepDiskRun;
+  measureClockSeams.diskStepped = &StepDiskRun;
   diskRun = 0;
   Click(100, 120);
   const int32_t fast = measurementSet.diskIndex;
@@ -815,17 +818,17 @@ TEST_F(AllTests, AMessageStaysItsFullTimeAfterEachTest) {
     int16_t y;  // of the bar clicked
   };
   for (const Case& c : {Case{"memory", 160}, Case{"disk", 120}, Case{"video", 80}}) {
-    main_->ShowMessage(shellTexts.messages[0]);
+    ShowHintMessage(hwnd_, IDS_E001_INSUFFICIENT_MEMOY);
     Advance(2500);
     Click(100, c.y);
     Idle();  // the video window goes here
-    EXPECT_EQ(mainState.messageShownAt, GetTickCount()) << c.name;
+    EXPECT_EQ(hintMessage.messageShownAt, GetTickCount()) << c.name;
     Advance(2900);
     Idle();
-    EXPECT_TRUE(mainState.messageShowing) << c.name;
+    EXPECT_TRUE(hintMessage.messageShowing) << c.name;
     Advance(2200);
     Idle();
-    EXPECT_FALSE(mainState.messageShowing) << c.name;
+    EXPECT_FALSE(hintMessage.messageShowing) << c.name;
   }
 }
 
@@ -846,10 +849,71 @@ TEST_F(AllTests, BarClicksDuringAReviewRunNoTest) {
 TEST_F(MainWindowTest, SystemMenuItemsGiveTheButtonsCommands) {
   Start();
   SendMessage(hwnd_, WM_SYSCOMMAND, 202, 0);  // "&Help"
-  EXPECT_TRUE(mainState.messageShowing);
+  EXPECT_TRUE(hintMessage.messageShowing);
   SendMessage(hwnd_, WM_SYSCOMMAND, 206, 0);  // "&Quit "
   Pump();
   EXPECT_FALSE(IsWindow(hwnd_));
+}
+
+// The tick count for the detailed GDI test's loops: a second passes at every reading, so each
+// loop counts one iteration a second of its window.
+int32_t secondReadings = 0;
+DWORD SecondSteppingTickCount() {
+  ++secondReadings;
+  runningClock->Advance(1'000'000'000);
+  return GetTickCount();
+}
+
+TEST_F(MainWindowTest, VideoDetailsOpensTheDetailedGdiWindowOnceTitledByWhereItCameFrom) {
+  Start();
+  videoTestTickCount = &SecondSteppingTickCount;
+  secondReadings = 0;
+  const SecondaryWindowSlot& slot = mainState.windows[kVideoDetailWindow];
+  const struct {
+    UINT message;
+    const char* title;
+  } kWays[2] = {{WM_COMMAND, "Detailed GDI Analysis"}, {WM_SYSCOMMAND, "Video Details"}};
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.title);
+    secondReadings = 0;
+    SendMessage(hwnd_, way.message, CM_VIDEODETAIL, 0);
+    Pump();
+    ASSERT_TRUE(slot.open);
+    ASSERT_NE(slot.window, nullptr);
+    const HWND gdi = slot.window->HWindow;
+    char title[32];
+    GetWindowText(gdi, title, sizeof title);
+    EXPECT_STREQ(title, way.title);
+    EXPECT_EQ(secondReadings, 92 + 2 * 18);  // the eighteen loops ran once
+    EXPECT_GT(currentObservation.gdiRates[0], 0);
+    EXPECT_GT(currentObservation.gdiOverallIndex, 0);
+
+    // A second command only gives the window the focus.
+    SetFocus(hwnd_);
+    SendMessage(hwnd_, WM_COMMAND, CM_VIDEODETAIL, 0);
+    SendMessage(hwnd_, WM_SYSCOMMAND, CM_VIDEODETAIL, 0);
+    Pump();
+    EXPECT_EQ(GetFocus(), gdi);
+    EXPECT_EQ(slot.window->HWindow, gdi);
+    EXPECT_EQ(secondReadings, 128);
+
+    // Help without its help file: E003 on the main window's hint line, the window stays.
+    hintMessage.messageShowing = FALSE;
+    SendMessage(gdi, WM_COMMAND, 998, 0);
+    EXPECT_TRUE(hintMessage.messageShowing);
+    EXPECT_STREQ(hintMessage.messageText, "E003 - Unable to find WINHELP.EXE");
+    EXPECT_TRUE(IsWindow(gdi));
+
+    // OK closes it; the hint line goes back to the title.
+    mainState.currentHint = shellTexts.barLabels[0];
+    SendMessage(gdi, WM_COMMAND, 1, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(gdi));
+    EXPECT_FALSE(slot.open);
+    EXPECT_EQ(slot.window, nullptr);
+    EXPECT_EQ(mainState.currentHint, shellTexts.title);
+  }
+  videoTestTickCount = &GetTickCount;
 }
 
 struct LookCase {
@@ -907,6 +971,48 @@ TEST_F(MainWindowTest, MessageWindowsShowOnTheMainWindowsBackgroundWithTheirHint
     EXPECT_FALSE(messageWindows.kindOpen[k.kind]);
     EXPECT_EQ(mainState.currentHint, shellTexts.title);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, EndingAReviewRestoresTheLiveObservationAndRefreshesItsWindows) {
+  Start();
+  measurementSet.cpuIndex = 321;
+  SetFieldText(currentObservation.systemName, "live");
+  SaveCurrentObservation();
+  currentObservation = StatRecord{};
+  auto makeWindow = [&](const char* title) {
+    auto w = std::make_unique<TWindow>(main_, title);
+    w->Attr.X = 10, w->Attr.Y = 10, w->Attr.W = 100, w->Attr.H = 80;
+    w->Attr.Style = WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE;
+    return app_->MakeWindow(std::move(w));
+  };
+  TWindow* info = makeWindow("More Disk Information");
+  TWindow* save = makeWindow("Save Information");
+  TWindow* closedInfo = makeWindow("More Video Information");
+  mainState.windows[kDiskInfoWindow] = {TRUE, info};
+  mainState.windows[kSaveWindow] = {TRUE, save};
+  mainState.windows[kVideoInfoWindow] = {FALSE, closedInfo};
+  const HWND saveWindow = save->HWindow;
+  Pump();
+  for (HWND w : {hwnd_, info->HWindow, closedInfo->HWindow}) ValidateRect(w, nullptr);
+
+  RestoreCurrentObservation(hwnd_);
+
+  EXPECT_EQ(measurementSet.cpuIndex, 321);
+  EXPECT_EQ(FieldText(currentObservation.systemName), "live");
+  RECT r{};
+  ASSERT_TRUE(GetUpdateRect(hwnd_, &r, FALSE));
+  EXPECT_EQ(r, (RECT{46, 38, 232, 213}));  // the five bars
+  RECT client{};
+  GetClientRect(info->HWindow, &client);
+  ASSERT_TRUE(GetUpdateRect(info->HWindow, &r, FALSE));
+  EXPECT_EQ(r, client);
+  EXPECT_FALSE(GetUpdateRect(closedInfo->HWindow, &r, FALSE));  // only open windows
+  EXPECT_FALSE(IsWindow(saveWindow));                          // the Save window is closed
+  mainState.windows[kDiskInfoWindow] = mainState.windows[kSaveWindow] = mainState.windows[kVideoInfoWindow] = {};
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "bench/results/review_state.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/scheduler.h"
-#include "bench/shell/settings.h"
+#include "bench/settings/settings.h"
 #include "bench/shell/startup.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
@@ -275,7 +275,8 @@ void TOptionsDialog::CmOk(TMessage&) {
 }
 
 void TOptionsDialog::CmHelp(TMessage&) {
-  if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTEXT, 2) && mainWindow_) mainWindow_->ShowMessage(shellTexts.messages[4]);
+  if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTEXT, 2) && mainWindow_)
+    ShowHintMessage(mainWindow_->HWindow, IDS_E003_UNABLE_TO_FIND_WINHELP);
 }
 
 void TOptionsDialog::CmCancel(TMessage&) { CloseWindow(); }

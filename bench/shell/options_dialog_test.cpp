@@ -8,8 +8,8 @@
 
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
-#include "bench/shell/first_start_ini.h"
-#include "bench/shell/settings.h"
+#include "bench/settings/first_start_ini.h"
+#include "bench/settings/settings.h"
 #include "bench/shell/shell_test_fixture.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
@@ -385,8 +385,8 @@ TEST_F(OptionsDialogTest, HelpWithoutTheHelpFileShowsTheCodedMessage) {
   Start();
   Open();
   Press(kOptionsHelpId);
-  EXPECT_TRUE(mainState.messageShowing);
-  EXPECT_STREQ(mainState.messageText, "E003 - Unable to find WINHELP.EXE");
+  EXPECT_TRUE(hintMessage.messageShowing);
+  EXPECT_STREQ(hintMessage.messageText, "E003 - Unable to find WINHELP.EXE");
   EXPECT_NE(Dialog(), nullptr);
 }
 

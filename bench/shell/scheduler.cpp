@@ -2,9 +2,8 @@
 
 #include "bench/results/review_state.h"
 #include "bench/shell/about_box.h"
-#include "bench/shell/cpu_test_settings.h"
 #include "bench/shell/main_window.h"
-#include "bench/shell/settings.h"
+#include "bench/settings/settings.h"
 #include "bench/shell/startup.h"
 #include "bench/measure/cpu_index.h"
 #include "bench/measure/disk_index.h"
@@ -26,13 +25,10 @@ HINSTANCE ProgramInstance() {
 }
 
 void RunCpuTestVariant() {
-  cpuTestHooks.setCursor = &SetCursor;
-  cpuTestHooks.waitCursor = waitCursor;
-  const CpuTestSettings settings = CpuTestSettingsFrom(benchSettings);
   if (benchSettings.useWindowsClock) {
-    RunCpuTestClock(settings);
+    RunCpuTestClock();
   } else {
-    RunCpuTestTimer(settings);
+    RunCpuTestTimer();
   }
 }
 
@@ -46,11 +42,10 @@ void RunMemoryTestVariant(HWND mainWindow) {
 
 // With "Long Tests" the disk test runs twice and keeps the average.
 void RunDiskTestWithRepeat(HWND mainWindow) {
-  const DiskTestSettings settings = {benchSettings.diskReset, benchSettings.smartDriveCommit};
-  RunDiskTest(ProgramInstance(), mainWindow, settings);
+  RunDiskTest(ProgramInstance(), mainWindow);
   if (benchSettings.longTests) {
     const int16_t first = measurementSet.diskIndex;
-    RunDiskTest(ProgramInstance(), mainWindow, settings);
+    RunDiskTest(ProgramInstance(), mainWindow);
     measurementSet.diskIndex =
         static_cast<int16_t>((static_cast<int32_t>(first) + static_cast<int32_t>(measurementSet.diskIndex)) / 2);
   }
@@ -61,7 +56,7 @@ void RunDiskTestWithRepeat(HWND mainWindow) {
 void VideoWindowGone() {
   // However the window went (it can also be closed from the keyboard), its object is gone.
   scheduler.videoTestWindow = nullptr;
-  if (mainState.messageShowing) mainState.messageShownAt = GetTickCount();
+  RestartHintMessageTime();
   mainState.currentHint = shellTexts.title;
   const TApplication* app = TApplication::Current();
   if (app && app->MainWindow && app->MainWindow->HWindow) InvalidateRect(app->MainWindow->HWindow, &kHintRect, TRUE);
@@ -128,8 +123,8 @@ void RunIdleAction(TMainWindow& mainWindow) {
     InvalidateRect(hwnd, &kHintRect, TRUE);
 
   if (IntervalPassed(s.lastTwoSecondTick, 2000)) {
-    if (mainState.messageShowing && IntervalPassed(mainState.messageShownAt, 3000)) {
-      mainState.messageShowing = FALSE;
+    if (hintMessage.messageShowing && IntervalPassed(hintMessage.messageShownAt, 3000)) {
+      hintMessage.messageShowing = FALSE;
       // Erased, so that the hint's black glyphs are not combined with the red message.
       InvalidateRect(hwnd, &kHintRect, TRUE);
     }

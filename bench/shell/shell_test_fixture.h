@@ -12,6 +12,7 @@
 #include "bench/shell/bench_app.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/scheduler.h"
+#include "bench/measure/clock_seams.h"
 #include "bench/measure/cpu_index.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/profile.h"
@@ -41,15 +42,16 @@ class ShellWindowTest : public kernel::testing::SessionTest {
     SessionTest::SetUp();
     scheduler = {};
     mainState = {};
+    hintMessage = HintMessageState{};
     runningClock = &clock_;
-    cpuTestHooks.loopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2); };
+    measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2); };
   }
   void TearDown() override {
     app_.reset();
     user::ResetForTesting();
     SessionTest::TearDown();
     machine::SetClockForTesting(nullptr);
-    cpuTestHooks.loopRan = nullptr;
+    measureClockSeams = MeasureClockSeams{};
     home_.reset();
   }
 

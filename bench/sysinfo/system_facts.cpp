@@ -20,33 +20,11 @@
 #include "platform/kernel/windows_dir.h"
 #include "platform/machine/dos.h"
 #include "platform/toolhelp/toolhelp.h"
+#include "platform/user/user.h"
 
 using arith16::Saturate32;
 
-ScreenQueries screenQueries;
-
 namespace {
-
-// USER's index of the debugging-version metric; USER's own header will name it SM_DEBUG.
-constexpr int16_t kSmDebug = 22;
-
-HDC GetScreenDC() {
-  if (screenQueries.getDC) return screenQueries.getDC(0);
-  return CreateCompatibleDC(0);
-}
-
-void ReleaseScreenDC(HDC dc) {
-  if (screenQueries.getDC) {
-    if (screenQueries.releaseDC) screenQueries.releaseDC(0, dc);
-  } else {
-    DeleteDC(dc);
-  }
-}
-
-int16_t SystemMetric(int16_t index) {
-  if (screenQueries.getSystemMetrics) return screenQueries.getSystemMetrics(index);
-  return index == kSmDebug && kernel::DebugWindows() ? 1 : 0;
-}
 
 // Removes the four-character extension. A value of fewer than four characters has none and
 // is kept whole.
@@ -61,7 +39,7 @@ void GatherConfigurationFacts() {
   StatRecord& f = currentObservation;
 
   // 1. Debugging version of Windows.
-  f.debugWindows = SystemMetric(kSmDebug);
+  f.debugWindows = GetSystemMetrics(SM_DEBUG);
 
   // 2. The DOS version: major in AL, minor in AH.
   REGS regs{};
@@ -92,7 +70,7 @@ void GatherConfigurationFacts() {
   SetFieldText(f.shellName, shell);
 
   // 6. The screen DC.
-  HDC dc = GetScreenDC();
+  HDC dc = GetDC(0);
 
   // 7. The display driver file, without its extension, in upper case.
   char driver[13] = {};
@@ -116,7 +94,7 @@ void GatherConfigurationFacts() {
   if (f.screenColors == 0) f.screenColors = GetDeviceCaps(dc, NUMCOLORS);
 
   // 11. Release the DC.
-  ReleaseScreenDC(dc);
+  ReleaseDC(0, dc);
 
   // 12. The drive table.
   RefreshDriveTable();

@@ -6,17 +6,6 @@
 
 #include "platform/kernel/win16.h"
 
-// USER's screen calls. The main window installs them; until it has, the facts come from a
-// DC compatible with the screen (GDI reports the display's capabilities for it) and from the
-// layer's SM_DEBUG setting.
-struct ScreenQueries {
-  HDC (*getDC)(HWND window) = nullptr;
-  int16_t (*releaseDC)(HWND window, HDC dc) = nullptr;
-  int16_t (*getSystemMetrics)(int16_t index) = nullptr;
-};
-
-extern ScreenQueries screenQueries;
-
 // Run by the main window's constructor: debug flag, DOS version, Windows directory, kernel,
 // shell, display driver and screen, then the drive table.
 void GatherConfigurationFacts();

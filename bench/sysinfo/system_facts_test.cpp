@@ -9,6 +9,7 @@
 
 #include "bench/results/observation_block.h"
 #include "bench/measure/measurement_set.h"
+#include "platform/display/headless.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/global_heap.h"
@@ -18,6 +19,7 @@
 #include "platform/machine/firmware.h"
 #include "platform/machine/machine_config.h"
 #include "platform/toolhelp/toolhelp.h"
+#include "platform/user/user_layer.h"
 
 namespace {
 
@@ -28,8 +30,10 @@ class SystemFacts : public ::testing::Test {
   void SetUp() override {
     std::memset(&currentObservation, 0, sizeof currentObservation);
     gdi::SetDisplayMode(640, 480, 16);
+    user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));
   }
   void TearDown() override {
+    user::ResetForTesting();
     session_.reset();
     machine::SetFirmwareForTesting(nullptr);
     machine::ReloadConfig();
@@ -101,32 +105,16 @@ TEST_F(SystemFacts, LongSystemIniValuesStayInsideTheirFields) {
   EXPECT_EQ(std::strlen(f.displayName), 31u);
 }
 
-TEST_F(SystemFacts, ScreenAndDebugFlagFromUsersCallsOnceInstalled) {
-  Layer("Debug", "1");
-  Open();
-  GatherConfigurationFacts();
-  EXPECT_EQ(currentObservation.debugWindows, 1);  // the layer's setting, before USER's calls
-
-  static int gets, releases;
-  static HDC given;
-  gets = releases = 0;
-  screenQueries.getDC = [](HWND window) -> HDC {
-    EXPECT_EQ(window, 0);  // the screen
-    ++gets;
-    return given = CreateCompatibleDC(0);
-  };
-  screenQueries.releaseDC = [](HWND, HDC dc) -> int16_t {
-    EXPECT_EQ(dc, given);
-    ++releases;
-    return DeleteDC(dc);
-  };
-  screenQueries.getSystemMetrics = [](int16_t index) -> int16_t { return index == 22 ? 7 : 0; };
-  GatherConfigurationFacts();
-  screenQueries = ScreenQueries{};
-  EXPECT_EQ(gets, 1);
-  EXPECT_EQ(releases, 1);
-  EXPECT_EQ(currentObservation.debugWindows, 7);
-  EXPECT_EQ(currentObservation.screenWidth, 640);
+TEST_F(SystemFacts, ScreenAndDebugFlagAsUserReportsThem) {
+  for (const char* debug : {"1", "0"}) {
+    Layer("Debug", debug);
+    Open();
+    GatherConfigurationFacts();
+    EXPECT_EQ(currentObservation.debugWindows, debug[0] - '0');
+    EXPECT_EQ(currentObservation.screenWidth, 640);
+    EXPECT_EQ(currentObservation.screenHeight, 480);
+    EXPECT_EQ(currentObservation.screenColors, 16);
+  }
 }
 
 TEST_F(SystemFacts, BiosDateFromTheRomAtFFF5) {

@@ -64,7 +64,6 @@ DWORD SecondSteps() {
   return now;
 }
 
-std::vector<RECT> g_invalidated;
 int32_t g_windowGoneCalls = 0;
 
 class VideoTestWindowTest : public kernel::testing::SessionTest {
@@ -76,11 +75,9 @@ class VideoTestWindowTest : public kernel::testing::SessionTest {
     user::InstallDisplayForTesting(std::move(d));
     g_now = 0;
     g_readings = 0;
-    g_invalidated.clear();
     g_windowGoneCalls = 0;
     rand15State = 1;
     block_ = StatRecord{};
-    measurementWindowHooks.invalidateRect = [](HWND, const RECT* r, BOOL) { g_invalidated.push_back(*r); };
 
     main_ = std::make_unique<TWindow>(nullptr, "Main");
     main_->Attr.X = 0;
@@ -105,7 +102,6 @@ class VideoTestWindowTest : public kernel::testing::SessionTest {
     main_.reset();
     for (HBITMAP b : {setup_.largeBitmap, setup_.ballBitmap, setup_.cubeBitmap, setup_.pyramidBitmap})
       DeleteObject(b);
-    measurementWindowHooks.invalidateRect = nullptr;
     user::ResetForTesting();
     SessionTest::TearDown();
   }
@@ -220,22 +216,24 @@ TEST_F(VideoTestWindowTest, TheTestUpdatesTheOverallIndexAndDeletionTheVideoBar)
   measurementSet.cpuIndex = 100;
   measurementSet.diskIndex = 100;
   measurementSet.memoryIndex = 100;
+  ValidateRect(main_->HWindow, nullptr);
   window_ = std::make_unique<TVideoTestWindow>(main_.get(), "Video Tests", setup_);
   ASSERT_TRUE(window_->Create());
   Pump();
   ASSERT_TRUE(finished_);
   EXPECT_GT(measurementSet.videoIndex, 0);
   EXPECT_GT(measurementSet.overallIndex, 0);
-  ASSERT_EQ(g_invalidated.size(), 1u);  // the Overall bar, whose value changed
-  EXPECT_EQ(g_invalidated[0].top, kBarRect[kOverallBar].top);
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(main_->HWindow, &update, FALSE));
+  EXPECT_EQ(update, kBarRect[kOverallBar]);  // the Overall bar, whose value changed
 
-  g_invalidated.clear();
+  ValidateRect(main_->HWindow, nullptr);
   const HWND hwnd = window_->HWindow;
   window_.reset();
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_EQ(g_windowGoneCalls, 1);
-  ASSERT_EQ(g_invalidated.size(), 1u);  // the Video bar; the Overall index did not change
-  EXPECT_EQ(g_invalidated[0].top, kBarRect[kVideoBar].top);
+  ASSERT_TRUE(GetUpdateRect(main_->HWindow, &update, FALSE));
+  EXPECT_EQ(update, kBarRect[kVideoBar]);  // the Video bar; the Overall index did not change
   ClearMeasurementSet();
 }
 

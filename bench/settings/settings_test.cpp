@@ -1,4 +1,4 @@
-#include "bench/shell/settings.h"
+#include "bench/settings/settings.h"
 
 #include <gtest/gtest.h>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "bench/shell/first_start_ini.h"
+#include "bench/settings/first_start_ini.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/test_home.h"
 

@@ -1,4 +1,4 @@
-#include "bench/shell/settings.h"
+#include "bench/settings/settings.h"
 
 #include <cstdio>
 

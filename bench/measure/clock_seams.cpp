@@ -1,0 +1,3 @@
+#include "bench/measure/clock_seams.h"
+
+MeasureClockSeams measureClockSeams;
