@@ -132,7 +132,8 @@ uint32_t ImageBit(const uint8_t* row, int32_t x, int32_t bpp, std::span<const ui
 uint16_t NewObject(ObjectKind kind, ObjectBody body, bool stock) {
   const uint16_t h = object_heap::Alloc(kind, RecordSize(kind));
   if (h == 0) return 0;
-  Table()[h] = std::make_unique<GdiObject>(GdiObject{kind, stock, std::move(body)});
+  static uint64_t made = 0;
+  Table()[h] = std::make_unique<GdiObject>(GdiObject{kind, stock, std::move(body), ++made});
   return h;
 }
 
@@ -255,12 +256,15 @@ using namespace gdi;
 HGDIOBJ GetStockObject(int16_t index) {
   if (index < 0 || index >= static_cast<int16_t>(StockHandles().size())) return 0;
   HGDIOBJ& h = StockHandles()[index];
-  // The record made for the handle: a process that opens a second session (tests do) finds
-  // the handle given to another object of the new session's heap, and makes its stock anew.
-  static std::array<const GdiObject*, 17> made{};
-  if (!FindObject(h) || FindObject(h) != made[index]) {
+  // The object made for the handle: a process that opens a second session (tests do) finds
+  // the handle not yet in the new session's heap, or given to another of its objects, and
+  // makes its stock anew.
+  static std::array<uint64_t, 17> made{};
+  const GdiObject* o = FindObject(h);
+  if (!o || o->serial != made[index] || !object_heap::IsLive(h)) {
     h = MakeStock(index);
-    made[index] = FindObject(h);
+    o = FindObject(h);
+    made[index] = o ? o->serial : 0;
   }
   return h;
 }

@@ -68,6 +68,9 @@ struct GdiObject {
   ObjectKind kind;
   bool stock = false;
   ObjectBody body;
+  // Which object of the process's life this is: a handle value is given out again by each
+  // session's heap, and a new record may even sit where an old one did.
+  uint64_t serial = 0;
 };
 
 // Makes the heap record and the object; 0 when the heap is full.

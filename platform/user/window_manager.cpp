@@ -101,6 +101,8 @@ void WindowManager::Reset() {
   quitPosted = false;
   quitCode = 0;
   inMenu = false;
+  clipboardText = 0;  // its block went with the session
+  clipboardOpen = false;
   ResetMenus();
   for (auto it = classes_.begin(); it != classes_.end();) {
     if (it->second->builtin) ++it;

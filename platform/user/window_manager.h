@@ -164,6 +164,10 @@ class WindowManager {
   HWND mainWindow = 0;  // the first top-level window: what a script's quit closes
   bool inMenu = false;
 
+  // The clipboard: its text as a global block it owns, and who has it open.
+  HGLOBAL clipboardText = 0;
+  bool clipboardOpen = false;
+
   // Test support: forgets every window and the display.
   void Reset();
   void InstallScreen(std::unique_ptr<display::Display> d);
