@@ -441,10 +441,15 @@ class HelpFile : public MonitorWindowTest {
   void InstallViewer() {
     viewerLog_ = home_.dir() + "/viewer.log";
     const std::string viewer = home_.dir() + "/viewer.sh";
-    std::ofstream(viewer) << "#!/bin/sh\necho \"$(basename \"$1\") $2\" >> '" << viewerLog_ << "'\n";
+    std::ofstream(viewer) << "#!/bin/sh\necho \"$(basename \"$(dirname \"$1\")\") $(basename \"$1\")\" >> '"
+                          << viewerLog_ << "'\n";
     chmod(viewer.c_str(), 0755);
     WritePrivateProfileString("Layer", "HelpViewer", viewer.c_str(), "SYSTEM.INI");
-    std::ofstream(home_.windows() + "/KSTRSRM.HLP") << "help";
+    // A help file is a folder of pages: the contents and one page a context.
+    const std::string folder = home_.windows() + "/KSTRSRM.HLP";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/index.html") << "contents";
+    std::ofstream(folder + "/context-2.html") << "options";
   }
   std::string ViewerLog() {
     // The viewer runs on its own; give it a moment to write.
@@ -459,12 +464,12 @@ TEST_F(HelpFile, TheHelpButtonOpensTheIndexAndOptionsHelpContextTwo) {
   InstallViewer();
   Start();
   Command(kCmdHelp);
-  EXPECT_EQ(ViewerLog(), "KSTRSRM.HLP 0\n");
+  EXPECT_EQ(ViewerLog(), "KSTRSRM.HLP index.html\n");
   std::filesystem::remove(viewerLog_);
   Command(kCmdOptions);
   ASSERT_NE(monitorOptions, nullptr);
   SendMessage(monitorOptions->HWindow, WM_COMMAND, kCmdOptionsHelp, MAKELONG(0, BN_CLICKED));
-  EXPECT_EQ(ViewerLog(), "KSTRSRM.HLP 2\n");
+  EXPECT_EQ(ViewerLog(), "KSTRSRM.HLP context-2.html\n");
 }
 
 TEST_F(HelpFile, WithoutTheHelpFileTheMainWindowSaysSo) {
