@@ -989,10 +989,11 @@ TEST_F(MainWindowTest, EndingAReviewRestoresTheLiveObservationAndRefreshesItsWin
     w->Attr.Style = WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE;
     return app_->MakeWindow(std::move(w));
   };
-  TWindow* info = makeWindow("More Disk Information");
+  main_->Command(CM_DISKINFO, FALSE);
+  TWindow* info = messageWindows.openWindow[kDiskInfoKind];
+  ASSERT_NE(info, nullptr);
   TWindow* save = makeWindow("Save Information");
   TWindow* closedInfo = makeWindow("More Video Information");
-  mainState.windows[kDiskInfoWindow] = {TRUE, info};
   mainState.windows[kSaveWindow] = {TRUE, save};
   mainState.windows[kVideoInfoWindow] = {FALSE, closedInfo};
   const HWND saveWindow = save->HWindow;
