@@ -23,6 +23,7 @@
 #include "platform/machine/clock.h"
 #include "platform/machine/firmware.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -95,9 +96,7 @@ class InfoWindows : public ::testing::Test {
     session_ = kernel::Session::Open(options_, &error);
     ASSERT_TRUE(session_) << error;
     kernel::Session::MakeCurrent(session_.get());
-    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
-    screen_ = d.get();
-    user::InstallDisplayForTesting(std::move(d));
+    screen_ = user::testing::InstallHeadlessScreen(640, 480);
     app_ = std::make_unique<TBenchApp>("Kestrune", NULL_HANDLE, NULL_HANDLE, nullptr, SW_SHOWNORMAL);
     app_->InitInstance();
     ASSERT_EQ(app_->Status, 0);
@@ -108,15 +107,7 @@ class InfoWindows : public ::testing::Test {
     ClientToScreen(hwnd_, &origin);
     origin_ = origin;
   }
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-    user::FlushScreen();
-  }
+  void Pump() { user::testing::Pump(); }
   void Input(display::EventType type, int32_t x, int32_t y) {
     display::Event e;
     e.type = type;
