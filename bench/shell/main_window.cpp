@@ -7,7 +7,7 @@
 #include "bench/shell/options_dialog.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/startup.h"
-#include "bench/sysinfo/bios_scan.h"
+#include "bench/shell/video_details.h"
 #include "bench/sysinfo/system_facts.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
@@ -56,7 +56,6 @@ TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, t
   screenMetrics.borderWidth = GetSystemMetrics(SM_CXBORDER);
 
   LoadBenchSettings();
-  totalBiosScanSetting = &benchSettings.totalBiosScan;
 
   Attr.X = benchSettings.windowX;
   Attr.Y = benchSettings.windowY;
@@ -226,7 +225,6 @@ void TMainWindow::OpenSecondary(SecondaryWindow slot, const char* title) {
 }
 
 void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
-  (void)fromSystemMenu;
   switch (id) {
     case CM_ABOUT:
       OpenSecondary<TAboutBox>(kAboutWindow, "About Kestrune");
@@ -255,9 +253,11 @@ void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
     case CM_MEMORYINFO:
       OpenInformationWindow(5);
       break;
+    case CM_VIDEODETAIL:
+      OpenVideoDetails(*this, fromSystemMenu ? "Video Details" : "Detailed GDI Analysis");
+      break;
     default:
-      // The About box, Options, Save, review, compare, detailed video and information windows
-      // are not part of this build yet.
+      // The Save, review and compare windows are not part of this build yet.
       break;
   }
 }

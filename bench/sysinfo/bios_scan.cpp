@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "bench/results/observation_block.h"
+#include "bench/settings/settings.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/selector.h"
 
-const int16_t* totalBiosScanSetting = nullptr;
 void (*biosScanStarted)() = nullptr;
 
 namespace {
@@ -188,7 +188,7 @@ std::unique_ptr<RomSegment> ReadRomSegment(const char* exportName) {
   return segment;
 }
 
-BOOL TotalScan() { return totalBiosScanSetting && *totalBiosScanSetting ? TRUE : FALSE; }
+BOOL TotalScan() { return benchSettings.totalBiosScan ? TRUE : FALSE; }
 
 }  // namespace
 

@@ -10,15 +10,12 @@
 #include "bench/results/stat_record.h"
 #include "platform/kernel/win16.h"
 
-// "Total BIOS Scan" as the scans read it; the shell points this at its setting. Unset, or
-// pointing at 0, the scans sample their segment.
-extern const int16_t* totalBiosScanSetting;
-
 // Called when a scan starts reading its segment; tests look at the cursor there.
 extern void (*biosScanStarted)();
 
 // Fills `biosMaker` and `biosName` of the current observation from the ROM BIOS (F000h) and
-// sets `biosScanned`; does nothing when the flag is already set.
+// sets `biosScanned`; does nothing when the flag is already set. "Total BIOS Scan" chooses
+// the full scan, else the segment is sampled; so does it for the video BIOS.
 void ScanRomBios();
 
 // Fills `videoBiosMaker`, `videoModel` and `videoVersion` from the video BIOS (C000h) and

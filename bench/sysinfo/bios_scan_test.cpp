@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/results/observation_block.h"
+#include "bench/settings/settings.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
 #include "platform/machine/firmware.h"
@@ -201,7 +202,7 @@ class BiosScanSession : public ::testing::Test {
   void TearDown() override {
     session_.reset();
     machine::SetFirmwareForTesting(nullptr);
-    totalBiosScanSetting = nullptr;
+    benchSettings.totalBiosScan = 0;
   }
 
   kernel::testing::RuntimeDir runtime_;
@@ -213,8 +214,7 @@ class BiosScanSession : public ::testing::Test {
 
 TEST_F(BiosScanSession, ScansOnceAndAgainWithTheOtherExtent) {
   StatRecord& r = currentObservation;
-  int16_t total = 0;
-  totalBiosScanSetting = &total;
+  benchSettings.totalBiosScan = 0;
   ScanRomBios();
   ScanVideoBios();
   EXPECT_EQ(r.biosScanned, 1);
@@ -225,7 +225,7 @@ TEST_F(BiosScanSession, ScansOnceAndAgainWithTheOtherExtent) {
   EXPECT_STREQ(r.videoModel, "");
   EXPECT_STREQ(r.videoVersion, "8.00");
 
-  total = 1;
+  benchSettings.totalBiosScan = 1;
   ScanRomBios();  // the flags hold: no second scan
   ScanVideoBios();
   EXPECT_STREQ(r.biosName, "");
