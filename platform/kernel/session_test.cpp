@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -517,13 +518,21 @@ TEST_F(Sessions, ASessionWhoseProcessesAllDiedIsMadeAfresh) {
 
 // One damage to the session file, made while its first program lives and a dead program's
 // task waits to be reaped; then a second program attaches and works. Its exit status: 0 when
-// it was refused cleanly or worked, else the signal that ended it (14: it hung).
+// it was refused cleanly or worked, else the signal that ended it (14: it hung). The damage is
+// made through a plain mapping of the file, so this process never walks the damaged session.
 int AttachAfter(const std::function<void(kernel::detail::Header&, uint8_t*)>& damage) {
   SessionOptions o;
   o.name = kernel::testing::UniqueName("damaged");
   o.arenaBytes = 1u << 20;
-  auto holder = Session::Open(o, nullptr);
-  if (!holder) return -1;
+  std::string path = kernel::SessionPath(o.name);
+  Pipe ready;
+  pid_t holder = Spawn([&] {
+    auto s = Session::Open(o, nullptr);
+    ready.Send(s ? 1 : 0);
+    pause();
+    return 0;
+  });
+  if (ready.Receive() != 1) return -1;
   Wait(Spawn([&] {
     auto s = Session::Open(o, nullptr);
     Session::TaskStart t;
@@ -533,7 +542,25 @@ int AttachAfter(const std::function<void(kernel::detail::Header&, uint8_t*)>& da
     kernel::LocalAllocOn(kernel::detail::HeaderOf(*s).userDS, 0, 100);
     _exit(0);
   }));
-  damage(kernel::detail::HeaderOf(*holder), holder->base());
+  {
+    int fd = open(path.c_str(), O_RDWR);
+    struct stat st{};
+    if (fd < 0 || fstat(fd, &st) != 0) return -2;
+    void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return -3;
+    damage(*static_cast<kernel::detail::Header*>(map), static_cast<uint8_t*>(map));
+    munmap(map, static_cast<size_t>(st.st_size));
+  }
+  struct Cleanup {
+    pid_t holder;
+    std::string path;
+    ~Cleanup() {
+      kill(holder, SIGKILL);
+      Wait(holder);
+      unlink(path.c_str());
+    }
+  } cleanup{holder, path};
   return Wait(Spawn([&] {
     alarm(20);
     SessionOptions a = o;
