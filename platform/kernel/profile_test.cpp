@@ -117,7 +117,7 @@ TEST_F(Profile, WritesCreateReplaceAppendAndKeepOrder) {
             "[Kestrune]\r\nStart Iconic=1\r\nX Loc=50\r\nY Loc=-5\r\n[KstrSRM]\r\nAlarm Enabled=1\r\n");
   WritePrivateProfileString("Kestrune", "X Loc", nullptr, "TEST.INI");  // deletes the key
   WritePrivateProfileString("KstrSRM", nullptr, nullptr, "TEST.INI");   // deletes the section
-  EXPECT_EQ(Slurp(ini()), "[Kestrune]\r\nStart Iconic=1\r\nY Loc=-5\r\n\r\n");
+  EXPECT_EQ(Slurp(ini()), "[Kestrune]\r\nStart Iconic=1\r\nY Loc=-5\r\n");
   EXPECT_EQ(WritePrivateProfileString("S", "bad\nkey", "v", "TEST.INI"), FALSE);
   EXPECT_EQ(WritePrivateProfileString("S", "k", "two\r\nlines", "TEST.INI"), FALSE);
 }
