@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/test_windows.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/resources.h"
 
 using kit_test::WindowTest;
@@ -18,7 +19,7 @@ struct Picture {
   std::vector<uint32_t> palette;
   std::vector<uint8_t> indices;
   Picture(int32_t w, int32_t h, uint32_t colour) : w(w), h(h), palette{colour}, indices(size_t(w * h), 0) {}
-  display::BitmapView View() const { return {w, h, 8, palette, indices, {}}; }
+  pixels::BitmapView View() const { return {w, h, 8, palette, indices, {}}; }
 };
 constexpr uint32_t kIconColour = 0x00800000, kMsgColour = 0x00FF0000, kOkColour = 0x00008000,
                    kCancelColour = 0x00000080;
@@ -49,7 +50,12 @@ constexpr POINT kAnchor{100, 50};
 // A client that records what the window asks of it.
 class Recorder : public TMessageWindowClient {
  public:
-  void PaintInformation(TMessageWindow&, HDC, HDC) override { ++paints; }
+  void PaintInformation(TMessageWindow&, HDC dc, HDC) override {
+    ++paints;
+    const HGDIOBJ font = SelectObject(dc, GetStockObject(SYSTEM_FONT));  // what is selected now
+    SelectObject(dc, font);
+    fonts.push_back(font);
+  }
   std::string InitialComments(TMessageWindow&) override { return comments; }
   int32_t InitialPrice(TMessageWindow&) override { return price; }
   BOOL Complete(TMessageWindow&, const char* text) override {
@@ -59,6 +65,7 @@ class Recorder : public TMessageWindowClient {
   void ReturnFocus(TMessageWindow&, BOOL ok) override { returns.push_back(ok); }
 
   int paints = 0;
+  std::vector<HGDIOBJ> fonts;
   std::string comments;
   int32_t price = 0;
   BOOL accept = TRUE;
@@ -284,7 +291,15 @@ TEST_F(MessageWindowTest, EntryFieldsStartFromTheObservationAndEndThroughTheClie
   EXPECT_EQ(client_.completed.back(), "RESULTS");
   Click(name->cancelButton);
   EXPECT_FALSE(messageWindows.kindOpen[kNewStatFileKind]);
-  EXPECT_EQ(TextOf(Open(kNewStatFileKind)->fileNameField), "");
+  TMessageWindow* again = Open(kNewStatFileKind);
+  EXPECT_EQ(TextOf(again->fileNameField), "");
+  // Alt+F4 is a Cancel: no completion, the focus handed back, the window gone.
+  const size_t completions = client_.completed.size(), returns = client_.returns.size();
+  SendMessage(again->HWindow, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(messageWindows.kindOpen[kNewStatFileKind]);
+  EXPECT_EQ(client_.completed.size(), completions);
+  ASSERT_EQ(client_.returns.size(), returns + 1);
+  EXPECT_FALSE(client_.returns.back());
 }
 
 TEST_F(MessageWindowTest, HintsGoToTheMainWindowsLineAndBackToTheTitle) {
@@ -309,7 +324,8 @@ TEST_F(MessageWindowTest, HintsGoToTheMainWindowsLineAndBackToTheTitle) {
   EXPECT_EQ(client_.returns, std::vector<BOOL>{TRUE});
 }
 
-TEST_F(MessageWindowTest, IconsAndInformationAreDrawnEveryPaint) {
+TEST_F(MessageWindowTest, IconsAndInformationAreDrawnEveryPaintWithTheSharedFont) {
+  messageWindowHost.font = CreateFont(12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FF_MODERN, "");
   TMessageWindow* info = Open(kCpuInfoKind, "CPUB");
   POINT p{8, 8};
   ClientToScreen(info->HWindow, &p);
@@ -320,10 +336,12 @@ TEST_F(MessageWindowTest, IconsAndInformationAreDrawnEveryPaint) {
   InvalidateRect(info->HWindow, nullptr, TRUE);
   Pump();
   EXPECT_EQ(client_.paints, 2);
+  EXPECT_EQ(client_.fonts, (std::vector<HGDIOBJ>{messageWindowHost.font, messageWindowHost.font}));
   TMessageWindow* message = Open(kMessageKind, "Hello");
   p = {8, 8};
   ClientToScreen(message->HWindow, &p);
   EXPECT_EQ(Pixel(p.x + 5, p.y + 5), kMsgColour);
+  DeleteObject(messageWindowHost.font);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "monitor/about_box.h"
+#include "monitor/accounting.h"
 #include "monitor/history.h"
+#include "monitor/log_file.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/main_window.h"
 #include "monitor/startup_facts.h"
@@ -83,6 +86,7 @@ void MonitorIdleAction() {
     sampling.forceSample = true;
     ReadMemoryTotals();
     if (windows31) LocateHeaps();
+    StartAccounting();
   }
 
   DWORD now = GetTickCount();
@@ -108,9 +112,10 @@ void TakeSample() {
   MeasureResources();
 
   AccountingFigures accounting{};
+  if (monitorSettings.resourceAccounting != 0) AccountingStep(&accounting);
 
   // The gauge rows whose free amount moved.
-  RECT rows[kResourceKinds];
+  RECT* rows = d.rowRect;
   for (int16_t k = 0; k < kResourceKinds; ++k) {
     int16_t top = static_cast<int16_t>(d.rowTop + k * (d.rowHeight + d.rowGap));
     rows[k] = RECT{d.rowLeft, top, static_cast<int16_t>(d.rowLeft + d.barWidth + d.barExtra),
@@ -201,5 +206,12 @@ void TakeSample() {
 
   EvaluateAlarm();
   if (d.mainWindow != 0 && IsIconic(d.mainWindow) && sampling.alarmActive) RequestRepaint(12, 12, 24, 24);
+  AboutBoxSample();
+
+  if (monitorSettings.logfileActive != 0) {
+    int32_t used[kResourceKinds];
+    for (int16_t k = 0; k < kResourceKinds; ++k) used[k] = detail.usedAmount[k][slot];
+    AppendLogEntry(sampleTime, used);
+  }
 
 }

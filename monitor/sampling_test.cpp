@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor/accounting.h"
 #include "monitor/monitor_test_support.h"
 #include "platform/kernel/local_heap.h"
 #include "platform/kernel/system_heaps.h"
@@ -163,6 +164,14 @@ class Cycle : public monitor_testing::MonitorTest {
 
 TEST_F(Cycle, FirstIdleCallLocatesTheHeapsAndSamplesAtOnce) {
   BuildSystemMenu();
+  // The start-up task list is made whatever the accounting setting.
+  monitorSettings.resourceAccounting = 0;
+  std::string error;
+  auto other = kernel::Session::Open(options_, &error);
+  ASSERT_TRUE(other) << error;
+  kernel::Session::TaskStart start;
+  ASSERT_TRUE(other->StartTask("CLOCK", "C:\\CLOCK.EXE", &start));
+  kernel::Session::MakeCurrent(session_.get());
   std::vector<std::string> boxes = ErrorBoxesOf([] {
     MonitorIdleAction();
     MonitorIdleAction();
@@ -177,6 +186,11 @@ TEST_F(Cycle, FirstIdleCallLocatesTheHeapsAndSamplesAtOnce) {
   EXPECT_EQ(sampling.lastSampleTime, 1000u);
   EXPECT_GT(resourceSample[ResourceKind::String].usedAmount, 0);
   EXPECT_STREQ(historyStore.detail->time[1], "13:05:09");
+  EXPECT_EQ(currentTasks.n, 1);
+  EXPECT_STREQ(currentTasks.name[0], "CLOCK");
+  EXPECT_GT(GdiItemCount(), 0);
+  other.reset();
+  kernel::Session::MakeCurrent(session_.get());
 }
 
 TEST_F(Cycle, SamplesFollowTestSecondsAndStopWhileReplaying) {
@@ -269,6 +283,23 @@ TEST_F(Cycle, SlotsHoldAccountingResultsOrTheOffMarks) {
   EXPECT_EQ(historyStore.detail->gdiItemCount[1], 0);
   EXPECT_STREQ(historyStore.detail->started[1], "Resource");
   EXPECT_STREQ(historyStore.detail->ended[1], "Acct Off");
+
+  // With accounting on, a program started since holds the slot's first started entry.
+  monitorSettings.resourceAccounting = 1;
+  std::string error;
+  auto other = kernel::Session::Open(options_, &error);
+  ASSERT_TRUE(other) << error;
+  kernel::Session::TaskStart start;
+  ASSERT_TRUE(other->StartTask("MYAPP", "C:\\MYAPP.EXE", &start));
+  kernel::Session::MakeCurrent(session_.get());
+  sampling.forceSample = true;
+  MonitorIdleAction();
+  EXPECT_EQ(historyStore.detail->gdiItemCount[2], GdiItemCount());
+  EXPECT_GT(historyStore.detail->gdiItemCount[2], 0);
+  EXPECT_STREQ(historyStore.detail->started[2], "MYAPP");
+  EXPECT_STREQ(historyStore.detail->ended[2], "");
+  other.reset();
+  kernel::Session::MakeCurrent(session_.get());
 }
 
 TEST_F(Cycle, OnWindows30MenuAndStringUsedAmountsAreStoredAsZero) {

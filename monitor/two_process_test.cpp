@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "monitor/accounting.h"
 #include "monitor/monitor_test_support.h"
 #include "platform/kernel/system_heaps.h"
 
@@ -86,6 +87,30 @@ TEST_F(BesideAnotherProgram, FiguresMoveWhileItHoldsObjectsAndComeBackWhenItEnds
   for (int16_t k = 0; k < kResourceKinds; ++k) {
     EXPECT_EQ(after.kind[k].freeAmount, before.kind[k].freeAmount) << "kind " << k;
   }
+}
+
+TEST_F(BesideAnotherProgram, AccountingReportsItsInstancesStartedAndEndedAndItsGdiItems) {
+  StartAccounting();
+  const int16_t itemsBefore = GdiItemCount();
+  Ended first{StartHeapDemo(options_.name, 50)};
+  Ended second{StartHeapDemo(options_.name, 50)};
+  ASSERT_GT(first.pid, 0);
+  ASSERT_GT(second.pid, 0);
+  AccountingFigures figures{};
+  AccountingStep(&figures);
+  EXPECT_STREQ(taskChanges.started[0], "HEAPDEMO");
+  EXPECT_STREQ(taskChanges.started[1], "HEAPDEMO");
+  EXPECT_STREQ(taskChanges.started[2], "");
+  EXPECT_STREQ(figures.firstStarted, "HEAPDEMO");
+  EXPECT_GE(figures.gdiItemCount, itemsBefore + 100);  // their pens
+
+  first.End();
+  second.End();
+  AccountingStep(&figures);
+  EXPECT_STREQ(taskChanges.started[0], "");
+  EXPECT_STREQ(taskChanges.ended[0], "HEAPDEMO");
+  EXPECT_STREQ(taskChanges.ended[1], "HEAPDEMO");
+  EXPECT_STREQ(taskChanges.ended[2], "");
 }
 
 }  // namespace

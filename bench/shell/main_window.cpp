@@ -7,6 +7,7 @@
 #include "bench/shell/options_dialog.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/startup.h"
+#include "bench/shell/video_details.h"
 #include "bench/sysinfo/system_facts.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
@@ -224,7 +225,6 @@ void TMainWindow::OpenSecondary(SecondaryWindow slot, const char* title) {
 }
 
 void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
-  (void)fromSystemMenu;
   switch (id) {
     case CM_ABOUT:
       OpenSecondary<TAboutBox>(kAboutWindow, "About Kestrune");
@@ -238,9 +238,26 @@ void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
     case CM_QUIT:
       SendMessage(HWindow, WM_CLOSE, 0, 0);
       break;
+    case CM_CPUINFO:
+      OpenInformationWindow(1);
+      break;
+    case CM_VIDEOINFO:
+      OpenInformationWindow(2);
+      break;
+    case CM_DISKINFO:
+      OpenInformationWindow(3);
+      break;
+    case CM_WINDOWSINFO:
+      OpenInformationWindow(4);
+      break;
+    case CM_MEMORYINFO:
+      OpenInformationWindow(5);
+      break;
+    case CM_VIDEODETAIL:
+      OpenVideoDetails(*this, fromSystemMenu ? "Video Details" : "Detailed GDI Analysis");
+      break;
     default:
-      // The About box, Options, Save, review, compare, detailed video and information windows
-      // are not part of this build yet.
+      // The Save, review and compare windows are not part of this build yet.
       break;
   }
 }

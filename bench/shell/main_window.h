@@ -111,6 +111,9 @@ class TMainWindow : public TWindow {
 
   // The command of a button or of a system-menu item.
   void Command(UINT id, BOOL fromSystemMenu);
+  // The five small buttons: the information window of kind 1 to 5, scanning first for kinds
+  // 1 and 2.
+  void OpenInformationWindow(int16_t kind);
 
   // The five LED displays made again in place, so that they draw in the current colour mode.
   void RecreateLedDisplays();

@@ -33,6 +33,7 @@
 #include "platform/kernel/version.h"
 #include "platform/machine/clock.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ constexpr uint32_t kBarColour[5] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x80
 
 // Pixel (x, y) of a bitmap resource as the screen holds it.
 uint32_t ResourcePixel(const char* name, int32_t x, int32_t y) {
-  const display::BitmapView* b = kernel::FindBitmapResource(name);
+  const pixels::BitmapView* b = kernel::FindBitmapResource(name);
   if (!b || x < 0 || y < 0 || x >= b->width || y >= b->height) return 0xDEADBEEF;
   if (!b->rgb.empty()) return b->rgb[static_cast<size_t>(y) * b->width + x];
   return b->palette[b->indices[static_cast<size_t>(y) * b->width + x]];
@@ -83,9 +84,7 @@ class MainWindowTest : public kernel::testing::SessionTest {
   void Setting(const char* key, const char* value) { WritePrivateProfileString("Kestrune", key, value, "KESTRUNE.INI"); }
 
   void Start() {
-    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
-    screen_ = d.get();
-    user::InstallDisplayForTesting(std::move(d));
+    screen_ = user::testing::InstallHeadlessScreen(640, 480);
     app_ = std::make_unique<TBenchApp>("Kestrune", NULL_HANDLE, NULL_HANDLE, nullptr, SW_SHOWNORMAL);
     app_->InitInstance();
     ASSERT_EQ(app_->Status, 0);
@@ -97,15 +96,7 @@ class MainWindowTest : public kernel::testing::SessionTest {
     origin_ = origin;
   }
 
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-    user::FlushScreen();
-  }
+  void Pump() { user::testing::Pump(); }
   void Idle() {
     app_->IdleAction();
     Pump();
@@ -855,6 +846,67 @@ TEST_F(MainWindowTest, SystemMenuItemsGiveTheButtonsCommands) {
   SendMessage(hwnd_, WM_SYSCOMMAND, 206, 0);  // "&Quit "
   Pump();
   EXPECT_FALSE(IsWindow(hwnd_));
+}
+
+// The tick count for the detailed GDI test's loops: a second passes at every reading, so each
+// loop counts one iteration a second of its window.
+int32_t secondReadings = 0;
+DWORD SecondSteppingTickCount() {
+  ++secondReadings;
+  runningClock->Advance(1'000'000'000);
+  return GetTickCount();
+}
+
+TEST_F(MainWindowTest, VideoDetailsOpensTheDetailedGdiWindowOnceTitledByWhereItCameFrom) {
+  Start();
+  videoTestTickCount = &SecondSteppingTickCount;
+  secondReadings = 0;
+  const SecondaryWindowSlot& slot = mainState.windows[kVideoDetailWindow];
+  const struct {
+    UINT message;
+    const char* title;
+  } kWays[2] = {{WM_COMMAND, "Detailed GDI Analysis"}, {WM_SYSCOMMAND, "Video Details"}};
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.title);
+    secondReadings = 0;
+    SendMessage(hwnd_, way.message, CM_VIDEODETAIL, 0);
+    Pump();
+    ASSERT_TRUE(slot.open);
+    ASSERT_NE(slot.window, nullptr);
+    const HWND gdi = slot.window->HWindow;
+    char title[32];
+    GetWindowText(gdi, title, sizeof title);
+    EXPECT_STREQ(title, way.title);
+    EXPECT_EQ(secondReadings, 92 + 2 * 18);  // the eighteen loops ran once
+    EXPECT_GT(currentObservation.gdiRates[0], 0);
+    EXPECT_GT(currentObservation.gdiOverallIndex, 0);
+
+    // A second command only gives the window the focus.
+    SetFocus(hwnd_);
+    SendMessage(hwnd_, WM_COMMAND, CM_VIDEODETAIL, 0);
+    SendMessage(hwnd_, WM_SYSCOMMAND, CM_VIDEODETAIL, 0);
+    Pump();
+    EXPECT_EQ(GetFocus(), gdi);
+    EXPECT_EQ(slot.window->HWindow, gdi);
+    EXPECT_EQ(secondReadings, 128);
+
+    // Help without its help file: E003 on the main window's hint line, the window stays.
+    hintMessage.messageShowing = FALSE;
+    SendMessage(gdi, WM_COMMAND, 998, 0);
+    EXPECT_TRUE(hintMessage.messageShowing);
+    EXPECT_STREQ(hintMessage.messageText, "E003 - Unable to find WINHELP.EXE");
+    EXPECT_TRUE(IsWindow(gdi));
+
+    // OK closes it; the hint line goes back to the title.
+    mainState.currentHint = shellTexts.barLabels[0];
+    SendMessage(gdi, WM_COMMAND, 1, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(gdi));
+    EXPECT_FALSE(slot.open);
+    EXPECT_EQ(slot.window, nullptr);
+    EXPECT_EQ(mainState.currentHint, shellTexts.title);
+  }
+  videoTestTickCount = &GetTickCount;
 }
 
 struct LookCase {

@@ -4,8 +4,6 @@
 #include "bench/video/video_scores.h"
 #include "platform/gdi/gdi.h"
 
-namespace {
-
 void SelectPenAndBrush(HDC dc, HPEN pen, HBRUSH brush) {
   SelectObject(dc, pen);
   SelectObject(dc, brush);
@@ -15,6 +13,8 @@ void CopyLargeBitmap(HDC dc, const VideoTools& tools) {
   SelectObject(tools.memoryDC, tools.largeBitmap);
   BitBlt(dc, 4, 4, 350, 250, tools.memoryDC, 0, 0, SRCCOPY);
 }
+
+namespace {
 
 // The line end points come from these corners, edge centres and inner points.
 constexpr POINT kLineStarts[10] = {{4, 4},     {4, 253},   {353, 4},   {353, 253}, {179, 4},
@@ -40,17 +40,21 @@ void DrawBitmapIteration(HDC dc, const VideoTools& tools) {
 }
 
 void DrawEllipseIteration(HDC dc, const VideoTools& tools) {
+  DrawCircles(dc, tools.bluePen, tools.blueBrush, tools.yellowPen, tools.yellowBrush);
+}
+
+void DrawCircles(HDC dc, HPEN penA, HBRUSH brushA, HPEN penB, HBRUSH brushB) {
   struct Circle {
-    bool blue;
+    bool first;
     int16_t xRange, yRange, size;
   };
   static constexpr Circle kCircles[4] = {
       {true, 300, 200, 50}, {false, 275, 175, 75}, {true, 250, 150, 100}, {false, 225, 125, 125}};
   for (const Circle& c : kCircles) {
-    if (c.blue) {
-      SelectPenAndBrush(dc, tools.bluePen, tools.blueBrush);
+    if (c.first) {
+      SelectPenAndBrush(dc, penA, brushA);
     } else {
-      SelectPenAndBrush(dc, tools.yellowPen, tools.yellowBrush);
+      SelectPenAndBrush(dc, penB, brushB);
     }
     const int16_t x = RandomCoordinate(c.xRange);
     const int16_t y = RandomCoordinate(c.yRange);
@@ -76,8 +80,10 @@ void DrawPolygonIteration(HDC dc, const VideoTools& tools) {
   }
 }
 
-void DrawRectangleIteration(HDC dc, const VideoTools& tools) {
-  for (int16_t pass = 0; pass < 5; ++pass) {
+void DrawRectangleIteration(HDC dc, const VideoTools& tools) { DrawRectanglePasses(dc, tools, 5); }
+
+void DrawRectanglePasses(HDC dc, const VideoTools& tools, int16_t passes) {
+  for (int16_t pass = 0; pass < passes; ++pass) {
     for (bool blue : {true, false}) {
       if (blue) {
         SelectPenAndBrush(dc, tools.bluePen, tools.blueBrush);

@@ -34,10 +34,18 @@ struct VideoTools {
 void DrawBitmapIteration(HDC dc, const VideoTools& tools);
 // Four filled circles of sizes 50, 75, 100 and 125, blue and yellow in turn.
 void DrawEllipseIteration(HDC dc, const VideoTools& tools);
+// The same four circles, the first and third with pen and brush A, the others with B.
+void DrawCircles(HDC dc, HPEN penA, HBRUSH brushA, HPEN penB, HBRUSH brushB);
 // Twice a red 4-point and a green 3-point polygon at random points.
 void DrawPolygonIteration(HDC dc, const VideoTools& tools);
 // Five times a blue and a yellow rectangle with random, unsorted corners.
 void DrawRectangleIteration(HDC dc, const VideoTools& tools);
+// `passes` times a blue and a yellow rectangle, as above.
+void DrawRectanglePasses(HDC dc, const VideoTools& tools, int16_t passes);
+// Pen, then brush.
+void SelectPenAndBrush(HDC dc, HPEN pen, HBRUSH brush);
+// LARGEBMP over the whole drawing area.
+void CopyLargeBitmap(HDC dc, const VideoTools& tools);
 // Three passes of five clipped outputs of the title; `titleWidth` is its measured width.
 void DrawTextIteration(HDC dc, uint16_t titleWidth);
 // 50 passes of MoveTo (k, k) for k = 10, 20, ... 200; nothing is drawn.

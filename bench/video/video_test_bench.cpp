@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/video/video_operations.h"
-#include "platform/display/surface.h"
+#include "platform/pixels/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/tick_count.h"
@@ -56,7 +56,7 @@ struct VideoScene {
   VideoScene(const VideoScene&) = delete;
   VideoScene& operator=(const VideoScene&) = delete;
 
-  display::Surface surface;
+  pixels::Surface surface;
   HDC dc;
   VideoTools tools;
   HGDIOBJ formerPen = 0;

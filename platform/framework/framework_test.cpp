@@ -6,6 +6,7 @@
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -226,15 +227,11 @@ TEST_F(FrameworkTest, ScrollerMakesAChildPaintInScrolledCoordinates) {
   TProbeApp app(false);
   app.InitInstance();
   auto* table = app.MainWindow->NewChild<TTallTable>();
-  MSG m;
-  auto pump = [&] {
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    user::FlushScreen();
-  };
+  auto pump = [] { user::testing::Pump(); };
   pump();
   POINT origin{0, 0};
   ClientToScreen(table->HWindow, &origin);
-  const display::Surface& s = screen_->Screen();
+  const pixels::Surface& s = screen_->Screen();
   EXPECT_NE(s.At(origin.x + 50, origin.y + 120), 0xFF0000u);  // below the window's bottom yet
   int16_t lo, hi;
   GetScrollRange(table->HWindow, SB_VERT, &lo, &hi);

@@ -71,4 +71,11 @@ void Free(uint16_t handle) {
   PrivateFree(handle);
 }
 
+bool IsLive(uint16_t handle) {
+  if (handle == 0) return false;
+  const WORD gdiHeap = kernel::SystemHeaps().gdi;
+  if (gdiHeap != 0) return kernel::LocalSizeOn(gdiHeap, handle) != 0;
+  return handle >= kFirstOffset + kHeader && PrivateBlocks().count(static_cast<uint32_t>(handle) - kHeader) != 0;
+}
+
 }  // namespace gdi::object_heap

@@ -14,6 +14,9 @@ namespace object_heap {
 // A record of `size` bytes for an object of `kind`; 0 when the heap is full.
 uint16_t Alloc(ObjectKind kind, uint16_t size);
 void Free(uint16_t handle);
+// Whether `handle` is a record of the heap in use now (a process that attached to a second
+// session may hold handles of the first).
+bool IsLive(uint16_t handle);
 
 }  // namespace object_heap
 }  // namespace gdi

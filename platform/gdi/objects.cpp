@@ -87,7 +87,7 @@ HGDIOBJ MakeStock(int16_t index) {
 HBITMAP NewBitmap(int32_t width, int32_t height, bool mono) {
   if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxBitmapPixels) return 0;
   BitmapObject b;
-  b.pixels = display::Surface(width, height, 0);
+  b.pixels = pixels::Surface(width, height, 0);
   b.mono = mono;
   return NewObject(ObjectKind::Bitmap, std::move(b));
 }
@@ -132,7 +132,8 @@ uint32_t ImageBit(const uint8_t* row, int32_t x, int32_t bpp, std::span<const ui
 uint16_t NewObject(ObjectKind kind, ObjectBody body, bool stock) {
   const uint16_t h = object_heap::Alloc(kind, RecordSize(kind));
   if (h == 0) return 0;
-  Table()[h] = std::make_unique<GdiObject>(GdiObject{kind, stock, std::move(body)});
+  static uint64_t made = 0;
+  Table()[h] = std::make_unique<GdiObject>(GdiObject{kind, stock, std::move(body), ++made});
   return h;
 }
 
@@ -168,7 +169,7 @@ void DestroyObject(uint16_t handle) {
 
 DeviceContext* FindDC(HDC hdc) { return Find<DeviceContext>(hdc); }
 
-display::Surface* DCSurface(DeviceContext& dc) {
+pixels::Surface* DCSurface(DeviceContext& dc) {
   if (!dc.memory) return dc.surface;
   BitmapObject* b = Find<BitmapObject>(dc.bitmap);
   return b ? &b->pixels : nullptr;
@@ -184,14 +185,14 @@ HBITMAP DefaultBitmap() {
   static HBITMAP h = 0;
   if (!FindObject(h)) {
     BitmapObject b;
-    b.pixels = display::Surface(1, 1, 0);
+    b.pixels = pixels::Surface(1, 1, 0);
     b.mono = true;
     h = NewObject(ObjectKind::Bitmap, std::move(b), true);
   }
   return h;
 }
 
-HDC CreateDCForSurface(display::Surface& surface, IntPoint origin, IntRect clip, IntPoint onScreen) {
+HDC CreateDCForSurface(pixels::Surface& surface, Point origin, Rect clip, Point onScreen) {
   DeviceContext dc;
   dc.surface = &surface;
   dc.origin = origin;
@@ -200,7 +201,7 @@ HDC CreateDCForSurface(display::Surface& surface, IntPoint origin, IntRect clip,
   return NewDC(dc);
 }
 
-BOOL SetDCOriginAndClip(HDC hdc, IntPoint origin, IntRect clip, IntPoint onScreen) {
+BOOL SetDCOriginAndClip(HDC hdc, Point origin, Rect clip, Point onScreen) {
   DeviceContext* dc = FindDC(hdc);
   if (!dc || dc->memory) return FALSE;
   dc->origin = origin;
@@ -243,7 +244,7 @@ HFONT CreateFontFromFace(const FontFace& face) {
   return NewObject(ObjectKind::Font, f);
 }
 
-const display::Surface* BitmapPixels(HBITMAP bitmap) {
+const pixels::Surface* BitmapPixels(HBITMAP bitmap) {
   const BitmapObject* b = Find<BitmapObject>(bitmap);
   return b ? &b->pixels : nullptr;
 }
@@ -255,12 +256,15 @@ using namespace gdi;
 HGDIOBJ GetStockObject(int16_t index) {
   if (index < 0 || index >= static_cast<int16_t>(StockHandles().size())) return 0;
   HGDIOBJ& h = StockHandles()[index];
-  // The record made for the handle: a process that opens a second session (tests do) finds
-  // the handle given to another object of the new session's heap, and makes its stock anew.
-  static std::array<const GdiObject*, 17> made{};
-  if (!FindObject(h) || FindObject(h) != made[index]) {
+  // The object made for the handle: a process that opens a second session (tests do) finds
+  // the handle not yet in the new session's heap, or given to another of its objects, and
+  // makes its stock anew.
+  static std::array<uint64_t, 17> made{};
+  const GdiObject* o = FindObject(h);
+  if (!o || o->serial != made[index] || !object_heap::IsLive(h)) {
     h = MakeStock(index);
-    made[index] = FindObject(h);
+    o = FindObject(h);
+    made[index] = o ? o->serial : 0;
   }
   return h;
 }

@@ -17,12 +17,31 @@ namespace {
 class ComboState : public Control {
  public:
   std::vector<std::string> items;
+  std::vector<DWORD> itemData;  // CB_SETITEMDATA's value of each item, beside it
   int32_t sel = -1;
   int32_t listHeight = 100;
   HWND list = 0;
   int32_t top = 0;   // first item shown in the list
   int32_t hot = -1;  // the list's highlighted item
   bool focused = false;
+  bool entered = false;  // the pointer has been inside the open list
+
+  int32_t Count() const { return static_cast<int32_t>(items.size()); }
+  bool Valid(int32_t i) const { return i >= 0 && i < Count(); }
+  void Insert(int32_t at, std::string text) {
+    items.insert(items.begin() + at, std::move(text));
+    itemData.insert(itemData.begin() + at, 0);
+    if (sel >= at) ++sel;
+    if (hot >= at) ++hot;
+  }
+  void Erase(int32_t at) {
+    items.erase(items.begin() + at);
+    itemData.erase(itemData.begin() + at);
+    if (sel == at) sel = -1;
+    else if (sel > at) --sel;
+    if (hot == at) hot = -1;
+    else if (hot > at) --hot;
+  }
 };
 
 int CompareNoCase(const std::string& a, const std::string& b) {
@@ -54,8 +73,7 @@ LRESULT ComboAdd(HWND hwnd, const char* text) {
                                                 return CompareNoCase(a, b) < 0;
                                               }) - s->items.begin());
   }
-  s->items.insert(s->items.begin() + static_cast<std::ptrdiff_t>(at), t);
-  if (s->sel >= static_cast<int32_t>(at)) ++s->sel;
+  s->Insert(static_cast<int32_t>(at), t);
   if (s->list) InvalidateRect(s->list, nullptr, TRUE);
   return static_cast<LRESULT>(at);
 }
@@ -89,14 +107,14 @@ void ComboPaintField(HWND hwnd, HDC dc) {
   RECT rc;
   GetClientRect(hwnd, &rc);
   int32_t bw = std::min<int32_t>(rc.bottom, 18);
-  display::Rect field{0, 0, rc.right - bw, rc.bottom};
+  pixels::Rect field{0, 0, rc.right - bw, rc.bottom};
   FillSolid(dc, field, kWhite);
   RECT frame{0, 0, rc.right, rc.bottom};
   HBRUSH black = CreateSolidBrush(kBlack);
   FrameRect(dc, &frame, black);
   DeleteObject(black);
   FillSolid(dc, {field.right - 1, 0, field.right, rc.bottom}, kBlack);
-  display::Rect text{field.left + 2, field.top + 2, field.right - 3, field.bottom - 2};
+  pixels::Rect text{field.left + 2, field.top + 2, field.right - 3, field.bottom - 2};
   int32_t fh = FontHeight();
   if (s->sel >= 0 && s->sel < static_cast<int32_t>(s->items.size())) {
     bool hi = s->focused && !s->list;
@@ -109,7 +127,7 @@ void ComboPaintField(HWND hwnd, HDC dc) {
     DrawFocusRect(dc, &fr);
   }
   // The arrow button: a raised face with a down arrow over a bar.
-  display::Rect b{rc.right - bw, 1, rc.right - 1, rc.bottom - 1};
+  pixels::Rect b{rc.right - bw, 1, rc.right - 1, rc.bottom - 1};
   FillSolid(dc, b, RGB(192, 192, 192));
   FillSolid(dc, {b.left, b.top, b.right - 1, b.top + 1}, kWhite);
   FillSolid(dc, {b.left, b.top, b.left + 1, b.bottom - 1}, kWhite);
@@ -133,23 +151,42 @@ void ComboClose(HWND hwnd) {
   Notify(hwnd, CBN_CLOSEUP);
 }
 
+int32_t ListRows(const ComboState& s) {
+  if (!s.list) return VisibleRows(const_cast<ComboState*>(&s));
+  RECT rc;
+  GetClientRect(s.list, &rc);
+  return std::max(1, rc.bottom / ItemHeight());
+}
+
+// The open list follows the selection, scrolling to keep it in view.
+void ShowInList(ComboState& s, int32_t index) {
+  if (!s.list) return;
+  s.hot = index;
+  if (index >= 0) {
+    int32_t rows = ListRows(s);
+    if (index < s.top) s.top = index;
+    if (index >= s.top + rows) s.top = index - rows + 1;
+    SetScrollPos(s.list, SB_VERT, static_cast<int16_t>(s.top), TRUE);
+  }
+  InvalidateRect(s.list, nullptr, TRUE);
+}
+
 void ComboSelect(HWND hwnd, int32_t index, bool notify) {
   auto* s = StateOf<ComboState>(hwnd);
-  if (index < 0 || index >= static_cast<int32_t>(s->items.size()) || index == s->sel) return;
+  if (!s->Valid(index) || index == s->sel) return;
   s->sel = index;
   InvalidateRect(hwnd, nullptr, TRUE);
-  if (s->list) {
-    // The open list follows the keyboard, scrolling to keep the choice in view.
-    s->hot = index;
-    RECT rc;
-    GetClientRect(s->list, &rc);
-    int32_t rows = std::max(1, rc.bottom / ItemHeight());
-    if (index < s->top) s->top = index;
-    if (index >= s->top + rows) s->top = index - rows + 1;
-    SetScrollPos(s->list, SB_VERT, static_cast<int16_t>(s->top), TRUE);
-    InvalidateRect(s->list, nullptr, TRUE);
-  }
+  ShowInList(*s, index);
   if (notify) Notify(hwnd, CBN_SELCHANGE);
+}
+
+// Closes the list as the user ends a choice: Enter or a click on an item accepts it, Escape
+// or a click elsewhere does not (the selection the keys made stays, as in Windows 3.1).
+void ComboEnd(HWND hwnd, bool accepted) {
+  auto* s = StateOf<ComboState>(hwnd);
+  if (!s || !s->list) return;
+  Notify(hwnd, accepted ? CBN_SELENDOK : CBN_SELENDCANCEL);
+  ComboClose(hwnd);
 }
 
 void ComboDrop(HWND hwnd) {
@@ -158,7 +195,7 @@ void ComboDrop(HWND hwnd) {
   Window* w = wm.Find(hwnd);
   if (!s || !w || s->list) return;
   Notify(hwnd, CBN_DROPDOWN);
-  display::Rect r = wm.ScreenRect(w);
+  pixels::Rect r = wm.ScreenRect(w);
   int32_t rows = std::max<int32_t>(1, std::min<int32_t>(static_cast<int32_t>(s->items.size()), VisibleRows(s)));
   int32_t h = rows * ItemHeight() + 2;
   bool scroll = static_cast<int32_t>(s->items.size()) > rows;
@@ -168,6 +205,7 @@ void ComboDrop(HWND hwnd) {
     s->top = 0;
   }
   s->hot = s->sel;
+  s->entered = false;
   int32_t y = r.bottom;
   if (y + h > wm.Screen().Height()) y = r.top - h;
   HWND list = CreateWindow("ComboLBox", "", WS_POPUP | WS_BORDER | (scroll ? WS_VSCROLL : 0),
@@ -214,19 +252,42 @@ LRESULT OnButtonDown(HWND hwnd, const ComboState& s) {
 
 LRESULT OnFocus(HWND hwnd, ComboState& s, bool focused) {
   s.focused = focused;
-  if (!focused) ComboClose(hwnd);
+  if (!focused) ComboEnd(hwnd, false);
   InvalidateRect(hwnd, nullptr, TRUE);
+  Notify(hwnd, focused ? CBN_SETFOCUS : CBN_KILLFOCUS);
   return 0;
 }
 
+void ToggleList(HWND hwnd, const ComboState& s) {
+  if (s.list) ComboEnd(hwnd, true);
+  else ComboDrop(hwnd);
+}
+
+// The movement keys choose, dropped or not; F4 and Alt with an arrow open and close the list.
 LRESULT OnKeyDown(HWND hwnd, ComboState& s, WPARAM key) {
-  if (key == display::vk::Down) ComboSelect(hwnd, s.sel + 1, true);
-  else if (key == display::vk::Up) ComboSelect(hwnd, std::max(0, s.sel - 1), true);
-  else if (key == display::vk::Home) ComboSelect(hwnd, 0, true);
-  else if (key == display::vk::End) ComboSelect(hwnd, static_cast<int32_t>(s.items.size()) - 1, true);
-  else if (key == (display::vk::F1 + 3)) s.list ? ComboClose(hwnd) : ComboDrop(hwnd);
-  else if (key == display::vk::Escape || key == display::vk::Return) ComboClose(hwnd);
+  int32_t last = s.Count() - 1;
+  int32_t page = std::max(1, ListRows(s) - 1);
+  switch (key) {
+    case VK_DOWN: ComboSelect(hwnd, std::min(s.sel + 1, last), true); break;
+    case VK_UP: ComboSelect(hwnd, std::max(0, s.sel - 1), true); break;
+    case VK_NEXT: ComboSelect(hwnd, std::min(std::max(s.sel, 0) + page, last), true); break;
+    case VK_PRIOR: ComboSelect(hwnd, std::max(0, s.sel - page), true); break;
+    case VK_HOME: ComboSelect(hwnd, 0, true); break;
+    case VK_END: ComboSelect(hwnd, last, true); break;
+    case VK_F4: ToggleList(hwnd, s); break;
+    case VK_RETURN: ComboEnd(hwnd, true); break;
+    case VK_ESCAPE: ComboEnd(hwnd, false); break;
+    default: break;
+  }
   return 0;
+}
+
+LRESULT OnSysKeyDown(HWND hwnd, const ComboState& s, UINT message, WPARAM key, LPARAM lParam) {
+  if (key == VK_DOWN || key == VK_UP) {
+    ToggleList(hwnd, s);
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, key, lParam);
 }
 
 // A typed letter selects the next item starting with it.
@@ -242,17 +303,15 @@ LRESULT OnInsertString(ComboState& s, WPARAM wParam, LPARAM lParam) {
   int32_t at = static_cast<int16_t>(wParam);
   if (!t || at > static_cast<int32_t>(s.items.size())) return CB_ERR;
   if (at < 0) at = static_cast<int32_t>(s.items.size());
-  s.items.insert(s.items.begin() + at, t);
-  if (s.sel >= at) ++s.sel;
+  s.Insert(at, t);
+  if (s.list) InvalidateRect(s.list, nullptr, TRUE);
   return at;
 }
 
 LRESULT OnDeleteString(HWND hwnd, ComboState& s, WPARAM wParam) {
   int32_t at = static_cast<int16_t>(wParam);
   if (at < 0 || at >= static_cast<int32_t>(s.items.size())) return CB_ERR;
-  s.items.erase(s.items.begin() + at);
-  if (s.sel == at) s.sel = -1;
-  else if (s.sel > at) --s.sel;
+  s.Erase(at);
   InvalidateRect(hwnd, nullptr, TRUE);
   if (s.list) InvalidateRect(s.list, nullptr, TRUE);
   return static_cast<LRESULT>(s.items.size());
@@ -260,7 +319,9 @@ LRESULT OnDeleteString(HWND hwnd, ComboState& s, WPARAM wParam) {
 
 LRESULT OnResetContent(HWND hwnd, ComboState& s) {
   s.items.clear();
+  s.itemData.clear();
   s.sel = -1;
+  s.hot = -1;
   s.top = 0;
   ComboClose(hwnd);
   InvalidateRect(hwnd, nullptr, TRUE);
@@ -269,14 +330,46 @@ LRESULT OnResetContent(HWND hwnd, ComboState& s) {
 
 LRESULT OnSetCurSel(HWND hwnd, ComboState& s, WPARAM wParam) {
   int32_t at = static_cast<int16_t>(wParam);
-  if (at < 0 || at >= static_cast<int32_t>(s.items.size())) {
-    s.sel = -1;
-    InvalidateRect(hwnd, nullptr, TRUE);
-    return CB_ERR;
-  }
-  s.sel = at;
+  s.sel = s.Valid(at) ? at : -1;
   InvalidateRect(hwnd, nullptr, TRUE);
-  return at;
+  ShowInList(s, s.sel);
+  return s.sel >= 0 ? at : CB_ERR;
+}
+
+LRESULT OnFindExact(const ComboState& s, WPARAM wParam, LPARAM lParam) {
+  const char* t = static_cast<const char*>(LParamToPointer(lParam));
+  int32_t n = s.Count();
+  if (!t || n == 0) return CB_ERR;
+  int32_t start = static_cast<int16_t>(wParam);
+  if (start < -1 || start >= n) start = -1;
+  for (int32_t k = 1; k <= n; ++k) {
+    int32_t i = (start + k) % n;
+    if (CompareNoCase(s.items[static_cast<size_t>(i)], t) == 0) return i;
+  }
+  return CB_ERR;
+}
+
+// The list's rectangle on the screen, as it drops (or is dropped).
+LRESULT OnGetDroppedRect(HWND hwnd, const ComboState& s, LPARAM lParam) {
+  auto* r = static_cast<RECT*>(LParamToPointer(lParam));
+  if (!r) return CB_ERR;
+  if (s.list) {
+    GetWindowRect(s.list, r);
+    return CB_OKAY;
+  }
+  GetWindowRect(hwnd, r);
+  int32_t rows = std::max(1, std::min(s.Count(), VisibleRows(const_cast<ComboState*>(&s))));
+  r->top = r->bottom;
+  r->bottom = static_cast<int16_t>(r->top + rows * ItemHeight() + 2);
+  return CB_OKAY;
+}
+
+LRESULT OnItemData(ComboState& s, UINT message, WPARAM wParam, LPARAM lParam) {
+  int32_t at = static_cast<int16_t>(wParam);
+  if (!s.Valid(at)) return CB_ERR;
+  if (message == CB_GETITEMDATA) return static_cast<LRESULT>(s.itemData[static_cast<size_t>(at)]);
+  s.itemData[static_cast<size_t>(at)] = static_cast<DWORD>(lParam);
+  return CB_OKAY;
 }
 
 LRESULT OnGetLbText(const ComboState& s, WPARAM wParam, LPARAM lParam) {
@@ -361,7 +454,7 @@ LRESULT ListOnPaint(const ListView& v) {
   for (int32_t r = 0; r < v.rows && v.s->top + r < v.n; ++r) {
     int32_t i = v.s->top + r;
     bool hot = i == v.s->hot;
-    display::Rect ir{0, r * v.ih, v.rc.right, (r + 1) * v.ih};
+    pixels::Rect ir{0, r * v.ih, v.rc.right, (r + 1) * v.ih};
     if (hot) FillSolid(dc, ir, kHighlight);
     DrawTextLine(dc, 2, ir.top + (v.ih - fh) / 2, v.s->items[static_cast<size_t>(i)], hot ? kWhite : kBlack);
   }
@@ -369,14 +462,26 @@ LRESULT ListOnPaint(const ListView& v) {
   return 0;
 }
 
-LRESULT ListOnMouseMove(const ListView& v, LPARAM lParam) {
+// The highlight follows the pointer; dragging out past the top or the bottom of the list, once
+// inside it, scrolls a row toward the pointer.
+LRESULT ListOnMouseMove(const ListView& v, WPARAM wParam, LPARAM lParam) {
   int16_t x = LoX(lParam), y = HiY(lParam);
+  int32_t i = -1;
   if (v.Inside(x, y)) {
-    int32_t i = v.ItemAt(y);
-    if (i >= 0 && i != v.s->hot) {
-      v.s->hot = i;
-      InvalidateRect(v.hwnd, nullptr, TRUE);
+    v.s->entered = true;
+    i = v.ItemAt(y);
+  } else if ((wParam & MK_LBUTTON) && v.s->entered && x >= 0 && x < v.rc.right) {
+    if (y < 0) {
+      v.ScrollTo(v.s->top - 1);
+      i = v.s->top;
+    } else if (y >= v.rc.bottom) {
+      v.ScrollTo(v.s->top + 1);
+      i = std::min(v.s->top + v.rows, v.n) - 1;
     }
+  }
+  if (i >= 0 && i != v.s->hot) {
+    v.s->hot = i;
+    InvalidateRect(v.hwnd, nullptr, TRUE);
   }
   return 0;
 }
@@ -384,15 +489,15 @@ LRESULT ListOnMouseMove(const ListView& v, LPARAM lParam) {
 LRESULT ListOnButtonDown(const ListView& v, LPARAM lParam) {
   WindowManager& wm = WindowManager::Get();
   int16_t x = LoX(lParam), y = HiY(lParam);
-  display::Rect outer = wm.ScreenRect(v.lw);
-  display::Rect client = wm.ClientScreenRect(v.lw);
+  pixels::Rect outer = wm.ScreenRect(v.lw);
+  pixels::Rect client = wm.ClientScreenRect(v.lw);
   int32_t sx = client.left + x, sy = client.top + y;
   if ((v.lw->style & WS_VSCROLL) && sx >= client.right && sx < outer.right && sy >= outer.top && sy < outer.bottom) {
     VScrollClick(v.lw, y, {client.right, client.top - 1, client.right + kScrollWidth - 1, client.bottom + 1});
     return 0;
   }
   if (!v.Inside(x, y)) {
-    ComboClose(v.combo);  // a click elsewhere only closes the list
+    ComboEnd(v.combo, false);  // a click elsewhere only closes the list
     return 0;
   }
   v.s->hot = v.ItemAt(y);
@@ -403,7 +508,7 @@ LRESULT ListOnButtonUp(const ListView& v, LPARAM lParam) {
   int16_t x = LoX(lParam), y = HiY(lParam);
   if (!v.Inside(x, y)) return 0;
   int32_t i = v.ItemAt(y);
-  ComboClose(v.combo);
+  ComboEnd(v.combo, true);
   if (i >= 0) ComboSelect(v.combo, i, true);
   return 0;
 }
@@ -441,8 +546,14 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return OnFocus(hwnd, *s, false);
     case WM_KEYDOWN:
       return OnKeyDown(hwnd, *s, wParam);
+    case WM_SYSKEYDOWN:
+      return OnSysKeyDown(hwnd, *s, message, wParam, lParam);
     case WM_CHAR:
       return OnChar(hwnd, *s, wParam);
+    case WM_ENABLE:
+      if (!wParam) ComboEnd(hwnd, false);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
     case CB_ADDSTRING:
       return ComboAdd(hwnd, static_cast<const char*>(LParamToPointer(lParam)));
     case CB_INSERTSTRING:
@@ -466,6 +577,17 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_FINDSTRING:
     case CB_SELECTSTRING:
       return OnFindString(hwnd, *s, message == CB_SELECTSTRING, wParam, lParam);
+    case CB_FINDSTRINGEXACT:
+      return OnFindExact(*s, wParam, lParam);
+    case CB_GETITEMDATA:
+    case CB_SETITEMDATA:
+      return OnItemData(*s, message, wParam, lParam);
+    case CB_GETITEMHEIGHT:
+      return static_cast<int16_t>(wParam) == -1 ? FontHeight() + 8 : ItemHeight();
+    case CB_GETDROPPEDCONTROLRECT:
+      return OnGetDroppedRect(hwnd, *s, lParam);
+    case CB_LIMITTEXT:
+      return CB_ERR;  // a drop-down list has no text of its own to limit
     case CB_SHOWDROPDOWN:
       if (wParam) ComboDrop(hwnd);
       else ComboClose(hwnd);
@@ -500,7 +622,7 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_MOUSEMOVE:
-      return ListOnMouseMove(v, lParam);
+      return ListOnMouseMove(v, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       return ListOnButtonDown(v, lParam);

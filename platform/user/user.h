@@ -6,6 +6,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/entry.h"
+#include "platform/display/virtual_keys.h"
 #include "platform/kernel/win16.h"
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -200,13 +201,39 @@ inline constexpr DWORD ES_MULTILINE = 0x0004;
 inline constexpr DWORD ES_UPPERCASE = 0x0008;
 inline constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+inline constexpr DWORD ES_NOHIDESEL = 0x0100;
+inline constexpr DWORD ES_READONLY = 0x0800;
 inline constexpr UINT EM_GETSEL = WM_USER + 0;
 inline constexpr UINT EM_SETSEL = WM_USER + 1;
+inline constexpr UINT EM_GETRECT = WM_USER + 2;
+inline constexpr UINT EM_LINESCROLL = WM_USER + 6;
+inline constexpr UINT EM_GETMODIFY = WM_USER + 8;
+inline constexpr UINT EM_SETMODIFY = WM_USER + 9;
+inline constexpr UINT EM_GETLINECOUNT = WM_USER + 10;
+inline constexpr UINT EM_LINEINDEX = WM_USER + 11;
+inline constexpr UINT EM_LINELENGTH = WM_USER + 17;
+inline constexpr UINT EM_REPLACESEL = WM_USER + 18;
+inline constexpr UINT EM_GETLINE = WM_USER + 20;
 inline constexpr UINT EM_LIMITTEXT = WM_USER + 21;
+inline constexpr UINT EM_CANUNDO = WM_USER + 22;
+inline constexpr UINT EM_UNDO = WM_USER + 23;
+inline constexpr UINT EM_LINEFROMCHAR = WM_USER + 25;
+inline constexpr UINT EM_EMPTYUNDOBUFFER = WM_USER + 29;
+inline constexpr UINT EM_GETFIRSTVISIBLELINE = WM_USER + 30;
+inline constexpr UINT EM_SETREADONLY = WM_USER + 31;
 inline constexpr WORD EN_SETFOCUS = 0x0100;
 inline constexpr WORD EN_KILLFOCUS = 0x0200;
 inline constexpr WORD EN_CHANGE = 0x0300;
+inline constexpr WORD EN_UPDATE = 0x0400;
 inline constexpr WORD EN_MAXTEXT = 0x0501;
+inline constexpr WORD EN_HSCROLL = 0x0601;
+inline constexpr WORD EN_VSCROLL = 0x0602;
+// The clipboard messages a control answers.
+inline constexpr UINT WM_CUT = 0x0300;
+inline constexpr UINT WM_COPY = 0x0301;
+inline constexpr UINT WM_PASTE = 0x0302;
+inline constexpr UINT WM_CLEAR = 0x0303;
+inline constexpr UINT WM_UNDO = 0x0304;
 
 // Combo boxes.
 inline constexpr DWORD CBS_SIMPLE = 0x0001;
@@ -227,13 +254,23 @@ inline constexpr UINT CB_FINDSTRING = WM_USER + 12;
 inline constexpr UINT CB_SELECTSTRING = WM_USER + 13;
 inline constexpr UINT CB_SETCURSEL = WM_USER + 14;
 inline constexpr UINT CB_SHOWDROPDOWN = WM_USER + 15;
+inline constexpr UINT CB_GETITEMDATA = WM_USER + 16;
+inline constexpr UINT CB_SETITEMDATA = WM_USER + 17;
+inline constexpr UINT CB_GETDROPPEDCONTROLRECT = WM_USER + 18;
+inline constexpr UINT CB_GETITEMHEIGHT = WM_USER + 20;
 inline constexpr UINT CB_GETDROPPEDSTATE = WM_USER + 23;
+inline constexpr UINT CB_FINDSTRINGEXACT = WM_USER + 24;
 inline constexpr LRESULT CB_OKAY = 0;
 inline constexpr LRESULT CB_ERR = -1;
 inline constexpr LRESULT CB_ERRSPACE = -2;
 inline constexpr WORD CBN_SELCHANGE = 1;
 inline constexpr WORD CBN_DROPDOWN = 7;
 inline constexpr WORD CBN_CLOSEUP = 8;
+inline constexpr WORD CBN_DBLCLK = 2;
+inline constexpr WORD CBN_SETFOCUS = 3;
+inline constexpr WORD CBN_KILLFOCUS = 4;
+inline constexpr WORD CBN_SELENDOK = 9;
+inline constexpr WORD CBN_SELENDCANCEL = 10;
 // CB_DIR attributes
 inline constexpr UINT DDL_READWRITE = 0x0000;
 inline constexpr UINT DDL_DIRECTORY = 0x0010;
@@ -485,26 +522,7 @@ int16_t SetScrollPos(HWND hwnd, int16_t bar, int16_t pos, BOOL redraw);
 int16_t GetScrollPos(HWND hwnd, int16_t bar);
 
 // Keyboard.
-inline constexpr int16_t VK_LBUTTON = 0x01;
-inline constexpr int16_t VK_RBUTTON = 0x02;
-inline constexpr int16_t VK_BACK = 0x08;
-inline constexpr int16_t VK_TAB = 0x09;
-inline constexpr int16_t VK_RETURN = 0x0D;
-inline constexpr int16_t VK_SHIFT = 0x10;
-inline constexpr int16_t VK_CONTROL = 0x11;
-inline constexpr int16_t VK_MENU = 0x12;
-inline constexpr int16_t VK_ESCAPE = 0x1B;
-inline constexpr int16_t VK_SPACE = 0x20;
-inline constexpr int16_t VK_PRIOR = 0x21;
-inline constexpr int16_t VK_NEXT = 0x22;
-inline constexpr int16_t VK_END = 0x23;
-inline constexpr int16_t VK_HOME = 0x24;
-inline constexpr int16_t VK_LEFT = 0x25;
-inline constexpr int16_t VK_UP = 0x26;
-inline constexpr int16_t VK_RIGHT = 0x27;
-inline constexpr int16_t VK_DOWN = 0x28;
-inline constexpr int16_t VK_DELETE = 0x2E;
-inline constexpr int16_t VK_F1 = 0x70;
+// The virtual-key codes (VK_*) are the display's, in platform/display/virtual_keys.h.
 // The state of a key or button as of the message last taken from the queue: the high bit set
 // while it is down. Shift, Control, Alt and the mouse buttons are tracked.
 int16_t GetKeyState(int16_t vk);
@@ -514,6 +532,16 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 void GetCursorPos(POINT* point);
 void SetCursorPos(int16_t x, int16_t y);
+
+// The clipboard, text only. Data handed to SetClipboardData is a global block that the clipboard
+// then owns and frees when it is emptied.
+inline constexpr UINT CF_TEXT = 1;
+BOOL OpenClipboard(HWND hwnd);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
 
 // Odds and ends.
 int16_t GetSystemMetrics(int16_t index);

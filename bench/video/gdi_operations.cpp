@@ -1,0 +1,224 @@
+#include "bench/video/gdi_operations.h"
+
+#include "bench/video/rand15.h"
+#include "bench/video/video_scores.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
+
+namespace {
+
+// Rand15() x range / 32768 + offset.
+int16_t Scaled(int32_t range, int32_t offset) {
+  return static_cast<int16_t>(static_cast<int32_t>(Rand15()) * range / 32768 + offset);
+}
+
+// +d when Rand15() x 2 / 32768 is 0, -d when it is 1.
+int16_t PlusOrMinus(int16_t from, int16_t d) {
+  return static_cast<int16_t>(Scaled(2, 0) == 0 ? from + d : from - d);
+}
+
+enum class ArcCall { Pie, Arc, Chord };
+
+void DrawInBox(HDC dc, ArcCall call, const ArcBox& b) {
+  switch (call) {
+    case ArcCall::Pie:
+      Pie(dc, b.left, b.top, b.right, b.bottom, b.left, b.top, b.right, b.bottom);
+      break;
+    case ArcCall::Arc:
+      Arc(dc, b.left, b.top, b.right, b.bottom, b.left, b.top, b.right, b.bottom);
+      break;
+    case ArcCall::Chord:
+      Chord(dc, b.left, b.top, b.right, b.bottom, b.left, b.top, b.right, b.bottom);
+      break;
+  }
+}
+
+// One figure: which of the two colours, which box shape.
+struct ArcFigure {
+  bool secondColour;
+  bool shapeB;
+};
+
+template <size_t N>
+void DrawArcFigures(HDC dc, ArcCall call, const ArcFigure (&figures)[N], HPEN penA, HBRUSH brushA, HPEN penB,
+                    HBRUSH brushB) {
+  for (const ArcFigure& f : figures) {
+    if (f.secondColour) {
+      SelectPenAndBrush(dc, penB, brushB);
+    } else {
+      SelectPenAndBrush(dc, penA, brushA);
+    }
+    DrawInBox(dc, call, RandomArcBox(f.shapeB));
+  }
+}
+
+}  // namespace
+
+ArcBox RandomArcBox(bool shapeB) {
+  ArcBox b;
+  if (shapeB) {
+    b.left = Scaled(150, 104);
+    b.top = Scaled(50, 104);
+    b.right = PlusOrMinus(b.left, 100);
+    b.bottom = PlusOrMinus(b.top, 100);
+  } else {
+    b.left = Scaled(200, 79);
+    b.top = Scaled(100, 79);
+    b.right = PlusOrMinus(b.left, 75);
+    b.bottom = PlusOrMinus(b.top, 75);
+  }
+  return b;
+}
+
+void SelectObjectIteration(HDC dc, const VideoTools& tools) {
+  for (int16_t pass = 0; pass < 50; ++pass) {
+    for (int16_t repetition = 0; repetition < 4; ++repetition) {
+      SelectObject(dc, tools.greenPen);
+      SelectObject(dc, tools.greenBrush);
+      SelectObject(dc, tools.redPen);
+      SelectObject(dc, tools.redBrush);
+      SelectObject(dc, tools.bluePen);
+    }
+  }
+}
+
+void DrawPieIteration(HDC dc, const VideoTools& tools) {
+  static constexpr ArcFigure kPies[4] = {{false, false}, {true, true}, {false, true}, {true, false}};
+  DrawArcFigures(dc, ArcCall::Pie, kPies, tools.bluePen, tools.blueBrush, tools.yellowPen, tools.yellowBrush);
+}
+
+void InvalidateRectIteration(HWND window, const RECT& rect) {
+  for (int16_t call = 0; call < 10; ++call) InvalidateRect(window, &rect, TRUE);
+}
+
+void SetPixelIteration(HDC dc) {
+  static constexpr POINT kCross[13] = {{0, 0},   {0, 10}, {10, 10}, {10, 0}, {0, -10}, {-10, -10}, {-10, 0},
+                                       {0, 5},   {5, 5},  {5, 0},   {0, -5}, {-5, -5}, {-5, 0}};
+  for (int16_t pass = 0; pass < 10; ++pass) {
+    const int16_t x = Scaled(320, 14);
+    const int16_t y = Scaled(220, 14);
+    for (const POINT& d : kCross)
+      SetPixel(dc, static_cast<int16_t>(x + d.x), static_cast<int16_t>(y + d.y), 0x00000000);
+  }
+}
+
+void DrawGdiEllipseIteration(HDC dc, const VideoTools& tools) {
+  DrawCircles(dc, tools.redPen, tools.redBrush, tools.greenPen, tools.greenBrush);
+}
+
+void DrawGdiRectangleIteration(HDC dc, const VideoTools& tools) { DrawRectanglePasses(dc, tools, 15); }
+
+void SetTextJustificationIteration(HDC dc) {
+  for (int16_t pass = 0; pass < 100; ++pass) {
+    for (int16_t pair = 0; pair < 5; ++pair) {
+      SetTextJustification(dc, 10, 5);
+      SetTextJustification(dc, 0, 0);
+    }
+  }
+}
+
+void TextOutIteration(HDC dc, uint16_t titleWidth) {
+  const int32_t xRange = 350 - static_cast<int32_t>(titleWidth);
+  for (int16_t call = 0; call < 15; ++call) {
+    const int16_t x = Scaled(xRange, 4);
+    const int16_t y = Scaled(234, 4);
+    TextOut(dc, x, y, kVideoTestText, kVideoTestTextLength);
+  }
+}
+
+void SetBkModeIteration(HDC dc) {
+  for (int16_t pass = 0; pass < 100; ++pass) {
+    for (int16_t pair = 0; pair < 5; ++pair) {
+      SetBkMode(dc, TRANSPARENT);
+      SetBkMode(dc, OPAQUE);
+    }
+  }
+}
+
+void DrawArcIteration(HDC dc, const VideoTools& tools) {
+  static constexpr ArcFigure kArcs[8] = {{false, false}, {true, true}, {false, true}, {true, false},
+                                         {false, true},  {true, false}, {false, true}, {true, false}};
+  DrawArcFigures(dc, ArcCall::Arc, kArcs, tools.bluePen, tools.blueBrush, tools.yellowPen, tools.yellowBrush);
+}
+
+void SetTextColorIteration(HDC dc) {
+  for (int16_t pass = 0; pass < 40; ++pass) {
+    for (int16_t pair = 0; pair < 5; ++pair) {
+      SetTextColor(dc, kVideoRed);
+      SetTextColor(dc, kVideoBlue);
+    }
+  }
+}
+
+void DrawChordIteration(HDC dc, const VideoTools& tools) {
+  static constexpr ArcFigure kChords[4] = {{false, false}, {true, true}, {false, true}, {true, false}};
+  DrawArcFigures(dc, ArcCall::Chord, kChords, tools.redPen, tools.redBrush, tools.greenPen, tools.greenBrush);
+}
+
+void GetCharWidthIteration(HDC dc) {
+  int16_t widths[11];
+  for (int16_t pass = 0; pass < 40; ++pass) {
+    for (int16_t call = 0; call < 10; ++call) GetCharWidth(dc, 73, 83, widths);
+  }
+}
+
+void RunGdiOperations(HDC dc, const GdiTools& tools, TickSource tickCount, StatRecord& block) {
+  const VideoTools& v = tools.video;
+  double* rate = block.gdiRates;
+
+  TimedLoop loop = RunTimedLoop(tickCount, 10000, [&] { DrawBitmapIteration(dc, v); });
+  rate[kGdiBitBlt] = TimedRate(loop, 4);
+
+  loop = RunTimedLoop(tickCount, 2000, [&] { MoveToIteration(dc); });
+  rate[kGdiMoveTo] = TimedRate(loop, 1000);
+
+  loop = RunTimedLoop(tickCount, 5000, [&] { DrawLineIteration(dc, v); });
+  rate[kGdiLineTo] = CorrectLineRate(TimedRate(loop, 60), rate[kGdiMoveTo]);
+
+  loop = RunTimedLoop(tickCount, 5000, [&] { SelectObjectIteration(dc, v); });
+  rate[kGdiSelectObject] = TimedRate(loop, 1000);
+  SelectObject(dc, tools.darkGreyPen);
+
+  loop = RunTimedLoop(tickCount, 10000, [&] { DrawPieIteration(dc, v); });
+  rate[kGdiPie] = TimedRate(loop, 4);
+
+  loop = RunTimedLoop(tickCount, 2000, [&] { InvalidateRectIteration(tools.mainWindow, tools.hintRect); });
+  rate[kGdiInvalidateRect] = TimedRate(loop, 10);
+
+  const uint16_t titleWidth = LOWORD(GetTextExtent(dc, kVideoTestText, kVideoTestTextLength));
+  loop = RunTimedLoop(tickCount, 2000, [&] { DrawTextIteration(dc, titleWidth); });
+  rate[kGdiExtTextOut] = TimedRate(loop, 15);
+
+  loop = RunTimedLoop(tickCount, 2000, [&] { SetPixelIteration(dc); });
+  rate[kGdiSetPixel] = TimedRate(loop, 130);
+
+  loop = RunTimedLoop(tickCount, 10000, [&] { DrawGdiEllipseIteration(dc, v); });
+  rate[kGdiEllipse] = TimedRate(loop, 4);
+
+  loop = RunTimedLoop(tickCount, 10000, [&] { DrawGdiRectangleIteration(dc, v); });
+  rate[kGdiRectangle] = TimedRate(loop, 30);
+
+  loop = RunTimedLoop(tickCount, 10000, [&] { DrawPolygonIteration(dc, v); });
+  rate[kGdiPolygon] = TimedRate(loop, 4);
+
+  loop = RunTimedLoop(tickCount, 2000, [&] { SetTextJustificationIteration(dc); });
+  rate[kGdiSetTextJustification] = TimedRate(loop, 1000);
+
+  loop = RunTimedLoop(tickCount, 2000, [&] { TextOutIteration(dc, titleWidth); });
+  rate[kGdiTextOut] = TimedRate(loop, 15);
+
+  loop = RunTimedLoop(tickCount, 2000, [&] { SetBkModeIteration(dc); });
+  rate[kGdiSetBkMode] = TimedRate(loop, 1000);
+
+  loop = RunTimedLoop(tickCount, 4000, [&] { DrawArcIteration(dc, v); });
+  rate[kGdiArc] = TimedRate(loop, 8);
+
+  loop = RunTimedLoop(tickCount, 2000, [&] { SetTextColorIteration(dc); });
+  rate[kGdiSetTextColor] = TimedRate(loop, 400);
+
+  loop = RunTimedLoop(tickCount, 10000, [&] { DrawChordIteration(dc, v); });
+  rate[kGdiChord] = TimedRate(loop, 4);
+
+  loop = RunTimedLoop(tickCount, 2000, [&] { GetCharWidthIteration(dc); });
+  rate[kGdiGetCharWidth] = TimedRate(loop, 400);
+}
