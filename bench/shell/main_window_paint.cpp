@@ -55,12 +55,28 @@ int16_t BarRight(int16_t index) {
   return index > 740 ? 232 : static_cast<int16_t>(46 + index / 4);
 }
 
+// Below 8 colours a bar's colour would be dithered under its black text, which could then not
+// be read: the filled part is drawn in inverse video instead, cleared to white for the text and
+// inverted once the text is on (InvertFilledBar), so it is black with the text white on it.
+BOOL MonoBars() { return colourCount < kMonoColourLimit ? TRUE : FALSE; }
+
 void FillBar(HDC dc, BarRow row, int16_t index) {
   const RECT& bar = kBarRect[row];
   const RECT filled = {bar.left, bar.top, BarRight(index), bar.bottom};
+  if (MonoBars()) {
+    FillRect(dc, &filled, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return;
+  }
   const HBRUSH brush = CreateSolidBrush(kBarColours[row]);
   FillRect(dc, &filled, brush);
   DeleteObject(brush);
+}
+
+void InvertFilledBar(HDC dc, BarRow row, int16_t index) {
+  if (!MonoBars()) return;
+  const RECT& bar = kBarRect[row];
+  PatBlt(dc, bar.left, bar.top, static_cast<int16_t>(BarRight(index) - bar.left),
+         static_cast<int16_t>(bar.bottom - bar.top), DSTINVERT);
 }
 
 LPCSTR ProcessorName(const StatRecord& facts) {
@@ -74,12 +90,7 @@ LPCSTR ProcessorName(const StatRecord& facts) {
   return "586DX";
 }
 
-void DrawCpuRow(HDC dc, HDC memDC) {
-  MeasurementSet& m = measurementSet;
-  SetCpuIndexFromSetting(benchSettings.icompCpuIndex);
-  LimitBarIndex(m.cpuIndex);
-  FillBar(dc, kCpuBar, m.cpuIndex);
-
+void DrawCpuText(HDC dc, HDC memDC) {
   const StatRecord& facts = currentObservation;
   if (facts.cpuClass == kEmptyObservationClass) {
     DrawBitmapText("No Observation", 51, 43, dc, memDC, FALSE, FALSE);
@@ -95,6 +106,15 @@ void DrawCpuRow(HDC dc, HDC memDC) {
     DrawBitmapText("(iCOMP)", static_cast<int16_t>(142 + 8 * digits), 43, dc, memDC, FALSE, FALSE);
 }
 
+void DrawCpuRow(HDC dc, HDC memDC) {
+  MeasurementSet& m = measurementSet;
+  SetCpuIndexFromSetting(benchSettings.icompCpuIndex);
+  LimitBarIndex(m.cpuIndex);
+  FillBar(dc, kCpuBar, m.cpuIndex);
+  DrawCpuText(dc, memDC);
+  InvertFilledBar(dc, kCpuBar, m.cpuIndex);
+}
+
 void DrawRatedRow(HDC dc, HDC memDC, BarRow row, int16_t& index) {
   const RECT& bar = kBarRect[row];
   if (index > 0) {
@@ -102,6 +122,7 @@ void DrawRatedRow(HDC dc, HDC memDC, BarRow row, int16_t& index) {
     FillBar(dc, row, index);
     SelectObject(memDC, shellBitmaps.ratings[static_cast<int16_t>(RateIndex(index))]);
     BitBlt(dc, static_cast<int16_t>(bar.left + 5), static_cast<int16_t>(bar.top + 4), 120, 16, memDC, 0, 0, SRCAND);
+    InvertFilledBar(dc, row, index);
   } else {
     SelectObject(memDC, row == kOverallBar ? shellBitmaps.allNotTested : shellBitmaps.notTested);
     BitBlt(dc, static_cast<int16_t>(bar.left + 5), static_cast<int16_t>(bar.top + 3), 165, 16, memDC, 0, 0, SRCCOPY);

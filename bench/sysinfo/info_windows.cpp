@@ -207,3 +207,9 @@ void DrawInformation(int16_t kind, HDC dc, HDC memDC) {
     default: break;
   }
 }
+
+TInformationPainter informationPainter;
+
+void TInformationPainter::PaintInformation(TMessageWindow& window, HDC dc, HDC memDC) {
+  DrawInformation(window.kind, dc, memDC);
+}
