@@ -153,7 +153,9 @@ void TMainWindow::PaintIcon(HDC dc) {
   SetBkColor(dc, RGB(255, 0, 0));
   const MeasurementSet& m = measurementSet;
   char number[8];
-  std::snprintf(number, sizeof number, "%d", static_cast<int>(benchSettings.icompCpuIndex ? m.icompIndex : m.nativeCpuIndex));
+  // Three digits fit the icon whole.
+  std::snprintf(number, sizeof number, "%d",
+                static_cast<int>(DisplayLimited(benchSettings.icompCpuIndex ? m.icompIndex : m.nativeCpuIndex, 3)));
   DrawBitmapText(number, 8, 22, dc, memDC, FALSE, FALSE);
   SelectObject(memDC, formerBitmap);
   DeleteDC(memDC);
@@ -213,8 +215,8 @@ void TMainWindow::PaintNormal(HDC dc) {
   // Limited before the displays are set, so that a display never shows the last four digits
   // of a value its bar shows as 9999.
   for (int16_t* index : {&m.videoIndex, &m.diskIndex, &m.memoryIndex, &m.overallIndex}) LimitBarIndex(*index);
-  const int16_t ledValues[5] = {benchSettings.icompCpuIndex ? m.icompIndex : m.nativeCpuIndex, m.videoIndex,
-                                m.diskIndex, m.memoryIndex, m.overallIndex};
+  const int32_t ledValues[5] = {ShownCpuValues(benchSettings.icompCpuIndex).led, m.videoIndex, m.diskIndex,
+                                m.memoryIndex, m.overallIndex};
   for (int16_t row = 0; row < 5; ++row)
     if (leds[row]) leds[row]->SetValue(ledValues[row]);
 

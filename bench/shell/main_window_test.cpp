@@ -462,6 +462,8 @@ TEST_F(MainWindowTest, AChangedCpuIndexRepaintsTheCpuAndOverallBars) {
   measurementSet.cpuIndex = 0;
   measurementSet.previousCpuIndex = 0;
   measurementSet.nativeCpuIndex = 0;
+  // The other indices measured, so the Overall index changes with the CPU index.
+  measurementSet.videoIndex = measurementSet.diskIndex = measurementSet.memoryIndex = 100;
   Pump();
   // Any index at all differs from the 0 before it.
   app_->IdleAction();
@@ -1057,6 +1059,38 @@ TEST_F(MainWindowTest, EndingAReviewRestoresTheLiveObservationAndRefreshesItsWin
   EXPECT_FALSE(GetUpdateRect(closedInfo->HWindow, &r, FALSE));  // only open windows
   EXPECT_FALSE(IsWindow(saveWindow));                          // the Save window is closed
   mainState.windows[kDiskInfoWindow] = mainState.windows[kSaveWindow] = mainState.windows[kVideoInfoWindow] = {};
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, APeriodicCpuTestBeyondTheDisplaysReachRepaintsNothing) {
+  // Loops 64 times faster than the fixture's: the CPU index passes what the bar and the LED
+  // can show, and every test measures the same.
+  measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) / 32); };
+  Start();
+  Idle();
+  Pump();
+  ASSERT_GT(measurementSet.nativeCpuIndex, 9999);
+  EXPECT_EQ(measurementSet.cpuIndex, 9999);  // limited by the paint
+  ValidateRect(hwnd_, nullptr);
+  Advance(2001);
+  const DWORD before = scheduler.lastCpuTestTime;
+  app_->IdleAction();  // no pump: the update region shows what the test invalidated
+  EXPECT_GT(scheduler.lastCpuTestTime, before);
+  EXPECT_GT(measurementSet.cpuIndex, 9999);  // the test's own value, until the next paint
+  RECT r{};
+  EXPECT_FALSE(GetUpdateRect(hwnd_, &r, FALSE)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  // Where the value does change, its bar is repainted.
+  measurementSet.nativeCpuIndex = measurementSet.cpuIndex = measurementSet.previousCpuIndex = 0;
+  Advance(2001);
+  app_->IdleAction();
+  ASSERT_TRUE(GetUpdateRect(hwnd_, &r, FALSE));
+  EXPECT_EQ(r.top, kBarRect[kCpuBar].top);
+  // The CPU LED shows its limit, never the last four digits of the index.
+  Repaint();
+  EXPECT_EQ(main_->leds[0]->value, 9999);
 }
 
 }  // namespace
