@@ -1,5 +1,6 @@
-// The text report: the readable record of a save, appended to a ".krt" file, one report a save,
-// each ending with a line of dashes.
+// The text report: the readable account of one save, appended to a ".krt" file. It is made
+// from the save window's snapshot of the measurements, the current observation and the
+// window's own texts, formatted as a whole and then appended whole or not at all.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,9 @@
 #include "bench/results/stat_record.h"
 #include "platform/kernel/win16.h"
 
-inline constexpr const char* DefaultTextFile = "kestrune.krt";
-
-// What the save takes of the measurement set when it starts: the values the report and the
-// saved record show, whatever later tests do.
+// What the save window copies when it opens: the figures the report and the record take.
 struct SaveSnapshot {
-  int32_t icompCpuIndex;  // the "iCOMP CPU Index" setting
+  int32_t icompCpuIndex;
   int32_t cpuIndex;
   int32_t icompIndex;
   int32_t nativeCpuIndex;
@@ -34,18 +32,23 @@ struct SaveSnapshot {
   double paintDrawIndex;
 };
 
-// The digits of `value` grouped by commas in threes, then `suffix`, padded with spaces to
-// `width` (before the text when right-aligned), at most 24 of them.
-std::string GroupedNumber(uint32_t value, int16_t width, BOOL rightAligned, const char* suffix);
+// What the save window itself gives the report.
+struct ReportTexts {
+  const char* systemName;
+  const char* timeText;
+  const char* dateText;
+  BOOL useWindowsClock;
+};
 
-// The processor as the report and the main window name it: "286" ... "586DX".
-const char* ReportProcessorName(const StatRecord& facts);
+// Appends `value` with a comma before the last six and before the last three digits (when it
+// has more), then `suffix`, padded with spaces to `width` (before the text when right-aligned,
+// after it otherwise; at most 24 spaces).
+void WriteGroupedNumber(std::string& out, uint32_t value, int16_t width, BOOL rightAlign, const char* suffix);
 
-// One report, its lines ending in a line feed. `record` gives the facts, comments, price and
-// detailed GDI results; the snapshot the indices.
-std::string FormatTextReport(const SaveSnapshot& snapshot, const StatRecord& record, const char* systemName,
-                             const char* saveTimeText, const char* saveDateText, BOOL useWindowsClock);
+// The report's lines, each ended by a line feed.
+std::string FormatTextReport(const StatRecord& observation, const SaveSnapshot& snapshot, const ReportTexts& texts);
 
-// Appends `report` to the text file `path` in text mode (each line feed stored as a carriage
-// return and line feed). FALSE when the file cannot be opened or written.
-BOOL AppendTextReport(const char* path, const std::string& report);
+// Appends `report` to the text file in DOS text mode (each line feed stored as CR LF), making
+// the file when it does not exist. A report that cannot be written whole is cut away again, so
+// the file keeps what it held. TRUE when the report is in the file.
+BOOL AppendTextReport(const char* dosPath, const std::string& report);
