@@ -30,6 +30,11 @@ struct ObservationList {
   ~ObservationList();
 };
 
+// Reads the file's whole records in file order and hands each one whose format is readable to
+// `onRecord`, which returns FALSE to stop. A trailing part-record is ignored; every text field
+// of a handed record ends within its field. FALSE when the file cannot be opened.
+BOOL ReadStatRecords(const char* path, const std::function<BOOL(const StatRecord&)>& onRecord);
+
 // Frees any previous list, then reads every whole record whose format is readable. Returns
 // kNoStatFile or the number of records loaded. `onAppend` sees each element as it joins.
 int16_t LoadStatFile(const char* path, ObservationList& list,

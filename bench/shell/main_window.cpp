@@ -4,6 +4,7 @@
 #include "bench/results/review_state.h"
 #include "bench/settings/settings.h"
 #include "bench/shell/about_box.h"
+#include "bench/shell/compare_window.h"
 #include "bench/shell/options_dialog.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/startup.h"
@@ -253,11 +254,14 @@ void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
     case CM_MEMORYINFO:
       OpenInformationWindow(5);
       break;
+    case CM_COMPARE:
+      OpenSecondary<TCompareWindow>(kCompareWindow, "Comparison of Results");
+      break;
     case CM_VIDEODETAIL:
       OpenVideoDetails(*this, fromSystemMenu ? "Video Details" : "Detailed GDI Analysis");
       break;
     default:
-      // The Save, review and compare windows are not part of this build yet.
+      // The Save and review windows are not part of this build yet.
       break;
   }
 }
