@@ -42,8 +42,9 @@ void RunIdleAction(TMainWindow& mainWindow);
 // duties falls due (0 when one is due now), so that the loop sleeps between them.
 int32_t MsUntilNextIdleDuty();
 
-// The CPU test of the variant "Use Windows Clock" chooses; when it changed `cpuIndex`, the
-// Overall index is recomputed and the CPU and Overall bars repainted.
+// The CPU test of the variant "Use Windows Clock" chooses; when it changed what the CPU bar or
+// LED shows, the CPU bar is repainted and the Overall index recomputed (and its bar repainted
+// if it changed).
 void RunScheduledCpuTest(TMainWindow& mainWindow);
 
 // End of every normal paint: the memory and disk tests once, after the first CPU test, when

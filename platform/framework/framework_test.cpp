@@ -10,6 +10,7 @@
 #include "platform/machine/clock.h"
 #include "platform/kernel/test_session.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -230,11 +231,7 @@ TEST_F(FrameworkTest, ScrollerMakesAChildPaintInScrolledCoordinates) {
   TProbeApp app(false);
   app.InitInstance();
   auto* table = app.MainWindow->NewChild<TTallTable>();
-  MSG m;
-  auto pump = [&] {
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    user::FlushScreen();
-  };
+  auto pump = [] { user::testing::Pump(); };
   pump();
   POINT origin{0, 0};
   ClientToScreen(table->HWindow, &origin);
