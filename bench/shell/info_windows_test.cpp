@@ -8,6 +8,7 @@
 
 #include "bench/measure/clock_seams.h"
 #include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
 #include "bench/shell/bench_app.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/scheduler.h"
@@ -254,6 +255,34 @@ TEST_F(InfoWindows, TheWindowsDrawTheObservationAndFollowIt) {
   RefreshMeasurementWindows();
   Pump();
   EXPECT_EQ(TextMismatches(memory, "12.5MB/Sec", 170, 90), 0);
+}
+
+TEST_F(InfoWindows, OkClosesTheWindowAndDuringAReviewGivesTheReviewTheFocus) {
+  Start();
+  // The review is a mode of the main window: its list is a child of it.
+  auto review = std::make_unique<TWindow>(main_, "Review");
+  review->Attr = {};
+  review->Attr.X = 10, review->Attr.Y = 260, review->Attr.W = 100, review->Attr.H = 40;
+  review->Attr.Style = WS_CHILD | WS_VISIBLE;
+  TWindow* reviewWindow = app_->MakeWindow(std::move(review));
+  ASSERT_NE(reviewWindow, nullptr);
+  mainState.windows[kReviewWindow] = {TRUE, reviewWindow};
+  for (int16_t active : {0, 1}) {
+    reviewActive = active;
+    Click(kDiskButton.x, kDiskButton.y);
+    TMessageWindow* disk = Open(kDiskInfoKind);
+    ASSERT_NE(disk, nullptr);
+    const HWND window = disk->HWindow;
+    SetFocus(hwnd_);  // so that only the window's own return of the focus moves it
+    SendMessage(window, WM_COMMAND, kMessageOkId, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(Open(kDiskInfoKind), nullptr);
+    EXPECT_EQ(messageWindows.infoWindowCount, 0);
+    EXPECT_EQ(GetFocus(), active ? reviewWindow->HWindow : hwnd_);
+  }
+  reviewActive = 0;
+  mainState.windows[kReviewWindow] = {};
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The five small buttons of the main window: each opens its information window, the BIOS
 // scans running first, under the wait cursor, for the CPU/System and Video windows.
+#include "bench/results/review_state.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/startup.h"
 #include "bench/sysinfo/bios_scan.h"
@@ -24,6 +25,17 @@ constexpr InformationWindow kInformationWindows[6] = {
     {"More Memory Information", "MEMB", 1223},
 };
 
+// The drawing of the kind, and, when a window closes during a review, the focus back to the
+// review.
+class TInformationWindowClient : public TInformationPainter {
+ public:
+  void ReturnFocus(TMessageWindow&, BOOL) override {
+    const TWindow* review = mainState.windows[kReviewWindow].window;
+    if (reviewActive && review && review->HWindow) SetFocus(review->HWindow);
+  }
+};
+TInformationWindowClient informationWindowClient;
+
 }  // namespace
 
 void TMainWindow::OpenInformationWindow(int16_t kind) {
@@ -44,5 +56,5 @@ void TMainWindow::OpenInformationWindow(int16_t kind) {
   }
   mainState.anchorPosition = mainState.clientOrigin;
   const InformationWindow& w = kInformationWindows[kind];
-  OpenMessageWindow(this, w.title, kind, w.icon, w.hint, &informationPainter);
+  OpenMessageWindow(this, w.title, kind, w.icon, w.hint, &informationWindowClient);
 }

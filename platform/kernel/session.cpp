@@ -276,8 +276,8 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
 
 bool Session::Initialise(const SessionOptions& options, std::string* error) {
   uint32_t arenaBytes = options.arenaBytes;
-  if (arenaBytes < 512u * 1024 || arenaBytes > 1024u * 1024 * 1024) {
-    *error = "arena size must be between 512 KB and 1 GB";
+  if (arenaBytes < 512u * 1024 || arenaBytes > kMaxArenaKB * 1024u) {
+    *error = "arena size must be between 512 KB and " + std::to_string(kMaxArenaKB) + " KB";
     return false;
   }
   arenaBytes &= ~(detail::kGranule - 1);
