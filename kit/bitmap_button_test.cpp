@@ -29,7 +29,7 @@ struct Face {
     indices.front() = 1;
     indices.back() = 1;
   }
-  display::BitmapView View() const { return {kFaceW, kFaceH, 8, palette, indices, {}}; }
+  pixels::BitmapView View() const { return {kFaceW, kFaceH, 8, palette, indices, {}}; }
 };
 const Face kUpFace(kUp), kDownFace(kDown), kBUpFace(kBUp), kBDownFace(kBDown);
 const kernel::BitmapResource kBitmaps[] = {

@@ -26,7 +26,7 @@ struct LedImage {
     if (mono)
       for (int x = 0; x < kLedCellWidth; ++x) indices[(kLedCellHeight - 1) * kLedCellWidth + x] = 1;
   }
-  display::BitmapView View() const { return {kLedCellWidth, kLedCellHeight, 8, palette, indices, {}}; }
+  pixels::BitmapView View() const { return {kLedCellWidth, kLedCellHeight, 8, palette, indices, {}}; }
 };
 
 struct LedResources {
@@ -160,7 +160,7 @@ TEST_F(LedDisplayTest, ColourImagesFromEightColoursMonochromeBelow) {
     colourCount = count;
     TLedDisplay* d = Make(5, 90);
     for (uint16_t i = 0; i < kLedImageCount; ++i) {
-      const display::Surface* s = gdi::BitmapPixels(d->digitBitmaps[i]);
+      const pixels::Surface* s = gdi::BitmapPixels(d->digitBitmaps[i]);
       ASSERT_NE(s, nullptr);
       const Shown shown = Decode([&](int32_t x, int32_t y) { return s->At(x, y); }, 0, 0);
       EXPECT_EQ(shown.image, i);

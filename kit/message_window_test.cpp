@@ -19,7 +19,7 @@ struct Picture {
   std::vector<uint32_t> palette;
   std::vector<uint8_t> indices;
   Picture(int32_t w, int32_t h, uint32_t colour) : w(w), h(h), palette{colour}, indices(size_t(w * h), 0) {}
-  display::BitmapView View() const { return {w, h, 8, palette, indices, {}}; }
+  pixels::BitmapView View() const { return {w, h, 8, palette, indices, {}}; }
 };
 constexpr uint32_t kIconColour = 0x00800000, kMsgColour = 0x00FF0000, kOkColour = 0x00008000,
                    kCancelColour = 0x00000080;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/surface.h"
+#include "platform/pixels/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
 
@@ -28,7 +28,7 @@ class Canvas {
 
   HDC dc() const { return dc_; }
   HDC memDC() const { return memDC_; }
-  const display::Surface& surface() const { return surface_; }
+  const pixels::Surface& surface() const { return surface_; }
   uint32_t At(int32_t x, int32_t y) const { return surface_.At(x, y); }
 
   // The rectangle [left, right) x [top, bottom) as one string a row, each pixel written as
@@ -48,7 +48,7 @@ class Canvas {
   }
 
  private:
-  display::Surface surface_;
+  pixels::Surface surface_;
   HDC dc_;
   HDC memDC_;
 };

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/display/png.h"
+#include "platform/pixels/png.h"
 
 #ifdef KSTRSRM_PATH
 
@@ -34,9 +34,9 @@ class ProgramRun : public ::testing::Test {
            "-end.png 2>" + tag + ".err";
   }
   int Run(const std::string& script) { return WEXITSTATUS(std::system(Command("run", script).c_str())); }
-  display::Surface Shot(const std::string& name) {
-    display::Surface s;
-    EXPECT_TRUE(display::ReadPng(dir_ + "/" + name, s)) << name;
+  pixels::Surface Shot(const std::string& name) {
+    pixels::Surface s;
+    EXPECT_TRUE(pixels::ReadPng(dir_ + "/" + name, s)) << name;
     return s;
   }
   std::string Read(const std::string& name) {
@@ -55,7 +55,7 @@ constexpr uint32_t kDarkGrey = 0x808080;
 constexpr uint32_t kCaption = 0x000080;
 
 // Client (x, y) of the window at (50, 50): its client area starts 1 + 20 pixels in.
-uint32_t ClientPixel(const display::Surface& s, int32_t x, int32_t y) { return s.At(51 + x, 70 + y); }
+uint32_t ClientPixel(const pixels::Surface& s, int32_t x, int32_t y) { return s.At(51 + x, 70 + y); }
 
 TEST_F(ProgramRun, ShowsTheSmallWindowThenTheLargeOneInCurrentAndHistoryView) {
   // The maximise box of the small window, then the large window's Current/History button.
@@ -64,19 +64,19 @@ TEST_F(ProgramRun, ShowsTheSmallWindowThenTheLargeOneInCurrentAndHistoryView) {
             0)
       << Read("run.err");
 
-  display::Surface small = Shot("small.png");
+  pixels::Surface small = Shot("small.png");
   EXPECT_EQ(small.At(74, 55), kCaption);
   EXPECT_EQ(ClientPixel(small, 5, 35), kRed);   // the System bar starts at x = 5
   EXPECT_EQ(small.At(163, 120), 0xC0C0C0u);     // the desktop right of the 112-pixel window
   EXPECT_NE(small.At(161, 120), 0xC0C0C0u);     // its border
 
-  display::Surface large = Shot("large.png");
+  pixels::Surface large = Shot("large.png");
   EXPECT_EQ(large.At(280, 55), kCaption);       // the wider caption
   EXPECT_EQ(ClientPixel(large, 58, 75), kRed);  // the System bar of the large layout
   EXPECT_EQ(ClientPixel(large, 214, 53), kDarkGrey);  // the top of the System LED frame
   EXPECT_EQ(ClientPixel(large, 38, 36), 0xC0C0C0u);   // no graph frame
 
-  display::Surface history = Shot("history.png");
+  pixels::Surface history = Shot("history.png");
   EXPECT_NE(ClientPixel(history, 58, 75), kRed);
   EXPECT_EQ(ClientPixel(history, 39, 36), kDarkGrey);  // the graph's sunken frame
   EXPECT_NE(ClientPixel(history, 214, 53), kDarkGrey);  // the LED displays are gone
@@ -97,19 +97,19 @@ TEST_F(ProgramRun, ASecondCopyIsRefusedAndTheFirstRunsOn) {
   std::string second = Command("second", "wait 300\nshot box.png\nkey Enter\nwait 100\nquit\n");
   std::string both = "(" + first + ") & sleep 1; (" + second + "); s=$?; wait $!; f=$?; exit $((s * 16 + f))";
   ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("first.err") << Read("second.err");
-  display::Surface box = Shot("box.png");
+  pixels::Surface box = Shot("box.png");
   // The second copy has no window of its own: what its screen shows is the message box.
   int boxPixels = 0;
   for (int32_t y = 0; y < box.height; ++y)
     for (int32_t x = 0; x < box.width; ++x) boxPixels += box.At(x, y) != 0xC0C0C0u;
   EXPECT_GT(boxPixels, 2000);
-  display::Surface stillRunning = Shot("first.png");
+  pixels::Surface stillRunning = Shot("first.png");
   EXPECT_EQ(ClientPixel(stillRunning, 5, 35), kRed);
 }
 
 #ifdef HEAPDEMO_PATH
 // Green pixels of the small window's GDI row: the bar's length, less the glyphs on it.
-int GdiBarPixels(const display::Surface& s) {
+int GdiBarPixels(const pixels::Surface& s) {
   int n = 0;
   for (int32_t y = 41; y < 55; ++y)
     for (int32_t x = 5; x < 105; ++x) n += ClientPixel(s, x, y) == 0x00FF00u;
@@ -132,7 +132,7 @@ TEST_F(ProgramRun, GdiGaugeRisesWhileAnotherProgramHoldsPens) {
 
 #ifdef KESTRUNE_PATH
 // Pixels of the kind colour in row k of the small window.
-int BarPixels(const display::Surface& s, int16_t k, uint32_t colour) {
+int BarPixels(const pixels::Surface& s, int16_t k, uint32_t colour) {
   int n = 0;
   for (int32_t y = 23 + 18 * k; y < 37 + 18 * k; ++y)
     for (int32_t x = 5; x < 105; ++x) n += ClientPixel(s, x, y) == colour;
@@ -151,7 +151,7 @@ TEST_F(ProgramRun, GaugesMoveWhileTheBenchmarkRunsAndComeBackWhenItEnds) {
   bench.replace(bench.find(KSTRSRM_PATH), std::string(KSTRSRM_PATH).size(), KESTRUNE_PATH);
   std::string both = "(" + monitor + ") & m=$!; sleep 1.2; (" + bench + "); b=$?; wait $m; s=$?; exit $((s * 16 + b))";
   ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("run.err") << Read("bench.err");
-  display::Surface before = Shot("before.png"), during = Shot("during.png"), after = Shot("after.png");
+  pixels::Surface before = Shot("before.png"), during = Shot("during.png"), after = Shot("after.png");
   // Its windows, menus and GDI objects fill the heaps the monitor watches, and are given back.
   EXPECT_GT(BarPixels(during, 1, 0x00FF00), BarPixels(before, 1, 0x00FF00) + 50);
   EXPECT_GT(BarPixels(during, 2, 0x0000FF), BarPixels(before, 2, 0x0000FF) + 20);

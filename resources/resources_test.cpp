@@ -81,17 +81,17 @@ std::vector<BitmapGroup> Groups() {
   return g;
 }
 
-const display::BitmapView& Bitmap(const char* program, const std::string& name) {
-  const display::BitmapView* view = kernel::FindBitmapResource(program, name);
+const pixels::BitmapView& Bitmap(const char* program, const std::string& name) {
+  const pixels::BitmapView* view = kernel::FindBitmapResource(program, name);
   if (!view) {
     ADD_FAILURE() << program << " has no bitmap " << name;
-    static const display::BitmapView kEmpty;
+    static const pixels::BitmapView kEmpty;
     return kEmpty;
   }
   return *view;
 }
 
-uint32_t Pixel(const display::BitmapView& b, int x, int y) {
+uint32_t Pixel(const pixels::BitmapView& b, int x, int y) {
   return b.palette[b.indices[static_cast<size_t>(y) * b.width + x]];
 }
 
@@ -106,12 +106,12 @@ const kernel::ResourceSet* SetOf(const char* program) {
 TEST(ProgramBitmaps, EveryNamedBitmapHasItsSizeAndDepth) {
   for (const BitmapGroup& group : Groups())
     for (const std::string& name : group.names) {
-      const display::BitmapView* b = kernel::FindBitmapResource(group.program, name);
+      const pixels::BitmapView* b = kernel::FindBitmapResource(group.program, name);
       ASSERT_NE(b, nullptr) << group.program << " " << name;
       EXPECT_EQ(b->width, group.width) << group.program << " " << name;
       EXPECT_EQ(b->height, group.height) << group.program << " " << name;
       EXPECT_EQ(b->bitsPerPixel, group.bpp) << group.program << " " << name;
-      EXPECT_EQ(display::CheckBitmap(*b), "") << group.program << " " << name;
+      EXPECT_EQ(pixels::CheckBitmap(*b), "") << group.program << " " << name;
     }
 }
 
@@ -153,7 +153,7 @@ TEST(CharacterSets, CellsHoldEachGlyphInTheTwoExactColours) {
                {kMonitor, "STRCHARS", kBlack, kWhite},
                {kBench, "STRRCHARS", kRed, kLightGrey}};
   for (const Case& c : cases) {
-    const display::BitmapView& b = Bitmap(c.program, c.name);
+    const pixels::BitmapView& b = Bitmap(c.program, c.name);
     ASSERT_EQ(b.width, 780);
     for (int ch = 0x20; ch <= 0x7E; ++ch) {
       int ink = 0;
@@ -174,15 +174,15 @@ TEST(CharacterSets, CellsHoldEachGlyphInTheTwoExactColours) {
 }
 
 TEST(CharacterSets, BothProgramsShareTheSameBlackSet) {
-  const display::BitmapView& a = Bitmap(kBench, "STRCHARS");
-  const display::BitmapView& b = Bitmap(kMonitor, "STRCHARS");
+  const pixels::BitmapView& a = Bitmap(kBench, "STRCHARS");
+  const pixels::BitmapView& b = Bitmap(kMonitor, "STRCHARS");
   EXPECT_TRUE(std::equal(a.indices.begin(), a.indices.end(), b.indices.begin(), b.indices.end()));
 }
 
 // The sprites are merged with SRCPAINT, so what is not the sprite must be black.
 TEST(VideoPictures, SpritesStandOnBlack) {
   for (const char* name : {"BALLBMP", "CUBEBMP", "PYRABMP"}) {
-    const display::BitmapView& b = Bitmap(kBench, name);
+    const pixels::BitmapView& b = Bitmap(kBench, name);
     for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}, {1, 1}})
       EXPECT_EQ(Pixel(b, x, y), kBlack) << name << " " << x << "," << y;
     int lit = 0;
@@ -197,7 +197,7 @@ TEST(RatingPictures, ShowOneToFiveTicksInBlackOnWhite) {
   const char* names[] = {"STRPOOR", "STROK", "STRGOOD", "STRGREAT", "STRSUPERB"};
   int tickColumn = -1;
   for (int rating = 0; rating < 5; ++rating) {
-    const display::BitmapView& b = Bitmap(kBench, names[rating]);
+    const pixels::BitmapView& b = Bitmap(kBench, names[rating]);
     // Runs of inked columns: the word's letters first, then the ticks past the widest word.
     std::vector<bool> inked(b.width, false);
     for (int y = 0; y < b.height; ++y)
@@ -224,11 +224,11 @@ TEST(LedDigits, EveryImageIsDistinctAndBlankHasNothingLit) {
     for (const char* prefix : {"LED", "MLED"}) {
       std::vector<std::vector<uint32_t>> images(10);
       for (int d = 0; d < 10; ++d) {
-        const display::BitmapView& b = Bitmap(program, prefix + std::to_string(d) + "BMP");
+        const pixels::BitmapView& b = Bitmap(program, prefix + std::to_string(d) + "BMP");
         for (int i = 0; i < b.width * b.height; ++i) images[d].push_back(b.palette[b.indices[i]]);
       }
-      const display::BitmapView& colon = Bitmap(program, std::string(prefix) + "COLBMP");
-      const display::BitmapView& blank = Bitmap(program, std::string(prefix) + "BLANKBMP");
+      const pixels::BitmapView& colon = Bitmap(program, std::string(prefix) + "COLBMP");
+      const pixels::BitmapView& blank = Bitmap(program, std::string(prefix) + "BLANKBMP");
       std::vector<uint32_t> colonPixels, blankPixels;
       for (int i = 0; i < 13 * 23; ++i) {
         colonPixels.push_back(colon.palette[colon.indices[i]]);
@@ -250,8 +250,8 @@ TEST(AboutAnimation, FramesDifferOnlyWhereTheMonitorRepaints) {
   } steps[] = {{1, 2, 1, 30}, {2, 3, 1, 8}, {3, 4, 10, 17}, {4, 5, 19, 20}, {5, 1, 22, 30}};
   for (const char* program : {kBench, kMonitor})
     for (const Step& s : steps) {
-      const display::BitmapView& a = Bitmap(program, "TECHPIX" + std::to_string(s.from));
-      const display::BitmapView& b = Bitmap(program, "TECHPIX" + std::to_string(s.to));
+      const pixels::BitmapView& a = Bitmap(program, "TECHPIX" + std::to_string(s.from));
+      const pixels::BitmapView& b = Bitmap(program, "TECHPIX" + std::to_string(s.to));
       int changed = 0;
       for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -268,8 +268,8 @@ TEST(ButtonFaces, PressedFaceDiffersFromTheRestingFace) {
   for (const BitmapGroup& group : Groups())
     for (size_t i = 0; group.faces && i + 1 < group.names.size(); i += 2) {
       const std::string& up = group.names[i];
-      const display::BitmapView& a = Bitmap(group.program, up);
-      const display::BitmapView& b = Bitmap(group.program, group.names[i + 1]);
+      const pixels::BitmapView& a = Bitmap(group.program, up);
+      const pixels::BitmapView& b = Bitmap(group.program, group.names[i + 1]);
       // The bevel turns over: the top-left inner pixel is light when resting, dark when pressed.
       EXPECT_EQ(Pixel(a, 1, 1), kWhite) << up;
       EXPECT_EQ(Pixel(b, 1, 1), 0x808080u) << group.names[i + 1];

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/settings/first_start_ini.h"
-#include "platform/display/png.h"
+#include "platform/pixels/png.h"
 
 extern char** environ;
 
@@ -92,9 +92,9 @@ class KestruneRun : public ::testing::Test {
     const pid_t pid = Spawn(Args(script, shot), shot + ".err");
     return pid > 0 ? Wait(pid) : -1;
   }
-  display::Surface Shot(const std::string& name) {
-    display::Surface s;
-    EXPECT_TRUE(display::ReadPng(dir_ + "/" + name, s)) << name;
+  pixels::Surface Shot(const std::string& name) {
+    pixels::Surface s;
+    EXPECT_TRUE(pixels::ReadPng(dir_ + "/" + name, s)) << name;
     return s;
   }
 
@@ -121,8 +121,8 @@ TEST_F(KestruneRun, ScriptedRunShowsTheWindowHintsFollowTheMouseAndQuitEndsIt) {
          << "click " << x0 + 280 << " " << y0 + 10 << "\nwait 100\n";
   ASSERT_EQ(Run(script.str(), "end.png"), 0) << Read(dir_ + "/end.png.err");
 
-  const display::Surface title = Shot("title.png");
-  const display::Surface bar = Shot("cpubar.png");
+  const pixels::Surface title = Shot("title.png");
+  const pixels::Surface bar = Shot("cpubar.png");
   ASSERT_EQ(title.width, 640);
   // The caption's top edge at "Y Loc", the raised panel's white line, the red CPU bar's start.
   EXPECT_EQ(title.At(x0 + 150, y0 + 29), 0xFFFFFFu);
@@ -147,7 +147,7 @@ TEST_F(KestruneRun, TestAllAtLaunchEndsWithAllFiveBarsMeasured) {
   const int x0 = 21, y0 = 50;
   const uint32_t barColours[5] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFF00u, 0x800080u};
   // A row's LED read-out, to compare two pictures by.
-  auto led = [&](const display::Surface& s, int row) {
+  auto led = [&](const pixels::Surface& s, int row) {
     std::vector<uint32_t> pixels;
     for (int y = 37 + 38 * row; y < 60 + 38 * row; ++y)
       for (int x = 242; x < 296; ++x) pixels.push_back(s.At(x0 + x, y0 + y));
@@ -157,7 +157,7 @@ TEST_F(KestruneRun, TestAllAtLaunchEndsWithAllFiveBarsMeasured) {
   // Without the option only the CPU test runs by itself.
   WriteIni("[Kestrune]\r\nX Loc=20\r\nY Loc=30\r\n");
   ASSERT_EQ(Run("wait 3000\nquit\n", "plain.png"), 0) << Read(dir_ + "/plain.png.err");
-  const display::Surface plain = Shot("plain.png");
+  const pixels::Surface plain = Shot("plain.png");
   EXPECT_EQ(plain.At(x0 + 48, y0 + 40), barColours[0]);
   for (int row = 1; row < 5; ++row) EXPECT_NE(plain.At(x0 + 48, y0 + 40 + 38 * row), barColours[row]) << row;
 
@@ -172,7 +172,7 @@ TEST_F(KestruneRun, TestAllAtLaunchEndsWithAllFiveBarsMeasured) {
   std::string waits;
   for (int i = 0; i < 20; ++i) waits += "wait 250\n";
   ASSERT_EQ(Run(waits + "quit\n", "all.png"), 0) << Read(dir_ + "/all.png.err");
-  const display::Surface all = Shot("all.png");
+  const pixels::Surface all = Shot("all.png");
   for (int row = 0; row < 5; ++row) {
     EXPECT_EQ(all.At(x0 + 48, y0 + 40 + 38 * row), barColours[row]) << "row " << row;
     // The read-outs of the four rows the CPU test alone leaves at 0 show their indices.
@@ -213,10 +213,10 @@ TEST_F(KestruneRun, SecondCopyShowsAlreadyActiveAndLeavesTheFirstRunning) {
   EXPECT_EQ(Wait(first, 60), 0);
 
   // The box of the second copy, and the first copy's main window still on its own screen.
-  const display::Surface box = Shot("box.png");
+  const pixels::Surface box = Shot("box.png");
   EXPECT_EQ(box.At(320, 240), 0xFFFFFFu);  // the box, centred on the screen
   EXPECT_EQ(box.At(250, 183), 0x000080u);  // its caption
-  const display::Surface firstScreen = Shot("first.png");
+  const pixels::Surface firstScreen = Shot("first.png");
   EXPECT_EQ(firstScreen.At(51 + 150, 70 + 29), 0xFFFFFFu);
 }
 

@@ -41,7 +41,7 @@ constexpr uint32_t kBarColour[5] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x80
 
 // Pixel (x, y) of a bitmap resource as the screen holds it.
 uint32_t ResourcePixel(const char* name, int32_t x, int32_t y) {
-  const display::BitmapView* b = kernel::FindBitmapResource(name);
+  const pixels::BitmapView* b = kernel::FindBitmapResource(name);
   if (!b || x < 0 || y < 0 || x >= b->width || y >= b->height) return 0xDEADBEEF;
   if (!b->rgb.empty()) return b->rgb[static_cast<size_t>(y) * b->width + x];
   return b->palette[b->indices[static_cast<size_t>(y) * b->width + x]];

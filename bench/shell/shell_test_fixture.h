@@ -28,7 +28,7 @@ inline machine::TestClock* runningClock = nullptr;
 
 // Pixel (x, y) of a bitmap resource as the screen holds it.
 inline uint32_t ResourcePixel(const char* name, int32_t x, int32_t y) {
-  const display::BitmapView* b = kernel::FindBitmapResource(name);
+  const pixels::BitmapView* b = kernel::FindBitmapResource(name);
   if (!b || x < 0 || y < 0 || x >= b->width || y >= b->height) return 0xDEADBEEF;
   if (!b->rgb.empty()) return b->rgb[static_cast<size_t>(y) * b->width + x];
   return b->palette[b->indices[static_cast<size_t>(y) * b->width + x]];

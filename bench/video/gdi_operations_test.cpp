@@ -291,7 +291,7 @@ TEST_F(GdiOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassed) {
   capReadings = 0;
   machine::SetClockForTesting(&clock);
   // A one-pixel surface clips nearly everything away, so 180000 iterations take little time.
-  display::Surface tiny(1, 1, video_test::kBlank);
+  pixels::Surface tiny(1, 1, video_test::kBlank);
   const HDC dc = gdi::CreateDCForSurface(tiny, {0, 0}, {0, 0, 1, 1});
   const HPEN darkGrey = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
   StatRecord block{};

@@ -11,7 +11,7 @@
 #include "bench/video/rand15.h"
 #include "bench/video/video_scores.h"
 #include "bench/video/video_test_support.h"
-#include "platform/display/surface.h"
+#include "platform/pixels/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/tick_count.h"
@@ -279,8 +279,8 @@ TEST_F(VideoOperations, RunTimesTheSevenOperationsInTheirOrder) {
   // The window ends on the clean picture.
   SelectObject(tools_.memoryDC, tools_.largeBitmap);
   BitBlt(expected_.dc(), 4, 4, 350, 250, tools_.memoryDC, 0, 0, SRCCOPY);
-  const display::Surface& a = actual_.surface();
-  const display::Surface& e = expected_.surface();
+  const pixels::Surface& a = actual_.surface();
+  const pixels::Surface& e = expected_.surface();
   for (int32_t y = 4; y < 254; ++y)
     for (int32_t x = 4; x < 354; ++x) ASSERT_EQ(a.At(x, y), e.At(x, y)) << x << ", " << y;
 }
@@ -318,7 +318,7 @@ TEST_F(VideoOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassed) {
   capReadings = 0;
   machine::SetClockForTesting(&clock);
   // A one-pixel surface clips nearly everything away, so 70000 iterations take little time.
-  display::Surface tiny(1, 1, video_test::kBlank);
+  pixels::Surface tiny(1, 1, video_test::kBlank);
   const HDC dc = gdi::CreateDCForSurface(tiny, {0, 0}, {0, 0, 1, 1});
   StatRecord block{};
   RunVideoOperations(dc, tools_, TestClockTicks, block);

@@ -15,8 +15,8 @@
 #include "bench/video/rand15.h"
 #include "bench/video/video_operations.h"
 #include "platform/display/headless.h"
-#include "platform/display/surface.h"
 #include "platform/framework/framework.h"
+#include "platform/pixels/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/session.h"
@@ -66,7 +66,7 @@ struct VideoScene {
   VideoScene(const VideoScene&) = delete;
   VideoScene& operator=(const VideoScene&) = delete;
 
-  display::Surface surface;
+  pixels::Surface surface;
   HDC dc;
   VideoTools tools;
   HGDIOBJ formerPen = 0;

@@ -12,7 +12,7 @@
 
 #include "bench/video/rand15.h"
 #include "bench/video/video_operations.h"
-#include "platform/display/surface.h"
+#include "platform/pixels/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
 
@@ -32,15 +32,15 @@ class Canvas {
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
   HDC dc() const { return dc_; }
-  const display::Surface& surface() const { return surface_; }
+  const pixels::Surface& surface() const { return surface_; }
 
  private:
-  display::Surface surface_;
+  pixels::Surface surface_;
   HDC dc_ = 0;
 };
 
 // "" when both pictures are equal, else where they first differ and how many pixels do.
-inline std::string Difference(const display::Surface& actual, const display::Surface& expected) {
+inline std::string Difference(const pixels::Surface& actual, const pixels::Surface& expected) {
   int32_t differing = 0;
   std::string first;
   for (int32_t y = 0; y < actual.height; ++y) {
@@ -55,7 +55,7 @@ inline std::string Difference(const display::Surface& actual, const display::Sur
   return differing == 0 ? "" : std::to_string(differing) + " pixels differ, " + first;
 }
 
-inline int32_t PixelsNot(const display::Surface& s, uint32_t colour) {
+inline int32_t PixelsNot(const pixels::Surface& s, uint32_t colour) {
   int32_t n = 0;
   for (uint32_t p : s.pixels) n += p != colour;
   return n;

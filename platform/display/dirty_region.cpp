@@ -6,14 +6,14 @@ namespace display {
 
 namespace {
 
-bool Touch(const Rect& a, const Rect& b) {
+bool Touch(const pixels::Rect& a, const pixels::Rect& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
 }  // namespace
 
-void DirtyRegion::Add(const Rect& in) {
-  Rect r = in.Intersected(bounds_);
+void DirtyRegion::Add(const pixels::Rect& in) {
+  pixels::Rect r = in.Intersected(bounds_);
   if (r.IsEmpty()) return;
   // Absorb every rectangle the new one touches; repeat, since the union may reach further ones.
   for (bool merged = true; merged;) {
@@ -38,7 +38,7 @@ void DirtyRegion::Add(const Rect& in) {
         best = i;
       }
     }
-    Rect u = rects_[best].United(r);
+    pixels::Rect u = rects_[best].United(r);
     rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(best));
     Add(u);
     return;
@@ -46,8 +46,8 @@ void DirtyRegion::Add(const Rect& in) {
   rects_.push_back(r);
 }
 
-std::vector<Rect> DirtyRegion::Take() {
-  std::vector<Rect> out;
+std::vector<pixels::Rect> DirtyRegion::Take() {
+  std::vector<pixels::Rect> out;
   out.swap(rects_);
   return out;
 }

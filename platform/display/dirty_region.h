@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/display/rect.h"
+#include "platform/pixels/geometry.h"
 
 namespace display {
 
@@ -12,15 +12,15 @@ class DirtyRegion {
  public:
   static constexpr size_t kMaxRects = 8;
 
-  explicit DirtyRegion(Rect bounds = {}) : bounds_(bounds) {}
-  void Add(const Rect& r);
+  explicit DirtyRegion(pixels::Rect bounds = {}) : bounds_(bounds) {}
+  void Add(const pixels::Rect& r);
   bool Empty() const { return rects_.empty(); }
-  const std::vector<Rect>& Rects() const { return rects_; }
-  std::vector<Rect> Take();
+  const std::vector<pixels::Rect>& Rects() const { return rects_; }
+  std::vector<pixels::Rect> Take();
 
  private:
-  Rect bounds_;
-  std::vector<Rect> rects_;  // disjoint bounding boxes, at most kMaxRects
+  pixels::Rect bounds_;
+  std::vector<pixels::Rect> rects_;  // disjoint bounding boxes, at most kMaxRects
 };
 
 }  // namespace display

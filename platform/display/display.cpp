@@ -6,25 +6,25 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/display/headless.h"
-#include "platform/display/png.h"
+#include "platform/pixels/png.h"
 #include "platform/display/x11_display.h"
+#include "platform/machine/clock.h"
 
 namespace display {
 
 namespace {
 
-uint64_t SteadyMicros() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
+// The live screen refreshes for the eye, by the host's time whatever clock the machine runs on.
+uint64_t HostMicros() { return machine::HostClock().Nanoseconds() / 1000u; }
+
+// Script lines and waits run on the machine's clock, so a test clock drives them too.
+uint64_t ClockMs() { return machine::MachineClock().Nanoseconds() / 1000000u; }
 
 // How often drawing that goes on without a pause reaches a live screen.
 constexpr uint64_t kLiveRefreshUs = 20000;
@@ -35,8 +35,7 @@ uint8_t ButtonBit(Button b) {
 
 }  // namespace
 
-Display::Display(int32_t width, int32_t height, Clock* clock)
-    : screen_(width, height), clock_(clock ? clock : &hostClock_), dirty_(Rect{0, 0, width, height}) {
+Display::Display(int32_t width, int32_t height) : screen_(width, height), dirty_(pixels::Rect{0, 0, width, height}) {
   if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe_[0] = wakePipe_[1] = -1;
 }
 
@@ -47,12 +46,14 @@ Display::~Display() {
     if (fd >= 0) close(fd);
 }
 
-void Display::MarkDirty(const Rect& r) {
+uint32_t Display::Now() const { return machine::TickCountMs(); }
+
+void Display::MarkDirty(const pixels::Rect& r) {
   dirty_.Add(r);
-  if (Live() && !dirty_.Empty() && SteadyMicros() - lastShownUs_ >= kLiveRefreshUs) Present();
+  if (Live() && !dirty_.Empty() && HostMicros() - lastShownUs_ >= kLiveRefreshUs) Present();
 }
 
-void Display::Present(const Rect& r) {
+void Display::Present(const pixels::Rect& r) {
   dirty_.Add(r);
   Present();
 }
@@ -60,7 +61,7 @@ void Display::Present(const Rect& r) {
 void Display::Present() {
   if (dirty_.Empty()) return;
   ShowRects(dirty_.Take());
-  if (Live()) lastShownUs_ = SteadyMicros();
+  if (Live()) lastShownUs_ = HostMicros();
 }
 
 bool Display::QueueEmpty() { return queue_.empty(); }
@@ -125,7 +126,7 @@ bool Display::PollEvent(Event& out) {
 
 void Display::PlayScript(bool idle) {
   if (!hasScript_) return;
-  while (const ScriptLine* l = player_.Due(clock_->NowMs())) {
+  while (const ScriptLine* l = player_.Due(ClockMs())) {
     if (l->command == ScriptCommand::Shot) {
       // Only once the program has handled everything before it and gone idle, so the picture
       // shows the result of the earlier lines.
@@ -163,12 +164,12 @@ bool Display::WaitOnFds(int64_t timeoutMs) {
 
 bool Display::WaitForEvent(int32_t timeoutMs) {
   Present();
-  const uint64_t start = clock_->NowMs();
+  const uint64_t start = ClockMs();
   for (;;) {
     ReadInput();
     PlayScript(true);
     if (!queue_.empty()) return true;
-    const uint64_t now = clock_->NowMs();
+    const uint64_t now = ClockMs();
     int64_t sleep = -1;  // for ever
     if (timeoutMs >= 0) {
       uint64_t end = start + static_cast<uint64_t>(timeoutMs);
@@ -180,10 +181,9 @@ bool Display::WaitForEvent(int32_t timeoutMs) {
       sleep = sleep < 0 ? untilScript : std::min(sleep, untilScript);
     }
     bool woken = false;
-    if (clock_->IsTestClock() && sleep >= 0) {
-      // Nothing happens until the clock moves: look at the fds, then move it ourselves.
+    if (sleep >= 0 && machine::AdvanceTestClock(static_cast<uint64_t>(sleep) * 1000000u)) {
+      // Nothing happens until a test clock moves: it has been moved; look at the fds.
       woken = WaitOnFds(0);
-      clock_->Advance(static_cast<uint64_t>(sleep));
     } else {
       woken = WaitOnFds(sleep);
     }
@@ -217,11 +217,11 @@ void Display::SetTitle(std::string_view title) { ShowTitle(std::string(title)); 
 
 bool Display::Screenshot(const std::string& path) const { return Screenshot(path, Bounds()); }
 
-bool Display::Screenshot(const std::string& path, const Rect& area) const {
-  Rect r = area.Intersected(Bounds());
+bool Display::Screenshot(const std::string& path, const pixels::Rect& area) const {
+  pixels::Rect r = area.Intersected(Bounds());
   if (r.IsEmpty()) return false;
   if (r == Bounds()) return WritePng(path, screen_);
-  Surface part(r.Width(), r.Height());
+  pixels::Surface part(r.Width(), r.Height());
   for (int32_t y = 0; y < r.Height(); ++y)
     std::copy_n(screen_.Row(r.top + y) + r.left, r.Width(), part.Row(y));
   return WritePng(path, part);
@@ -232,7 +232,7 @@ void Display::SetScript(Script script) {
   hasScript_ = true;
 }
 
-bool Display::ScriptExhausted() { return !hasScript_ || player_.Exhausted(clock_->NowMs()); }
+bool Display::ScriptExhausted() { return !hasScript_ || player_.Exhausted(ClockMs()); }
 
 namespace {
 
@@ -292,7 +292,7 @@ std::unique_ptr<Display> Open(const DisplayOptions& options, std::string& error)
     d = OpenX11(options, error);
     if (!d) return nullptr;
   }
-  if (!d) d = std::make_unique<HeadlessDisplay>(options.width, options.height, options.clock);
+  if (!d) d = std::make_unique<HeadlessDisplay>(options.width, options.height);
   if (haveScript) d->SetScript(std::move(script));
   d->SetExitScreenshot(options.screenshotPath);
   return d;

@@ -9,13 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display/clock.h"
 #include "platform/display/dirty_region.h"
 #include "platform/display/event.h"
 #include "platform/display/options.h"
-#include "platform/display/rect.h"
+#include "platform/pixels/geometry.h"
 #include "platform/display/script_player.h"
-#include "platform/display/surface.h"
+#include "platform/pixels/surface.h"
 
 namespace display {
 
@@ -36,18 +35,18 @@ class Display {
   virtual std::string Details() const { return BackendName(); }
 
   // The virtual screen. Draw into it, then MarkDirty or Present what changed.
-  Surface& Screen() { return screen_; }
-  const Surface& Screen() const { return screen_; }
+  pixels::Surface& Screen() { return screen_; }
+  const pixels::Surface& Screen() const { return screen_; }
   int32_t Width() const { return screen_.width; }
   int32_t Height() const { return screen_.height; }
-  Rect Bounds() const { return {0, 0, screen_.width, screen_.height}; }
+  pixels::Rect Bounds() const { return {0, 0, screen_.width, screen_.height}; }
   virtual int32_t Scale() const { return 1; }
 
   // Notes a changed part; it is shown at the latest when the program next waits for input
   // (and, on a live screen, at least every few hundredths of a second while drawing goes on).
-  void MarkDirty(const Rect& r);
+  void MarkDirty(const pixels::Rect& r);
   // Shows a changed part now, with everything marked before.
-  void Present(const Rect& r);
+  void Present(const pixels::Rect& r);
   // Shows everything marked.
   void Present();
   // Waits until everything presented is on the screen's window (for measurements and tests).
@@ -81,7 +80,7 @@ class Display {
 
   // Writes the screen, or the part of it inside `area`, as a PNG. False on failure.
   bool Screenshot(const std::string& path) const;
-  bool Screenshot(const std::string& path, const Rect& area) const;
+  bool Screenshot(const std::string& path, const pixels::Rect& area) const;
 
   // Input from a script, played on the display's clock.
   void SetScript(Script script);
@@ -91,14 +90,14 @@ class Display {
   // The file the screen is written to when the display closes; empty for none.
   void SetExitScreenshot(std::string path) { screenshotAtExit_ = std::move(path); }
 
-  Clock& GetClock() { return *clock_; }
-  uint32_t Now() { return static_cast<uint32_t>(clock_->NowMs()); }
+  // Event times: the tick count of the machine's one clock, as GetMessageTime reports it.
+  uint32_t Now() const;
 
  protected:
-  Display(int32_t width, int32_t height, Clock* clock);
+  Display(int32_t width, int32_t height);
 
   // Shows these parts of the screen (clipped to it, disjoint).
-  virtual void ShowRects(const std::vector<Rect>& rects) = 0;
+  virtual void ShowRects(const std::vector<pixels::Rect>& rects) = 0;
   // Reads input that has arrived, without blocking, into Deliver. May call ShowRects.
   virtual void ReadInput() {}
   // A file descriptor that becomes readable when input arrives, or -1.
@@ -123,9 +122,7 @@ class Display {
   // Waits on the input fd and the wake pipe; true when woken by Wake.
   bool WaitOnFds(int64_t timeoutMs);
 
-  Surface screen_;
-  HostClock hostClock_;
-  Clock* clock_;
+  pixels::Surface screen_;
   DirtyRegion dirty_;
   uint64_t lastShownUs_ = 0;
 

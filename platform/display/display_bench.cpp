@@ -35,7 +35,7 @@ std::unique_ptr<display::Display> OpenX11(int scale, bool shm, benchmark::State&
 // A 300 x 250 window is shown (one pixel changes, so drawing costs nothing here); Sync waits
 // until the server has put it on the window, so the figure is the whole cost.
 void PresentWindow(benchmark::State& state, display::Display& d, bool sync) {
-  const display::Rect r = display::Rect::FromSize(170, 115, 300, 250);
+  const pixels::Rect r = pixels::Rect::FromSize(170, 115, 300, 250);
   uint32_t colour = 0;
   for (auto _ : state) {
     colour += 0x010203;
@@ -67,7 +67,7 @@ void BM_MarkDirtyScattered(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     seed = seed * 1103515245u + 12345u;
-    d.MarkDirty(display::Rect::FromSize(static_cast<int32_t>(seed >> 8) % 600, static_cast<int32_t>(seed >> 20) % 440, 20, 20));
+    d.MarkDirty(pixels::Rect::FromSize(static_cast<int32_t>(seed >> 8) % 600, static_cast<int32_t>(seed >> 20) % 440, 20, 20));
     if (++n == 64) {  // a program that waits for input now and then
       d.Present();
       n = 0;

@@ -52,11 +52,11 @@ uint16_t VirtualKeyForChar(uint16_t ch) {
   if (ch >= 'a' && ch <= 'z') return static_cast<uint16_t>(ch - 'a' + 'A');
   if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) return ch;
   switch (ch) {
-    case ' ': return vk::Space;
-    case '\r': return vk::Return;
-    case '\t': return vk::Tab;
-    case '\b': return vk::Back;
-    case 0x1B: return vk::Escape;
+    case ' ': return VK_SPACE;
+    case '\r': return VK_RETURN;
+    case '\t': return VK_TAB;
+    case '\b': return VK_BACK;
+    case 0x1B: return VK_ESCAPE;
     case ')': return '0';
     case '!': return '1';
     case '@': return '2';
@@ -67,17 +67,17 @@ uint16_t VirtualKeyForChar(uint16_t ch) {
     case '&': return '7';
     case '*': return '8';
     case '(': return '9';
-    case ';': case ':': return vk::Oem1;
-    case '=': case '+': return vk::OemPlus;
-    case ',': case '<': return vk::OemComma;
-    case '-': case '_': return vk::OemMinus;
-    case '.': case '>': return vk::OemPeriod;
-    case '/': case '?': return vk::Oem2;
-    case '`': case '~': return vk::Oem3;
-    case '[': case '{': return vk::Oem4;
-    case '\\': case '|': return vk::Oem5;
-    case ']': case '}': return vk::Oem6;
-    case '\'': case '"': return vk::Oem7;
+    case ';': case ':': return VK_OEM_1;
+    case '=': case '+': return VK_OEM_PLUS;
+    case ',': case '<': return VK_OEM_COMMA;
+    case '-': case '_': return VK_OEM_MINUS;
+    case '.': case '>': return VK_OEM_PERIOD;
+    case '/': case '?': return VK_OEM_2;
+    case '`': case '~': return VK_OEM_3;
+    case '[': case '{': return VK_OEM_4;
+    case '\\': case '|': return VK_OEM_5;
+    case ']': case '}': return VK_OEM_6;
+    case '\'': case '"': return VK_OEM_7;
     default: return 0;
   }
 }

@@ -8,12 +8,11 @@ namespace display {
 
 class HeadlessDisplay final : public Display {
  public:
-  explicit HeadlessDisplay(int32_t width = 640, int32_t height = 480, Clock* clock = nullptr)
-      : Display(width, height, clock) {}
+  explicit HeadlessDisplay(int32_t width = 640, int32_t height = 480) : Display(width, height) {}
   const char* BackendName() const override { return "headless"; }
 
  protected:
-  void ShowRects(const std::vector<Rect>&) override {}
+  void ShowRects(const std::vector<pixels::Rect>&) override {}
 };
 
 }  // namespace display

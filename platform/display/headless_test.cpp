@@ -1,4 +1,5 @@
 #include "platform/display/headless.h"
+#include "platform/machine/clock.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,16 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/display/png.h"
+#include "platform/pixels/png.h"
 
 namespace {
 
 using display::Event;
 using display::EventType;
 using display::HeadlessDisplay;
-using display::TestClock;
 namespace fs = std::filesystem;
-namespace vk = display::vk;
 
 class TempDir {
  public:
@@ -41,6 +40,18 @@ void UseScript(display::Display& d, const std::string& text) {
   d.SetScript(std::move(s));
 }
 
+// The machine's clock held still for a test, in milliseconds: the display's waits move it.
+class TestTime {
+ public:
+  explicit TestTime(uint64_t ms = 0) : clock_(ms * 1000000u) { machine::SetClockForTesting(&clock_); }
+  ~TestTime() { machine::SetClockForTesting(nullptr); }
+  void Advance(uint64_t ms) { clock_.Advance(ms * 1000000u); }
+  uint64_t NowMs() const { return clock_.Nanoseconds() / 1000000u; }
+
+ private:
+  machine::TestClock clock_;
+};
+
 std::vector<std::string> Drain(display::Display& d) {
   std::vector<std::string> out;
   Event e;
@@ -49,8 +60,8 @@ std::vector<std::string> Drain(display::Display& d) {
 }
 
 TEST(ScriptPlayback, DeliversEachLineAsTheHandsWouldWhenItIsDue) {
-  TestClock clock(1000);
-  HeadlessDisplay d(640, 480, &clock);
+  TestTime clock(1000);
+  HeadlessDisplay d(640, 480);
   UseScript(d,
             "move 10 20\n"
             "click 10 20\n"
@@ -78,8 +89,8 @@ TEST(ScriptPlayback, DeliversEachLineAsTheHandsWouldWhenItIsDue) {
 }
 
 TEST(ScriptPlayback, EventsCarryTimeButtonsAndThePointer) {
-  TestClock clock(5);
-  HeadlessDisplay d(100, 100, &clock);
+  TestTime clock(5);
+  HeadlessDisplay d(100, 100);
   UseScript(d, "click 7 8\nwait 40\nkey a\n");
   Event e;
   ASSERT_TRUE(d.PollEvent(e));  // the move to the click
@@ -101,8 +112,8 @@ TEST(ScriptPlayback, EventsCarryTimeButtonsAndThePointer) {
 }
 
 TEST(ScriptPlayback, WaitingOnATestClockMovesItToTheNextLine) {
-  TestClock clock;
-  HeadlessDisplay d(64, 64, &clock);
+  TestTime clock;
+  HeadlessDisplay d(64, 64);
   UseScript(d, "wait 300\nmove 1 1\nwait 1000\n");
   EXPECT_TRUE(d.WaitForEvent(5000));
   EXPECT_EQ(clock.NowMs(), 300u);
@@ -119,16 +130,16 @@ TEST(ScriptPlayback, WaitingOnATestClockMovesItToTheNextLine) {
 
 TEST(ScriptPlayback, ShotWaitsUntilTheProgramHasTakenEarlierInputAndIdles) {
   TempDir dir;
-  TestClock clock;
-  HeadlessDisplay d(32, 24, &clock);
+  TestTime clock;
+  HeadlessDisplay d(32, 24);
   const std::string shot = dir / "after-click.png";
   UseScript(d, "click 5 6\nshot " + shot + "\nmove 1 1\n");
   EXPECT_EQ(Drain(d).size(), 3u);  // move, down, up
   EXPECT_FALSE(fs::exists(shot));  // not idle yet: the program may still be painting
   d.Screen().Row(6)[5] = 0x00FF8000;  // the program's answer to the click
   EXPECT_TRUE(d.WaitForEvent(0));     // idle: the shot is taken, then the next line plays
-  display::Surface png;
-  ASSERT_TRUE(display::ReadPng(shot, png));
+  pixels::Surface png;
+  ASSERT_TRUE(pixels::ReadPng(shot, png));
   EXPECT_EQ(png.width, 32);
   EXPECT_EQ(png.At(5, 6), 0x00FF8000u);
   EXPECT_EQ(Drain(d), std::vector<std::string>{"move 1,1"});
@@ -137,8 +148,8 @@ TEST(ScriptPlayback, ShotWaitsUntilTheProgramHasTakenEarlierInputAndIdles) {
 
 TEST(ScriptPlayback, ShotIsNotTakenWhileInputIsQueued) {
   TempDir dir;
-  TestClock clock;
-  HeadlessDisplay d(32, 24, &clock);
+  TestTime clock;
+  HeadlessDisplay d(32, 24);
   const std::string shot = dir / "s.png";
   UseScript(d, "key Tab\nshot " + shot + "\n");
   EXPECT_TRUE(d.WaitForEvent(0));
@@ -153,13 +164,13 @@ TEST(HeadlessDisplay, ScreenshotWritesTheScreenOrAPartOfIt) {
   HeadlessDisplay d(40, 30);
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) d.Screen().Row(y)[x] = static_cast<uint32_t>(x << 16 | y << 8 | 0x55);
-  display::Surface png;
+  pixels::Surface png;
   ASSERT_TRUE(d.Screenshot(dir / "all.png"));
-  ASSERT_TRUE(display::ReadPng(dir / "all.png", png));
+  ASSERT_TRUE(pixels::ReadPng(dir / "all.png", png));
   EXPECT_EQ(png.pixels, d.Screen().pixels);
 
   ASSERT_TRUE(d.Screenshot(dir / "part.png", {30, 20, 50, 25}));  // clipped at the right edge
-  ASSERT_TRUE(display::ReadPng(dir / "part.png", png));
+  ASSERT_TRUE(pixels::ReadPng(dir / "part.png", png));
   ASSERT_EQ(png.width, 10);
   ASSERT_EQ(png.height, 5);
   EXPECT_EQ(png.At(0, 0), d.Screen().At(30, 20));
@@ -178,7 +189,7 @@ TEST(HeadlessDisplay, PostedInputIsClampedToTheScreenAndTracksButtons) {
   in.y = -3;
   d.PostInput(in);
   in.type = EventType::KeyDown;
-  in.key = vk::Shift;
+  in.key = VK_SHIFT;
   d.PostInput(in);
   Event out;
   ASSERT_TRUE(d.PollEvent(out));
@@ -244,12 +255,12 @@ TEST(DirtyRegion, MergesTouchingPartsKeepsApartOnesAndClips) {
   r.Add({90, 90, 200, 200});
   r.Add({-5, -5, 0, 0});    // nothing on the screen
   ASSERT_EQ(r.Rects().size(), 3u);
-  EXPECT_EQ(r.Rects()[0], (display::Rect{10, 10, 30, 20}));
-  EXPECT_EQ(r.Rects()[1], (display::Rect{50, 50, 60, 60}));
-  EXPECT_EQ(r.Rects()[2], (display::Rect{90, 90, 100, 100}));
+  EXPECT_EQ(r.Rects()[0], (pixels::Rect{10, 10, 30, 20}));
+  EXPECT_EQ(r.Rects()[1], (pixels::Rect{50, 50, 60, 60}));
+  EXPECT_EQ(r.Rects()[2], (pixels::Rect{90, 90, 100, 100}));
   r.Add({25, 15, 55, 55});  // bridges the first two
   ASSERT_EQ(r.Rects().size(), 2u);
-  EXPECT_EQ(r.Rects()[1], (display::Rect{10, 10, 60, 60}));
+  EXPECT_EQ(r.Rects()[1], (pixels::Rect{10, 10, 60, 60}));
   auto taken = r.Take();
   EXPECT_EQ(taken.size(), 2u);
   EXPECT_TRUE(r.Empty());
@@ -257,9 +268,9 @@ TEST(DirtyRegion, MergesTouchingPartsKeepsApartOnesAndClips) {
 
 TEST(DirtyRegion, ManyScatteredPartsStayFewAndCoverEverything) {
   display::DirtyRegion r({0, 0, 1000, 1000});
-  std::vector<display::Rect> added;
+  std::vector<pixels::Rect> added;
   for (int i = 0; i < 40; ++i) {
-    display::Rect a = display::Rect::FromSize((i * 137) % 960, (i * 251) % 960, 5, 5);
+    pixels::Rect a = pixels::Rect::FromSize((i * 137) % 960, (i * 251) % 960, 5, 5);
     added.push_back(a);
     r.Add(a);
   }
@@ -330,8 +341,8 @@ TEST(DisplayOpen, OpensHeadlessWithScriptAndWritesTheScreenshotAtTheEnd) {
   EXPECT_FALSE(fs::exists(dir / "end.png"));
   display::Shutdown();
   EXPECT_EQ(display::Current(), nullptr);
-  display::Surface png;
-  ASSERT_TRUE(display::ReadPng(dir / "end.png", png));
+  pixels::Surface png;
+  ASSERT_TRUE(pixels::ReadPng(dir / "end.png", png));
   EXPECT_EQ(png.At(79, 63), 0x123456u);
 }
 

@@ -10,8 +10,6 @@
 
 namespace display {
 
-class Clock;
-
 enum class Backend : uint8_t {
   Automatic,  // x11 when DISPLAY is set and its server answers, else headless
   Headless,
@@ -34,7 +32,6 @@ struct DisplayOptions {
   // Not on the command line: for tests and tools.
   std::string xDisplayName;    // empty: $DISPLAY
   bool xSharedMemory = true;   // MIT-SHM when the server offers it
-  Clock* clock = nullptr;      // null: the host's monotonic clock; must outlive the display
 };
 
 // The options with one line of explanation each, for a program's usage text.

@@ -98,11 +98,11 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", vk::Return, 0x0D}, {"Escape", vk::Escape, 0x1B}, {"Tab", vk::Tab, 0x09},
-    {"Backspace", vk::Back, 0x08}, {"Delete", vk::Delete, 0}, {"Insert", vk::Insert, 0},
-    {"Left", vk::Left, 0},         {"Right", vk::Right, 0},     {"Up", vk::Up, 0},
-    {"Down", vk::Down, 0},         {"Home", vk::Home, 0},       {"End", vk::End, 0},
-    {"PageUp", vk::Prior, 0},      {"PageDown", vk::Next, 0},   {"Space", vk::Space, ' '},
+    {"Enter", VK_RETURN, 0x0D}, {"Escape", VK_ESCAPE, 0x1B}, {"Tab", VK_TAB, 0x09},
+    {"Backspace", VK_BACK, 0x08}, {"Delete", VK_DELETE, 0}, {"Insert", VK_INSERT, 0},
+    {"Left", VK_LEFT, 0},         {"Right", VK_RIGHT, 0},     {"Up", VK_UP, 0},
+    {"Down", VK_DOWN, 0},         {"Home", VK_HOME, 0},       {"End", VK_END, 0},
+    {"PageUp", VK_PRIOR, 0},      {"PageDown", VK_NEXT, 0},   {"Space", VK_SPACE, ' '},
 };
 
 // "line N: message" for one line; empty when the line is good.
@@ -198,7 +198,7 @@ bool KeyFromName(std::string_view name, uint16_t& key, uint16_t& ch) {
   if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
     uint32_t n = 0;
     if (ParseNumber(name.substr(1), 12, n) && n >= 1 && name[1] != '0') {
-      key = static_cast<uint16_t>(vk::F1 + n - 1);
+      key = static_cast<uint16_t>(VK_F1 + n - 1);
       ch = 0;
       return true;
     }

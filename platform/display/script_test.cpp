@@ -12,7 +12,6 @@ namespace {
 
 using display::Script;
 using display::ScriptCommand;
-namespace vk = display::vk;
 
 Script Parse(const std::string& text) {
   Script s;
@@ -51,9 +50,9 @@ TEST(Script, ParsesEveryCommand) {
   EXPECT_EQ(l[4].command, ScriptCommand::DoubleClick);
   EXPECT_EQ(l[4].y, 8);
   EXPECT_EQ(l[5].command, ScriptCommand::Key);
-  EXPECT_EQ(l[5].key, vk::Return);
+  EXPECT_EQ(l[5].key, VK_RETURN);
   EXPECT_EQ(l[5].ch, 0x0D);
-  EXPECT_EQ(l[6].key, vk::F1 + 11);
+  EXPECT_EQ(l[6].key, VK_F12);
   EXPECT_EQ(l[6].ch, 0);
   EXPECT_EQ(l[7].key, 'Q');
   EXPECT_EQ(l[7].ch, 'q');
@@ -76,12 +75,12 @@ TEST(Script, KnowsEveryKeyName) {
     const char* name;
     uint16_t key, ch;
   } cases[] = {
-      {"Enter", vk::Return, 0x0D}, {"escape", vk::Escape, 0x1B}, {"TAB", vk::Tab, 0x09},
-      {"Backspace", vk::Back, 0x08}, {"Delete", vk::Delete, 0}, {"Left", vk::Left, 0},
-      {"Right", vk::Right, 0},     {"Up", vk::Up, 0},           {"Down", vk::Down, 0},
-      {"Home", vk::Home, 0},       {"End", vk::End, 0},         {"PageUp", vk::Prior, 0},
-      {"PageDown", vk::Next, 0},   {"F1", vk::F1, 0},           {"F10", vk::F1 + 9, 0},
-      {"Space", vk::Space, ' '},   {"A", 'A', 'a'},             {"z", 'Z', 'z'},
+      {"Enter", VK_RETURN, 0x0D}, {"escape", VK_ESCAPE, 0x1B}, {"TAB", VK_TAB, 0x09},
+      {"Backspace", VK_BACK, 0x08}, {"Delete", VK_DELETE, 0}, {"Left", VK_LEFT, 0},
+      {"Right", VK_RIGHT, 0},     {"Up", VK_UP, 0},           {"Down", VK_DOWN, 0},
+      {"Home", VK_HOME, 0},       {"End", VK_END, 0},         {"PageUp", VK_PRIOR, 0},
+      {"PageDown", VK_NEXT, 0},   {"F1", VK_F1, 0},           {"F10", VK_F10, 0},
+      {"Space", VK_SPACE, ' '},   {"A", 'A', 'a'},             {"z", 'Z', 'z'},
       {"0", '0', '0'},             {"9", '9', '9'},
   };
   for (const auto& c : cases) {

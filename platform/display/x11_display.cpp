@@ -74,8 +74,8 @@ struct Channel {
 
 class X11Display final : public Display {
  public:
-  X11Display(XDisplay* x, int32_t width, int32_t height, int32_t scale, Clock* clock)
-      : Display(width, height, clock), x_(x), scale_(scale) {}
+  X11Display(XDisplay* x, int32_t width, int32_t height, int32_t scale)
+      : Display(width, height), x_(x), scale_(scale) {}
   ~X11Display() override;
 
   bool Init(const DisplayOptions& options, std::string& why);
@@ -87,7 +87,7 @@ class X11Display final : public Display {
   int32_t Scale() const override { return scale_; }
 
  protected:
-  void ShowRects(const std::vector<Rect>& rects) override;
+  void ShowRects(const std::vector<pixels::Rect>& rects) override;
   void ReadInput() override;
   int InputFd() const override { return ConnectionNumber(x_); }
   bool InputBuffered() override {
@@ -118,7 +118,7 @@ class X11Display final : public Display {
  private:
   bool MakeImage(bool wantShm);
   void DropImage();
-  void CopyToImage(const Rect& r);
+  void CopyToImage(const pixels::Rect& r);
   void WaitForPutsDone();
   void Handle(XEvent& ev);
   void HandleButton(const XButtonEvent& b, bool press);
@@ -319,9 +319,9 @@ void X11Display::WaitForPutsDone() {
   }
 }
 
-void X11Display::CopyToImage(const Rect& r) {
+void X11Display::CopyToImage(const pixels::Rect& r) {
   const int s = scale_;
-  const Surface& src = Screen();
+  const pixels::Surface& src = Screen();
   if (direct32_) {
     const auto stride = static_cast<size_t>(image_->bytes_per_line);
     for (int32_t y = r.top; y < r.bottom; ++y) {
@@ -359,11 +359,11 @@ void X11Display::CopyToImage(const Rect& r) {
   }
 }
 
-void X11Display::ShowRects(const std::vector<Rect>& rects) {
+void X11Display::ShowRects(const std::vector<pixels::Rect>& rects) {
   if (rects.empty()) return;
   WaitForPutsDone();
   const int s = scale_;
-  for (const Rect& r : rects) {
+  for (const pixels::Rect& r : rects) {
     CopyToImage(r);
     const int x = r.left * s, y = r.top * s;
     const auto w = static_cast<unsigned>(r.Width() * s), h = static_cast<unsigned>(r.Height() * s);
@@ -484,7 +484,7 @@ void X11Display::HandleKey(XKeyEvent& k, bool press) {
   }
   auto c = static_cast<unsigned char>(text[0]);
   // Delete types nothing on Windows; Alt combinations are menu keys, not characters.
-  if (n == 1 && c != 0x7F && code != vk::Delete && !(k.state & Mod1Mask)) {
+  if (n == 1 && c != 0x7F && code != VK_DELETE && !(k.state & Mod1Mask)) {
     Event ch;
     ch.type = EventType::Char;
     ch.ch = c;
@@ -530,7 +530,7 @@ std::unique_ptr<Display> OpenX11(const DisplayOptions& options, std::string& why
   int32_t scale = options.scale > 0 ? options.scale
                                     : AutomaticScale(DisplayWidth(x, screen), DisplayHeight(x, screen), options.width,
                                                      options.height);
-  auto d = std::make_unique<X11Display>(x, options.width, options.height, scale, options.clock);
+  auto d = std::make_unique<X11Display>(x, options.width, options.height, scale);
   if (!d->Init(options, why)) return nullptr;  // the destructor closes the connection
   return d;
 }

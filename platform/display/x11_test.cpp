@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
-#include "platform/display/png.h"
+#include "platform/pixels/png.h"
 #include "platform/display/x11_display.h"
 #include "platform/display/xvfb_fixture.h"
 
@@ -25,20 +25,19 @@ namespace {
 
 using display::Event;
 using display::EventType;
-namespace vk = display::vk;
 
 TEST(X11Keymap, MapsKeysymsToVirtualKeys) {
   const struct {
     unsigned long sym;
     uint16_t key;
   } cases[] = {
-      {XK_a, 'A'},           {XK_Z, 'Z'},          {XK_5, '5'},         {XK_Return, vk::Return},
-      {XK_KP_Enter, vk::Return}, {XK_Escape, vk::Escape}, {XK_BackSpace, vk::Back}, {XK_Tab, vk::Tab},
-      {XK_ISO_Left_Tab, vk::Tab}, {XK_Delete, vk::Delete}, {XK_Left, vk::Left}, {XK_KP_Up, vk::Up},
-      {XK_Prior, vk::Prior}, {XK_Next, vk::Next},  {XK_Home, vk::Home}, {XK_End, vk::End},
-      {XK_F1, vk::F1},       {XK_F12, vk::F1 + 11}, {XK_KP_7, vk::Numpad0 + 7}, {XK_Shift_R, vk::Shift},
-      {XK_Control_L, vk::Control}, {XK_Alt_L, vk::Menu}, {XK_space, vk::Space}, {XK_semicolon, vk::Oem1},
-      {XK_minus, vk::OemMinus}, {XK_apostrophe, vk::Oem7}, {XK_eacute, 0},    {XK_Super_L, 0},
+      {XK_a, 'A'},           {XK_Z, 'Z'},          {XK_5, '5'},         {XK_Return, VK_RETURN},
+      {XK_KP_Enter, VK_RETURN}, {XK_Escape, VK_ESCAPE}, {XK_BackSpace, VK_BACK}, {XK_Tab, VK_TAB},
+      {XK_ISO_Left_Tab, VK_TAB}, {XK_Delete, VK_DELETE}, {XK_Left, VK_LEFT}, {XK_KP_Up, VK_UP},
+      {XK_Prior, VK_PRIOR}, {XK_Next, VK_NEXT},  {XK_Home, VK_HOME}, {XK_End, VK_END},
+      {XK_F1, VK_F1},       {XK_F12, VK_F12}, {XK_KP_7, VK_NUMPAD7}, {XK_Shift_R, VK_SHIFT},
+      {XK_Control_L, VK_CONTROL}, {XK_Alt_L, VK_MENU}, {XK_space, VK_SPACE}, {XK_semicolon, VK_OEM_1},
+      {XK_minus, VK_OEM_MINUS}, {XK_apostrophe, VK_OEM_7}, {XK_eacute, 0},    {XK_Super_L, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(display::VirtualKeyFromKeysym(c.sym), c.key) << std::hex << c.sym;
 }
@@ -113,13 +112,13 @@ class X11Fixture : public ::testing::Test {
   }
 
   // The window's pixels as 0x00RRGGBB.
-  display::Surface Grab() {
+  pixels::Surface Grab() {
     display_->Sync();
     XWindowAttributes a;
     XGetWindowAttributes(peer_, window_, &a);
     XImage* img = XGetImage(peer_, window_, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
                             AllPlanes, ZPixmap);
-    display::Surface s(a.width, a.height);
+    pixels::Surface s(a.width, a.height);
     if (!img) return s;
     for (int y = 0; y < a.height; ++y)
       for (int x = 0; x < a.width; ++x) s.Row(y)[x] = static_cast<uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
@@ -185,11 +184,11 @@ class X11Display : public X11Fixture, public ::testing::WithParamInterface<std::
 TEST_P(X11Display, ShowsPresentedPixelsScaledAndOnlyTheDirtyPart) {
   auto [scale, shm] = GetParam();
   OpenDisplay(scale, shm);
-  display::Surface& s = display_->Screen();
+  pixels::Surface& s = display_->Screen();
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x) s.Row(y)[x] = static_cast<uint32_t>(((x * 3) & 0xFF) << 16 | (y * 2) << 8 | ((x ^ y) & 0xFF));
   display_->Present(display_->Bounds());
-  display::Surface shown = Grab();
+  pixels::Surface shown = Grab();
   ASSERT_EQ(shown.width, s.width * scale);
   int wrong = 0;
   for (int y = 0; y < shown.height; ++y)
@@ -197,9 +196,9 @@ TEST_P(X11Display, ShowsPresentedPixelsScaledAndOnlyTheDirtyPart) {
   EXPECT_EQ(wrong, 0);
 
   // Draw everywhere, present one part: the rest of the window keeps the old picture.
-  const display::Surface before = s;
+  const pixels::Surface before = s;
   for (auto& p : s.pixels) p = 0x00FF00FF;
-  const display::Rect part{10, 20, 40, 30};
+  const pixels::Rect part{10, 20, 40, 30};
   display_->Present(part);
   shown = Grab();
   wrong = 0;
@@ -259,7 +258,7 @@ TEST_F(X11Fixture, MapsMouseAndKeysBackToTheVirtualScreenAtScale2) {
 
 TEST_F(X11Fixture, RepaintsWhatAnotherWindowUncovers) {
   OpenDisplay(2, true);
-  display::Surface& s = display_->Screen();
+  pixels::Surface& s = display_->Screen();
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x) s.Row(y)[x] = static_cast<uint32_t>((x * 0x010305) ^ (y * 0x070100)) & 0xFFFFFF;
   display_->Present(display_->Bounds());
@@ -274,7 +273,7 @@ TEST_F(X11Fixture, RepaintsWhatAnotherWindowUncovers) {
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (wrong != 0 && std::chrono::steady_clock::now() < until) {
     display_->WaitForEvent(50);
-    display::Surface shown = Grab();
+    pixels::Surface shown = Grab();
     wrong = 0;
     for (int y = 0; y < shown.height; ++y)
       for (int x = 0; x < shown.width; ++x) wrong += shown.At(x, y) != s.At(x / 2, y / 2);
@@ -295,7 +294,7 @@ TEST(X11Depth16, ConvertsPixelsToTheServersFormat) {
   std::string err;
   auto d = display::Open(o, err);
   ASSERT_NE(d, nullptr) << err;
-  display::Surface& s = d->Screen();
+  pixels::Surface& s = d->Screen();
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) s.Row(y)[x] = static_cast<uint32_t>((x * 4) << 16 | (y * 4) << 8 | ((x + y) * 2));
   d->Present(d->Bounds());
@@ -350,8 +349,8 @@ TEST(X11Connection, LossEndsTheProgramWithAMessageAndStillWritesTheScreenshot) {
         for (;;) display::Current()->WaitForEvent(1000);
       },
       ::testing::ExitedWithCode(1), "lost the connection to the X server");
-  display::Surface png;
-  ASSERT_TRUE(display::ReadPng(shot, png));
+  pixels::Surface png;
+  ASSERT_TRUE(pixels::ReadPng(shot, png));
   EXPECT_EQ(png.At(6, 5), 0xABCDEFu);
   std::filesystem::remove(shot);
 }

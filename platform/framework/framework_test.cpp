@@ -234,7 +234,7 @@ TEST_F(FrameworkTest, ScrollerMakesAChildPaintInScrolledCoordinates) {
   pump();
   POINT origin{0, 0};
   ClientToScreen(table->HWindow, &origin);
-  const display::Surface& s = screen_->Screen();
+  const pixels::Surface& s = screen_->Screen();
   EXPECT_NE(s.At(origin.x + 50, origin.y + 120), 0xFF0000u);  // below the window's bottom yet
   int16_t lo, hi;
   GetScrollRange(table->HWindow, SB_VERT, &lo, &hi);

@@ -28,7 +28,7 @@ class Rand15 {
 inline constexpr COLORREF kRed = 0x000000FF, kBlue = 0x00FF0000, kGreen = 0x0000FF00, kYellow = 0x0000FFFF;
 
 struct Scene {
-  display::Surface screen{640, 480, 0xC0C0C0};
+  pixels::Surface screen{640, 480, 0xC0C0C0};
   HDC dc = 0;
   HDC mem = 0;
   HBITMAP large = 0, sprites[3] = {};

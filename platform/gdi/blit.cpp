@@ -10,8 +10,8 @@ namespace {
 constexpr uint8_t RopCode(DWORD rop) { return static_cast<uint8_t>((rop >> 16) & 0xFF); }
 
 // A negative extent runs back from the start pixel, which stays inside.
-constexpr IntRect ExtentRect(int32_t x, int32_t y, int32_t w, int32_t h) {
-  IntRect r{x, y, x + w, y + h};
+constexpr Rect ExtentRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  Rect r{x, y, x + w, y + h};
   if (w < 0) r.left = x + w + 1, r.right = x + 1;
   if (h < 0) r.top = y + h + 1, r.bottom = y + 1;
   return r;
@@ -69,19 +69,19 @@ BOOL BitBlt(HDC dest, int16_t x, int16_t y, int16_t width, int16_t height, HDC s
   const BrushPattern* cells;
   if (!BrushCells(*dc, dc->brush, code, turned, cells)) return TRUE;
   Painter p(*dc);
-  display::Surface* ss = DCSurface(*sdc);
+  pixels::Surface* ss = DCSurface(*sdc);
   if (!p.ok() || !ss) return TRUE;
 
   // Source rectangle in source pixels, cut to the source; the destination follows it.
-  const IntPoint srcAt{xSrc + sdc->origin.x, ySrc + sdc->origin.y};
-  const IntRect srcRect = IntRect{srcAt.x, srcAt.y, srcAt.x + width, srcAt.y + height}.intersected(
+  const Point srcAt{xSrc + sdc->origin.x, ySrc + sdc->origin.y};
+  const Rect srcRect = Rect{srcAt.x, srcAt.y, srcAt.x + width, srcAt.y + height}.Intersected(
       {0, 0, ss->width, ss->height});
-  if (srcRect.is_empty()) return TRUE;
-  const IntPoint shift{srcRect.left - srcAt.x, srcRect.top - srcAt.y};
-  const IntRect wanted = IntRect{x + shift.x, y + shift.y, x + shift.x + srcRect.width(), y + shift.y + srcRect.height()};
-  const IntRect out = p.to_device(wanted);
-  if (out.is_empty()) return TRUE;
-  const IntRect wantedDevice = wanted.translated(p.origin());
+  if (srcRect.IsEmpty()) return TRUE;
+  const Point shift{srcRect.left - srcAt.x, srcRect.top - srcAt.y};
+  const Rect wanted = Rect{x + shift.x, y + shift.y, x + shift.x + srcRect.Width(), y + shift.y + srcRect.Height()};
+  const Rect out = p.to_device(wanted);
+  if (out.IsEmpty()) return TRUE;
+  const Rect wantedDevice = wanted.Translated(p.origin());
 
   BlitSource bs;
   bs.surface = ss;

@@ -6,7 +6,7 @@
 using namespace gdi;
 
 namespace {
-constexpr DWORD PackPoint(IntPoint p) {
+constexpr DWORD PackPoint(Point p) {
   return MAKELONG(static_cast<WORD>(static_cast<int16_t>(p.x)), static_cast<WORD>(static_cast<int16_t>(p.y)));
 }
 }  // namespace

@@ -48,16 +48,16 @@ void Paint(DeviceContext& dc, const Tools& tools, const SpanList& outline, const
 
 int32_t ShapePenWidth(const Tools& t) { return t.pen.draws ? t.pen.width : 0; }
 
-IntRect Limit(DeviceContext& dc) {
+Rect Limit(DeviceContext& dc) {
   Painter p(dc);
-  return p.ok() ? p.logical_clip() : IntRect{};
+  return p.ok() ? p.logical_clip() : Rect{};
 }
 
-void StrokePath(std::span<const IntPoint> points, bool closed, int32_t width, SpanList& out, const IntRect& limit) {
+void StrokePath(std::span<const Point> points, bool closed, int32_t width, SpanList& out, const Rect& limit) {
   const size_t n = points.size();
   const size_t edges = closed ? n : n - 1;
   for (size_t i = 0; i < edges; ++i) {
-    const IntPoint a = points[i], b = points[(i + 1) % n];
+    const Point a = points[i], b = points[(i + 1) % n];
     if (width <= 1) AppendLine(a, b, false, out);
     else AppendWideLine(a, b, width, out, limit);
   }
@@ -75,7 +75,7 @@ BOOL ArcFigure(HDC hdc, ArcKind kind, int16_t l, int16_t t, int16_t r, int16_t b
   SpanList& interior = InteriorScratch();
   const int32_t width = kind == ArcKind::Arc ? (tools.pen.draws ? tools.pen.width : 0) : ShapePenWidth(tools);
   if (kind == ArcKind::Arc && width == 0) return TRUE;
-  ArcSpans(IntRect::normalised(l, t, r, b), {xs, ys}, {xe, ye}, kind, width, outline, interior, Limit(*dc));
+  ArcSpans(Rect::Normalised(l, t, r, b), {xs, ys}, {xe, ye}, kind, width, outline, interior, Limit(*dc));
   if (kind == ArcKind::Arc) interior.clear();
   Paint(*dc, tools, outline, interior);
   return TRUE;
@@ -87,11 +87,11 @@ BOOL LineTo(HDC hdc, int16_t x, int16_t y) {
   DeviceContext* dc;
   Tools tools;
   if (!Prepare(hdc, dc, tools)) return FALSE;
-  const IntPoint from = dc->position, to{x, y};
+  const Point from = dc->position, to{x, y};
   dc->position = to;
   if (!tools.pen.draws) return TRUE;
   SpanList& spans = OutlineScratch();
-  const IntPoint pts[2] = {from, to};
+  const Point pts[2] = {from, to};
   StrokePath(pts, false, tools.pen.width, spans, Limit(*dc));
   Paint(*dc, tools, spans, {});
   return TRUE;
@@ -102,7 +102,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int16_t count) {
   Tools tools;
   if (!points || count < 2 || !Prepare(hdc, dc, tools)) return FALSE;
   if (!tools.pen.draws) return TRUE;
-  std::vector<IntPoint> converted;
+  std::vector<Point> converted;
   converted.reserve(static_cast<size_t>(count));
   for (const POINT& p : std::span(points, static_cast<size_t>(count))) converted.push_back({p.x, p.y});
   SpanList& spans = OutlineScratch();
@@ -117,7 +117,7 @@ BOOL Rectangle(HDC hdc, int16_t left, int16_t top, int16_t right, int16_t bottom
   if (!Prepare(hdc, dc, tools)) return FALSE;
   SpanList& outline = OutlineScratch();
   SpanList& interior = InteriorScratch();
-  RectangleSpans(IntRect::normalised(left, top, right, bottom), ShapePenWidth(tools), outline, interior);
+  RectangleSpans(Rect::Normalised(left, top, right, bottom), ShapePenWidth(tools), outline, interior);
   Paint(*dc, tools, outline, interior);
   return TRUE;
 }
@@ -128,7 +128,7 @@ BOOL Ellipse(HDC hdc, int16_t left, int16_t top, int16_t right, int16_t bottom) 
   if (!Prepare(hdc, dc, tools)) return FALSE;
   SpanList& outline = OutlineScratch();
   SpanList& interior = InteriorScratch();
-  EllipseSpans(IntRect::normalised(left, top, right, bottom), ShapePenWidth(tools), outline, interior);
+  EllipseSpans(Rect::Normalised(left, top, right, bottom), ShapePenWidth(tools), outline, interior);
   Paint(*dc, tools, outline, interior);
   return TRUE;
 }
@@ -137,7 +137,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int16_t count) {
   DeviceContext* dc;
   Tools tools;
   if (!points || count < 2 || !Prepare(hdc, dc, tools)) return FALSE;
-  std::vector<IntPoint> pts;
+  std::vector<Point> pts;
   pts.reserve(static_cast<size_t>(count));
   for (const POINT& p : std::span(points, static_cast<size_t>(count))) pts.push_back({p.x, p.y});
   SpanList& outline = OutlineScratch();
@@ -171,10 +171,10 @@ COLORREF SetPixel(HDC hdc, int16_t x, int16_t y, COLORREF color) {
   if (!dc) return CLR_INVALID;
   Painter p(*dc);
   if (!p.ok()) return CLR_INVALID;
-  const IntRect r = p.to_device({x, y, x + 1, y + 1});
-  if (r.is_empty()) return CLR_INVALID;
+  const Rect r = p.to_device({x, y, x + 1, y + 1});
+  if (r.IsEmpty()) return CLR_INVALID;
   const uint32_t pixel = SolidPixel(color, DCIsMono(*dc));
-  p.surface().Row(r.top)[r.left] = pixel;
+  FillPixel(p.surface(), r.left, r.top, SolidMasks{0, pixel});
   return ColorRefFromPixel(pixel);
 }
 
@@ -183,8 +183,8 @@ COLORREF GetPixel(HDC hdc, int16_t x, int16_t y) {
   if (!dc) return CLR_INVALID;
   Painter p(*dc);
   if (!p.ok()) return CLR_INVALID;
-  const IntRect r = p.to_device({x, y, x + 1, y + 1});
-  if (r.is_empty()) return CLR_INVALID;
+  const Rect r = p.to_device({x, y, x + 1, y + 1});
+  if (r.IsEmpty()) return CLR_INVALID;
   return ColorRefFromPixel(p.surface().At(r.left, r.top) & kPixelMask);
 }
 

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   static const int32_t kModes[] = {2, 16, 256, 1 << 24};
   gdi::SetDisplayMode(640, 480, kModes[in.byte() & 3]);
-  display::Surface screen(64, 48, 0xFFFFFF);
+  pixels::Surface screen(64, 48, 0xFFFFFF);
   const HDC dc = gdi::CreateDCForSurface(screen, {in.coord(), in.coord()}, {in.coord(), in.coord(), in.coord(), in.coord()});
   const HDC mem = CreateCompatibleDC(dc);
   const HBITMAP bm = CreateCompatibleBitmap((in.byte() & 1) ? dc : mem, static_cast<int16_t>(in.byte() % 80),

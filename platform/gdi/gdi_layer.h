@@ -8,7 +8,7 @@
 
 #include <cstddef>  // surface.h uses size_t
 
-#include "platform/display/surface.h"
+#include "platform/pixels/surface.h"
 #include "platform/gdi/geometry.h"
 #include "platform/kernel/win16.h"
 
@@ -29,9 +29,14 @@ DisplayMode GetDisplayMode();
 // cut to the surface). `onScreen` is where the surface's top-left pixel shows on the screen:
 // dithered brushes keep to the screen's 8 x 8 grid, as the display's own patterns do.
 // Null when the GDI heap is full.
-HDC CreateDCForSurface(display::Surface& surface, IntPoint origin, IntRect clip, IntPoint onScreen = {});
+HDC CreateDCForSurface(pixels::Surface& surface, Point origin, Rect clip, Point onScreen = {});
 // The window system moves a DC with its window. FALSE for a DC not made on a surface.
-BOOL SetDCOriginAndClip(HDC hdc, IntPoint origin, IntRect clip, IntPoint onScreen = {});
+BOOL SetDCOriginAndClip(HDC hdc, Point origin, Rect clip, Point onScreen = {});
+
+// The window system's compositing: a solid fill of `r` with a device pixel, and a copy of
+// `r` from `src` with `from` landing on its top-left. Both rectangles lie inside their surfaces.
+void FillPixels(pixels::Surface& dst, const Rect& r, uint32_t pixel);
+void CopyPixels(pixels::Surface& dst, const Rect& r, const pixels::Surface& src, Point from);
 
 // A bitmap from a decoded device-independent image: `bits` holds rows of `bpp` (1, 4, 8,
 // 24 or 32) bits a pixel, each row padded to 4 bytes, bottom row first when `bottomUp`.
@@ -45,6 +50,6 @@ HBITMAP CreateBitmapFromImage(int32_t width, int32_t height, int32_t bpp, std::s
 HFONT CreateFontFromFace(const struct FontFace& face);
 
 // The pixels of a bitmap (0x00RRGGBB; monochrome bitmaps hold black and white), or null.
-const display::Surface* BitmapPixels(HBITMAP bitmap);
+const pixels::Surface* BitmapPixels(HBITMAP bitmap);
 
 }  // namespace gdi

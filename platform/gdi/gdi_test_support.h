@@ -14,9 +14,9 @@
 namespace gdi::testing {
 
 struct Canvas {
-  display::Surface surface;
+  pixels::Surface surface;
   HDC dc = 0;
-  Canvas(int32_t w, int32_t h, IntPoint origin = {}, IntRect clip = {0, 0, 1 << 15, 1 << 15})
+  Canvas(int32_t w, int32_t h, Point origin = {}, Rect clip = {0, 0, 1 << 15, 1 << 15})
       : surface(w, h, 0xFFFFFF) {
     dc = CreateDCForSurface(surface, origin, clip);
   }
@@ -26,7 +26,7 @@ struct Canvas {
 };
 
 // One character a pixel: '.' white, '#' black, 'o' grey 0x808080, '?' anything else.
-inline std::vector<std::string> Art(const display::Surface& s) {
+inline std::vector<std::string> Art(const pixels::Surface& s) {
   std::vector<std::string> rows;
   for (int32_t y = 0; y < s.height; ++y) {
     std::string row;

@@ -87,7 +87,7 @@ HGDIOBJ MakeStock(int16_t index) {
 HBITMAP NewBitmap(int32_t width, int32_t height, bool mono) {
   if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxBitmapPixels) return 0;
   BitmapObject b;
-  b.pixels = display::Surface(width, height, 0);
+  b.pixels = pixels::Surface(width, height, 0);
   b.mono = mono;
   return NewObject(ObjectKind::Bitmap, std::move(b));
 }
@@ -169,7 +169,7 @@ void DestroyObject(uint16_t handle) {
 
 DeviceContext* FindDC(HDC hdc) { return Find<DeviceContext>(hdc); }
 
-display::Surface* DCSurface(DeviceContext& dc) {
+pixels::Surface* DCSurface(DeviceContext& dc) {
   if (!dc.memory) return dc.surface;
   BitmapObject* b = Find<BitmapObject>(dc.bitmap);
   return b ? &b->pixels : nullptr;
@@ -185,14 +185,14 @@ HBITMAP DefaultBitmap() {
   static HBITMAP h = 0;
   if (!FindObject(h)) {
     BitmapObject b;
-    b.pixels = display::Surface(1, 1, 0);
+    b.pixels = pixels::Surface(1, 1, 0);
     b.mono = true;
     h = NewObject(ObjectKind::Bitmap, std::move(b), true);
   }
   return h;
 }
 
-HDC CreateDCForSurface(display::Surface& surface, IntPoint origin, IntRect clip, IntPoint onScreen) {
+HDC CreateDCForSurface(pixels::Surface& surface, Point origin, Rect clip, Point onScreen) {
   DeviceContext dc;
   dc.surface = &surface;
   dc.origin = origin;
@@ -201,7 +201,7 @@ HDC CreateDCForSurface(display::Surface& surface, IntPoint origin, IntRect clip,
   return NewDC(dc);
 }
 
-BOOL SetDCOriginAndClip(HDC hdc, IntPoint origin, IntRect clip, IntPoint onScreen) {
+BOOL SetDCOriginAndClip(HDC hdc, Point origin, Rect clip, Point onScreen) {
   DeviceContext* dc = FindDC(hdc);
   if (!dc || dc->memory) return FALSE;
   dc->origin = origin;
@@ -244,7 +244,7 @@ HFONT CreateFontFromFace(const FontFace& face) {
   return NewObject(ObjectKind::Font, f);
 }
 
-const display::Surface* BitmapPixels(HBITMAP bitmap) {
+const pixels::Surface* BitmapPixels(HBITMAP bitmap) {
   const BitmapObject* b = Find<BitmapObject>(bitmap);
   return b ? &b->pixels : nullptr;
 }

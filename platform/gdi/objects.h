@@ -7,7 +7,7 @@
 
 #include <cstddef>  // surface.h uses size_t
 
-#include "platform/display/surface.h"
+#include "platform/pixels/surface.h"
 #include "platform/gdi/color_map.h"
 #include "platform/gdi/font_data.h"
 #include "platform/gdi/gdi.h"
@@ -37,17 +37,17 @@ struct FontObject {
 };
 
 struct BitmapObject {
-  display::Surface pixels;
+  pixels::Surface pixels;
   bool mono = false;
   HDC selectedInto = 0;
 };
 
 struct DeviceContext {
-  display::Surface* surface = nullptr;  // a surface DC's target; memory DCs use their bitmap's
+  pixels::Surface* surface = nullptr;  // a surface DC's target; memory DCs use their bitmap's
   bool memory = false;
-  IntPoint origin;
-  IntRect clip;  // device pixels; memory DCs clip to their bitmap
-  IntPoint onScreen;  // where a surface DC's surface shows on the screen
+  Point origin;
+  Rect clip;  // device pixels; memory DCs clip to their bitmap
+  Point onScreen;  // where a surface DC's surface shows on the screen
   HBITMAP bitmap = 0;
   HPEN pen = 0;
   HBRUSH brush = 0;
@@ -57,7 +57,7 @@ struct DeviceContext {
   int16_t bkMode = OPAQUE;
   int16_t rop2 = R2_COPYPEN;
   int16_t polyFillMode = ALTERNATE;
-  IntPoint position;
+  Point position;
   int16_t breakExtra = 0;
   int16_t breakCount = 0;
 };
@@ -86,7 +86,7 @@ T* Find(uint16_t handle) {
 
 DeviceContext* FindDC(HDC hdc);
 // The surface the DC draws into now, or null.
-display::Surface* DCSurface(DeviceContext& dc);
+pixels::Surface* DCSurface(DeviceContext& dc);
 bool DCIsMono(const DeviceContext& dc);
 
 // The 8 x 8 device pixels of a solid brush for a target.

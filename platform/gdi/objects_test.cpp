@@ -205,7 +205,7 @@ TEST_F(GdiObjects, ImagesDecodeAndMalformedOnesAreRefused) {
   const uint8_t bits[4] = {0x01, 0x20, 0, 0};  // 4-bit: indices 0, 1, 2, 0
   const HBITMAP bm = CreateBitmapFromImage(3, 1, 4, palette, bits, false);
   ASSERT_NE(bm, 0);
-  const display::Surface* px = BitmapPixels(bm);
+  const pixels::Surface* px = BitmapPixels(bm);
   EXPECT_EQ(px->At(0, 0), 0x112233u);
   EXPECT_EQ(px->At(1, 0), 0x445566u);
   EXPECT_EQ(px->At(2, 0), 0x778899u);
@@ -218,7 +218,7 @@ TEST_F(GdiObjects, ImagesDecodeAndMalformedOnesAreRefused) {
 }
 
 TEST_F(GdiObjects, SurfaceDCDrawsAtItsOriginInsideItsClip) {
-  Canvas screen(8, 6, IntPoint{2, 1}, IntRect{3, 2, 7, 5});
+  Canvas screen(8, 6, Point{2, 1}, Rect{3, 2, 7, 5});
   SelectObject(screen.dc, GetStockObject(BLACK_BRUSH));
   Rectangle(screen.dc, -5, -5, 20, 20);
   EXPECT_TRUE(SameArt(Art(screen.surface), {

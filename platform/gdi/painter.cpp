@@ -9,16 +9,16 @@ namespace gdi {
 
 Painter::Painter(DeviceContext& dc) : surface_(DCSurface(dc)), origin_(dc.origin) {
   if (!surface_) return;
-  const IntRect bounds{0, 0, surface_->width, surface_->height};
-  clip_ = dc.memory ? bounds : dc.clip.intersected(bounds);
+  const Rect bounds{0, 0, surface_->width, surface_->height};
+  clip_ = dc.memory ? bounds : dc.clip.Intersected(bounds);
 }
 
-void Painter::fill_rect(const IntRect& logical, SolidMasks m) { FillRect(*surface_, to_device(logical), m); }
+void Painter::fill_rect(const Rect& logical, SolidMasks m) { FillRect(*surface_, to_device(logical), m); }
 
 namespace {
 // `MasksArg` is a value for solid masks, so they stay in registers while rows are written.
 template <typename MasksArg>
-void FillClipped(display::Surface& surface, const SpanList& spans, IntPoint origin, IntRect clip, MasksArg m) {
+void FillClipped(pixels::Surface& surface, const SpanList& spans, Point origin, Rect clip, MasksArg m) {
   for (const Span& s : spans) {
     const int32_t y = s.y + origin.y;
     if (y < clip.top || y >= clip.bottom) continue;
@@ -32,7 +32,7 @@ void Painter::fill_spans(const SpanList& spans, SolidMasks m) {
   if (!m.is_nop()) FillClipped<SolidMasks>(*surface_, spans, origin_, clip_, m);
 }
 
-void Painter::fill_rect(const IntRect& logical, const PatternMasks& m) { FillRect(*surface_, to_device(logical), m); }
+void Painter::fill_rect(const Rect& logical, const PatternMasks& m) { FillRect(*surface_, to_device(logical), m); }
 
 void Painter::fill_spans(const SpanList& spans, const PatternMasks& m) {
   if (!m.nop) FillClipped<const PatternMasks&>(*surface_, spans, origin_, clip_, m);

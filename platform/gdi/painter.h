@@ -13,26 +13,26 @@ class Painter {
  public:
   explicit Painter(DeviceContext& dc);
 
-  bool ok() const { return surface_ != nullptr && !clip_.is_empty(); }
-  display::Surface& surface() { return *surface_; }
-  IntPoint origin() const { return origin_; }
-  const IntRect& device_clip() const { return clip_; }
+  bool ok() const { return surface_ != nullptr && !clip_.IsEmpty(); }
+  pixels::Surface& surface() { return *surface_; }
+  Point origin() const { return origin_; }
+  const Rect& device_clip() const { return clip_; }
   // Narrows the clip further (ETO_CLIPPED), in logical coordinates.
-  void restrict_to(const IntRect& logical) { clip_ = clip_.intersected(logical.translated(origin_)); }
+  void restrict_to(const Rect& logical) { clip_ = clip_.Intersected(logical.Translated(origin_)); }
 
-  void fill_rect(const IntRect& logical, SolidMasks m);
+  void fill_rect(const Rect& logical, SolidMasks m);
   void fill_spans(const SpanList& spans, SolidMasks m);
   // Patterned fills keep to the surface's own pixel grid, whatever the DC's origin.
-  void fill_rect(const IntRect& logical, const PatternMasks& m);
+  void fill_rect(const Rect& logical, const PatternMasks& m);
   void fill_spans(const SpanList& spans, const PatternMasks& m);
-  IntRect logical_clip() const { return clip_.translated({-origin_.x, -origin_.y}); }
+  Rect logical_clip() const { return clip_.Translated({-origin_.x, -origin_.y}); }
   // Device rectangle of a logical one, clipped.
-  IntRect to_device(const IntRect& logical) const { return logical.translated(origin_).intersected(clip_); }
+  Rect to_device(const Rect& logical) const { return logical.Translated(origin_).Intersected(clip_); }
 
  private:
-  display::Surface* surface_ = nullptr;
-  IntPoint origin_;
-  IntRect clip_;
+  pixels::Surface* surface_ = nullptr;
+  Point origin_;
+  Rect clip_;
 };
 
 // Pen and brush of a DC resolved for drawing: their masks under the DC's ROP2, and whether

@@ -19,7 +19,7 @@ class BrushDither : public ::testing::Test {
 };
 
 // 'r' red, '.' white, '#' black, 'o' grey 0x808080, '?' anything else.
-std::vector<std::string> RedArt(const display::Surface& s, IntRect r) {
+std::vector<std::string> RedArt(const pixels::Surface& s, Rect r) {
   std::vector<std::string> rows;
   for (int32_t y = r.top; y < r.bottom; ++y) {
     std::string row;
@@ -33,7 +33,7 @@ std::vector<std::string> RedArt(const display::Surface& s, IntRect r) {
 }
 
 // The reference: one FillRect over the whole surface from the device origin.
-display::Surface Reference(int32_t w, int32_t h, COLORREF color) {
+pixels::Surface Reference(int32_t w, int32_t h, COLORREF color) {
   Canvas c(w, h);
   const HBRUSH b = CreateSolidBrush(color);
   const RECT all{0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h)};
@@ -98,7 +98,7 @@ TEST_F(BrushDither, MonochromeGreysArePatternsOfBlackAndWhite) {
 }
 
 TEST_F(BrushDither, PatternsKeepToTheDeviceGrid) {
-  const display::Surface want = Reference(24, 20, kLightRed);
+  const pixels::Surface want = Reference(24, 20, kLightRed);
   // Pieces of odd sizes and offsets, shorter and longer than a pattern row, join seamlessly.
   Canvas pieces(24, 20);
   const HBRUSH b = CreateSolidBrush(kLightRed);
@@ -111,7 +111,7 @@ TEST_F(BrushDither, PatternsKeepToTheDeviceGrid) {
   FillRect(shifted.dc, &r, b);
   EXPECT_EQ(shifted.surface.pixels, want.pixels);
   // A window's own surface shown at (3, 5) on the screen keeps to the screen's grid.
-  display::Surface window(16, 12, 0xFFFFFF);
+  pixels::Surface window(16, 12, 0xFFFFFF);
   const HDC dc = CreateDCForSurface(window, {}, {0, 0, 16, 12}, {3, 5});
   const RECT all{0, 0, 16, 12};
   FillRect(dc, &all, b);
@@ -171,7 +171,7 @@ TEST_F(BrushDither, OtherModesDitherAmongTheirOwnColours) {
   };
   for (const Case& c : cases) {
     SetDisplayMode(640, 480, c.colors);
-    const display::Surface s = Reference(8, 8, c.in);
+    const pixels::Surface s = Reference(8, 8, c.in);
     for (uint32_t want : c.mix)
       EXPECT_NE(std::count(s.pixels.begin(), s.pixels.end(), want), 0) << c.colors << " " << std::hex << c.in;
     for (uint32_t p : s.pixels)
@@ -184,7 +184,7 @@ TEST_F(BrushDither, OtherModesDitherAmongTheirOwnColours) {
 }
 
 TEST_F(BrushDither, EveryBrushFillUsesThePattern) {
-  const display::Surface pattern = Reference(40, 30, kLightRed);
+  const pixels::Surface pattern = Reference(40, 30, kLightRed);
   const POINT triangle[3] = {{2, 2}, {36, 5}, {10, 27}};
   struct Fill {
     const char* name;

@@ -15,13 +15,13 @@ struct RowExtent {
 };
 
 // Rows box.top .. box.bottom-1 of the ellipse region.
-std::vector<RowExtent> Region(const IntRect& box) {
+std::vector<RowExtent> Region(const Rect& box) {
   std::vector<RowExtent> rows;
-  if (box.is_empty()) return rows;
-  rows.resize(static_cast<size_t>(box.height()));
-  const double a = box.width() / 2.0, b = box.height() / 2.0;
+  if (box.IsEmpty()) return rows;
+  rows.resize(static_cast<size_t>(box.Height()));
+  const double a = box.Width() / 2.0, b = box.Height() / 2.0;
   const double cx = (box.left + box.right - 1) / 2.0, cy = (box.top + box.bottom - 1) / 2.0;
-  for (int32_t i = 0; i < (box.height() + 1) / 2; ++i) {
+  for (int32_t i = 0; i < (box.Height() + 1) / 2; ++i) {
     const double dy = (box.top + i) - cy;
     const double q = 1.0 - (dy / b) * (dy / b);
     RowExtent e;
@@ -31,7 +31,7 @@ std::vector<RowExtent> Region(const IntRect& box) {
       e.x1 = box.left + box.right - e.x0;
     }
     rows[static_cast<size_t>(i)] = e;
-    rows[static_cast<size_t>(box.height() - 1 - i)] = e;
+    rows[static_cast<size_t>(box.Height() - 1 - i)] = e;
   }
   return rows;
 }
@@ -41,7 +41,7 @@ void PushRow(SpanList& out, int32_t y, int32_t x0, int32_t x1) {
 }
 
 // The outline ring and the interior, rows as spans.
-void Ring(const IntRect& box, int32_t penWidth, SpanList& outline, SpanList& interior) {
+void Ring(const Rect& box, int32_t penWidth, SpanList& outline, SpanList& interior) {
   if (penWidth <= 0) {
     const auto rows = Region(box);
     for (size_t i = 0; i < rows.size(); ++i) PushRow(interior, box.top + static_cast<int32_t>(i), rows[i].x0, rows[i].x1);
@@ -74,15 +74,15 @@ void Ring(const IntRect& box, int32_t penWidth, SpanList& outline, SpanList& int
     return;
   }
   const int32_t lo = penWidth / 2, hi = penWidth - 1 - penWidth / 2;
-  const IntRect outerBox{box.left - lo, box.top - lo, box.right + hi, box.bottom + hi};
-  const IntRect innerBox{box.left + hi + 1, box.top + hi + 1, box.right - 1 - lo, box.bottom - 1 - lo};
+  const Rect outerBox{box.left - lo, box.top - lo, box.right + hi, box.bottom + hi};
+  const Rect innerBox{box.left + hi + 1, box.top + hi + 1, box.right - 1 - lo, box.bottom - 1 - lo};
   const auto outer = Region(outerBox);
   const auto inner = Region(innerBox);
   for (size_t i = 0; i < outer.size(); ++i) {
     const int32_t y = outerBox.top + static_cast<int32_t>(i);
     const RowExtent o = outer[i];
     RowExtent in;
-    if (!innerBox.is_empty() && y >= innerBox.top && y < innerBox.bottom) in = inner[static_cast<size_t>(y - innerBox.top)];
+    if (!innerBox.IsEmpty() && y >= innerBox.top && y < innerBox.bottom) in = inner[static_cast<size_t>(y - innerBox.top)];
     if (in.x1 <= in.x0) {
       PushRow(outline, y, o.x0, o.x1);
     } else {
@@ -120,7 +120,7 @@ struct Sweep {
   }
 };
 
-void Crop(SpanList& spans, const IntRect& limit) {
+void Crop(SpanList& spans, const Rect& limit) {
   for (Span& s : spans) {
     if (s.y < limit.top || s.y >= limit.bottom) s.x1 = s.x0;
     s.x0 = std::max(s.x0, limit.left);
@@ -144,8 +144,8 @@ void Filter(const SpanList& in, SpanList& out, Keep&& keep) {
 }
 
 // The pixel where the ray through `p` leaves the ellipse's path (the middle of its pen).
-IntPoint RayEnd(const IntRect& box, Vec dir) {
-  const double a = (box.width() - 1) / 2.0, b = (box.height() - 1) / 2.0;
+Point RayEnd(const Rect& box, Vec dir) {
+  const double a = (box.Width() - 1) / 2.0, b = (box.Height() - 1) / 2.0;
   const double cx = (box.left + box.right - 1) / 2.0, cy = (box.top + box.bottom - 1) / 2.0;
   const double dx = static_cast<double>(dir.x), dy = -static_cast<double>(dir.y);
   double k = 0;
@@ -156,13 +156,13 @@ IntPoint RayEnd(const IntRect& box, Vec dir) {
 
 }  // namespace
 
-void EllipseSpans(const IntRect& box, int32_t penWidth, SpanList& outline, SpanList& interior) {
+void EllipseSpans(const Rect& box, int32_t penWidth, SpanList& outline, SpanList& interior) {
   Ring(box, penWidth, outline, interior);
 }
 
-void ArcSpans(const IntRect& box, IntPoint start, IntPoint end, ArcKind kind, int32_t penWidth, SpanList& outline,
-              SpanList& interior, const IntRect& limit) {
-  if (box.is_empty()) return;
+void ArcSpans(const Rect& box, Point start, Point end, ArcKind kind, int32_t penWidth, SpanList& outline,
+              SpanList& interior, const Rect& limit) {
+  if (box.IsEmpty()) return;
   const int64_t cx2 = box.left + box.right - 1, cy2 = box.top + box.bottom - 1;
   auto vec = [&](int32_t x, int32_t y) { return Vec{2 * int64_t{x} - cx2, cy2 - 2 * int64_t{y}}; };
   Sweep sweep{vec(start.x, start.y), vec(end.x, end.y)};
@@ -183,8 +183,8 @@ void ArcSpans(const IntRect& box, IntPoint start, IntPoint end, ArcKind kind, in
     outline = std::move(arc);
   }
 
-  const IntPoint p0 = RayEnd(box, sweep.s), p1 = RayEnd(box, sweep.e);
-  const IntPoint centre{static_cast<int32_t>((cx2 + 1) / 2), static_cast<int32_t>((cy2 + 1) / 2)};
+  const Point p0 = RayEnd(box, sweep.s), p1 = RayEnd(box, sweep.e);
+  const Point centre{static_cast<int32_t>((cx2 + 1) / 2), static_cast<int32_t>((cy2 + 1) / 2)};
   if (penWidth > 0 && !sweep.full) {
     if (kind == ArcKind::Pie) {
       AppendWideLine(centre, p0, penWidth, outline, limit);

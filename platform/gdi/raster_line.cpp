@@ -12,7 +12,7 @@ constexpr int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) 
 // Calls f(x, y) for every pixel of the one-pixel line. The minor coordinate is
 // floor((2 t d + n - 1) / 2n) after t major steps, kept as quotient and remainder.
 template <typename F>
-void WalkLine(IntPoint a, IntPoint b, bool includeEnd, F&& f) {
+void WalkLine(Point a, Point b, bool includeEnd, F&& f) {
   const int64_t dx = b.x - a.x, dy = b.y - a.y;
   const int64_t n = std::max(std::llabs(dx), std::llabs(dy));
   if (n == 0) {
@@ -66,7 +66,7 @@ const Nib& NibFor(int32_t width) {
 
 }  // namespace
 
-void AppendLine(IntPoint a, IntPoint b, bool includeEnd, SpanList& out) {
+void AppendLine(Point a, Point b, bool includeEnd, SpanList& out) {
   bool open = false;
   WalkLine(a, b, includeEnd, [&](int32_t x, int32_t y) {
     if (open) {
@@ -79,32 +79,32 @@ void AppendLine(IntPoint a, IntPoint b, bool includeEnd, SpanList& out) {
   });
 }
 
-void AppendWideLine(IntPoint a, IntPoint b, int32_t width, SpanList& out, const IntRect& limit) {
+void AppendWideLine(Point a, Point b, int32_t width, SpanList& out, const Rect& limit) {
   if (width <= 1) {
     AppendLine(a, b, true, out);
     return;
   }
   width = std::min(width, kMaxPenWidth);
   const Nib& nib = NibFor(width);
-  const IntRect reach{limit.left - width, limit.top - width, limit.right + width, limit.bottom + width};
+  const Rect reach{limit.left - width, limit.top - width, limit.right + width, limit.bottom + width};
   WalkLine(a, b, true, [&](int32_t x, int32_t y) {
-    if (!reach.contains({x, y})) return;
+    if (!reach.Contains(Point{x, y})) return;
     for (const Span& r : nib.rows) out.push_back({y + r.y, x + r.x0, x + r.x1});
   });
 }
 
-void RectangleSpans(const IntRect& box, int32_t penWidth, SpanList& outline, SpanList& interior) {
+void RectangleSpans(const Rect& box, int32_t penWidth, SpanList& outline, SpanList& interior) {
   if (penWidth <= 0) {
     for (int32_t y = box.top; y < box.bottom - 1; ++y) interior.push_back({y, box.left, box.right - 1});
     return;
   }
-  if (box.is_empty()) return;
+  if (box.IsEmpty()) return;
   const int32_t lo = penWidth / 2, hi = penWidth - 1 - penWidth / 2;
   // Outer edges of the frame, and the interior inside it.
-  const IntRect outer{box.left - lo, box.top - lo, box.right + hi, box.bottom + hi};
-  const IntRect inner{box.left + hi + 1, box.top + hi + 1, box.right - 1 - lo, box.bottom - 1 - lo};
+  const Rect outer{box.left - lo, box.top - lo, box.right + hi, box.bottom + hi};
+  const Rect inner{box.left + hi + 1, box.top + hi + 1, box.right - 1 - lo, box.bottom - 1 - lo};
   for (int32_t y = outer.top; y < outer.bottom; ++y) {
-    if (inner.is_empty() || y < inner.top || y >= inner.bottom) {
+    if (inner.IsEmpty() || y < inner.top || y >= inner.bottom) {
       outline.push_back({y, outer.left, outer.right});
     } else {
       outline.push_back({y, outer.left, inner.left});

@@ -6,10 +6,10 @@
 
 namespace gdi {
 
-void PolygonFillSpans(std::span<const IntPoint> points, bool winding, SpanList& out) {
+void PolygonFillSpans(std::span<const Point> points, bool winding, SpanList& out) {
   if (points.size() < 3) return;
   int32_t top = points[0].y, bottom = points[0].y;
-  for (const IntPoint& p : points) {
+  for (const Point& p : points) {
     top = std::min(top, p.y);
     bottom = std::max(bottom, p.y);
   }
@@ -22,10 +22,10 @@ void PolygonFillSpans(std::span<const IntPoint> points, bool winding, SpanList& 
   for (int32_t y = top; y < bottom; ++y) {
     xs.clear();
     for (size_t i = 0; i < n; ++i) {
-      const IntPoint a = points[i], b = points[(i + 1) % n];
+      const Point a = points[i], b = points[(i + 1) % n];
       if (a.y == b.y) continue;
       const bool down = a.y < b.y;
-      const IntPoint lo = down ? a : b, hi = down ? b : a;
+      const Point lo = down ? a : b, hi = down ? b : a;
       if (y < lo.y || y >= hi.y) continue;
       xs.push_back({lo.x + static_cast<double>(y - lo.y) * (hi.x - lo.x) / (hi.y - lo.y), down ? 1 : -1});
     }

@@ -134,7 +134,7 @@ void BM_Copy_Pixman(benchmark::State& state) {
   const Pixman* px = OpenPixman();
   if (!px) return state.SkipWithError("libpixman-1.so.0 not found");
   Scene s;
-  const display::Surface& src = *BitmapPixels(W == 350 ? s.large : s.sprites[0]);
+  const pixels::Surface& src = *BitmapPixels(W == 350 ? s.large : s.sprites[0]);
   auto* sbits = const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(src.pixels.data()));
   auto* dbits = reinterpret_cast<uint32_t*>(s.screen.pixels.data());
   for (auto _ : state)
@@ -158,7 +158,7 @@ BENCHMARK(BM_Copy350x250_MemcpyBlock);
 
 void BM_Copy350x250_MemcpyRows(benchmark::State& state) {
   Scene s;
-  const display::Surface& src = *BitmapPixels(s.large);
+  const pixels::Surface& src = *BitmapPixels(s.large);
   for (auto _ : state) {
     for (int32_t y = 0; y < 250; ++y)
       std::memcpy(s.screen.Row(kOriginY + 4 + y) + kOriginX + 4, src.Row(y), 350 * sizeof(uint32_t));

@@ -470,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(Gdi, ShapeFixture, ::testing::ValuesIn(kShapes),
 
 TEST(Shapes, ExtremeFiguresStayCheapAndInsideTheClip) {
   // Boxes across the whole 16-bit range and the widest pen must cost no more than the clip.
-  Canvas canvas(8, 8, IntPoint{0, 0}, IntRect{2, 2, 6, 6});
+  Canvas canvas(8, 8, Point{0, 0}, Rect{2, 2, 6, 6});
   const HPEN wide = CreatePen(PS_SOLID, 32767, RGB(0, 0, 0));
   const HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
   SelectObject(canvas.dc, grey);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/gdi_layer.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define GDI_X86 1
@@ -144,16 +146,16 @@ void CombineRow(uint32_t* d, const uint32_t* s, int32_t n, uint8_t rop, const So
 
 }  // namespace
 
-void FillSpan(display::Surface& s, int32_t y, int32_t x0, int32_t x1, SolidMasks m) {
+void FillSpan(pixels::Surface& s, int32_t y, int32_t x0, int32_t x1, SolidMasks m) {
   if (x1 > x0) FillRow(s.Row(y) + x0, x1 - x0, m);
 }
 
-void FillRect(display::Surface& s, const IntRect& r, SolidMasks m) {
-  if (r.is_empty() || m.is_nop()) return;
-  for (int32_t y = r.top; y < r.bottom; ++y) FillRow(s.Row(y) + r.left, r.width(), m);
+void FillRect(pixels::Surface& s, const Rect& r, SolidMasks m) {
+  if (r.IsEmpty() || m.is_nop()) return;
+  for (int32_t y = r.top; y < r.bottom; ++y) FillRow(s.Row(y) + r.left, r.Width(), m);
 }
 
-void FillSpan(display::Surface& s, int32_t y, int32_t x0, int32_t x1, const PatternMasks& m) {
+void FillSpan(pixels::Surface& s, int32_t y, int32_t x0, int32_t x1, const PatternMasks& m) {
   if (x1 <= x0 || m.nop) return;
   uint32_t a[8], v[8];
   const size_t row = static_cast<size_t>(y & 7) * 8;
@@ -164,33 +166,33 @@ void FillSpan(display::Surface& s, int32_t y, int32_t x0, int32_t x1, const Patt
   FillPatternRow(s.Row(y) + x0, x1 - x0, a, v, m.copy);
 }
 
-void FillRect(display::Surface& s, const IntRect& r, const PatternMasks& m) {
-  if (r.is_empty() || m.nop) return;
+void FillRect(pixels::Surface& s, const Rect& r, const PatternMasks& m) {
+  if (r.IsEmpty() || m.nop) return;
   const TurnedPattern t(m, r.left);
   for (int32_t y = r.top; y < r.bottom; ++y)
-    FillPatternRow(s.Row(y) + r.left, r.width(), t.a[y & 7], t.v[y & 7], m.copy);
+    FillPatternRow(s.Row(y) + r.left, r.Width(), t.a[y & 7], t.v[y & 7], m.copy);
 }
 
 namespace {
 
 // The row-by-row blit: with `cells`, each pixel takes the terms of its pattern cell.
-void BlitRows(display::Surface& dst, const IntRect& r, const BlitSource& src, uint8_t rop, const SourceTerms& terms,
+void BlitRows(pixels::Surface& dst, const Rect& r, const BlitSource& src, uint8_t rop, const SourceTerms& terms,
               const std::array<SourceTerms, 64>* cells) {
-  const int32_t w = r.width();
-  const display::Surface& s = *src.surface;
+  const int32_t w = r.Width();
+  const pixels::Surface& s = *src.surface;
   // A copy within one surface whose rectangles overlap reads a snapshot of the source.
   const bool overlap = &s == &dst &&
-                       !IntRect{src.origin.x, src.origin.y, src.origin.x + w, src.origin.y + r.height()}
-                            .intersected(r)
-                            .is_empty();
+                       !Rect{src.origin.x, src.origin.y, src.origin.x + w, src.origin.y + r.Height()}
+                            .Intersected(r)
+                            .IsEmpty();
   std::vector<uint32_t> snapshot;
   if (overlap) {
-    snapshot.resize(static_cast<size_t>(w) * r.height());
-    for (int32_t y = 0; y < r.height(); ++y)
+    snapshot.resize(static_cast<size_t>(w) * r.Height());
+    for (int32_t y = 0; y < r.Height(); ++y)
       std::memcpy(&snapshot[static_cast<size_t>(y) * w], s.Row(src.origin.y + y) + src.origin.x, w * sizeof(uint32_t));
   }
   std::vector<uint32_t> converted(src.convert == SourceConvert::None ? 0 : static_cast<size_t>(w));
-  for (int32_t y = 0; y < r.height(); ++y) {
+  for (int32_t y = 0; y < r.Height(); ++y) {
     const uint32_t* in = overlap ? &snapshot[static_cast<size_t>(y) * w] : s.Row(src.origin.y + y) + src.origin.x;
     if (src.convert != SourceConvert::None) {
       ConvertRow(in, w, src, converted.data());
@@ -209,34 +211,40 @@ void BlitRows(display::Surface& dst, const IntRect& r, const BlitSource& src, ui
 
 }  // namespace
 
-void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, uint8_t rop, uint32_t pattern) {
-  if (r.is_empty()) return;
+void BlitRect(pixels::Surface& dst, const Rect& r, const BlitSource& src, uint8_t rop, uint32_t pattern) {
+  if (r.IsEmpty()) return;
   if (!Rop3UsesSource(rop)) {
     FillRect(dst, r, Rop3PatternMasks(rop, pattern));
     return;
   }
-  const int32_t w = r.width();
-  const display::Surface& s = *src.surface;
+  const int32_t w = r.Width();
+  const pixels::Surface& s = *src.surface;
   if (rop == 0xCC && src.convert == SourceConvert::None && &s != &dst) {
     // The common copy, without a per-row dispatch.
     const size_t srcStride = static_cast<size_t>(s.width), dstStride = static_cast<size_t>(dst.width);
     const uint32_t* in = s.Row(src.origin.y) + src.origin.x;
     uint32_t* out = dst.Row(r.top) + r.left;
-    for (int32_t y = 0; y < r.height(); ++y, in += srcStride, out += dstStride) CopyRow(out, in, w);
+    for (int32_t y = 0; y < r.Height(); ++y, in += srcStride, out += dstStride) CopyRow(out, in, w);
     return;
   }
   const bool fast = rop == 0xCC || rop == 0xEE || rop == 0x88 || rop == 0x66 || rop == 0x33;
   BlitRows(dst, r, src, rop, fast ? SourceTerms{} : Rop3SourceTerms(rop, pattern), nullptr);
 }
 
-void BlitRect(display::Surface& dst, const IntRect& r, const BlitSource& src, uint8_t rop,
+void BlitRect(pixels::Surface& dst, const Rect& r, const BlitSource& src, uint8_t rop,
               const PatternCells& pattern) {
-  if (r.is_empty()) return;
+  if (r.IsEmpty()) return;
   if (!Rop3UsesPattern(rop)) return BlitRect(dst, r, src, rop, pattern[0]);
   if (!Rop3UsesSource(rop)) return FillRect(dst, r, Rop3PatternMasks(rop, pattern));
   std::array<SourceTerms, 64> cells;
   for (size_t i = 0; i < cells.size(); ++i) cells[i] = Rop3SourceTerms(rop, pattern[i]);
   BlitRows(dst, r, src, rop, SourceTerms{}, &cells);
+}
+
+void FillPixels(pixels::Surface& dst, const Rect& r, uint32_t pixel) { FillRect(dst, r, SolidMasks{0, pixel}); }
+
+void CopyPixels(pixels::Surface& dst, const Rect& r, const pixels::Surface& src, Point from) {
+  BlitRect(dst, r, BlitSource{&src, from}, 0xCC, 0);
 }
 
 }  // namespace gdi

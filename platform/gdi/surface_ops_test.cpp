@@ -7,11 +7,11 @@ namespace gdi {
 namespace {
 
 TEST(SurfaceOps, FillsAndCopiesTouchExactlyTheirPixelsAtEveryLengthAndOffset) {
-  display::Surface src(140, 1);
+  pixels::Surface src(140, 1);
   for (int32_t i = 0; i < src.width; ++i) src.pixels[static_cast<size_t>(i)] = 0x010101u * static_cast<uint32_t>(i);
   for (int32_t x0 = 0; x0 < 9; ++x0) {
     for (int32_t n = 0; n <= 80; ++n) {
-      display::Surface s(100, 3, 0x123456);
+      pixels::Surface s(100, 3, 0x123456);
       FillRect(s, {x0, 0, x0 + n, 1}, SolidMasks{0, 0xABCDEF});
       FillRect(s, {x0, 1, x0 + n, 2}, SolidMasks{kPixelMask, 0x0000FF});  // xor
       BlitSource bs;

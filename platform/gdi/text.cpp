@@ -58,17 +58,14 @@ int32_t ExtentOf(const DeviceContext& dc, const FontFace& face, const char* text
 }
 
 void DrawGlyph(Painter& p, const FontFace& face, const FontGlyph& g, int32_t x, int32_t y, uint32_t pixel) {
-  const IntRect cell = p.to_device({x, y, x + g.width, y + face.height});
-  if (cell.is_empty()) return;
-  const IntPoint o = p.origin();
+  const Rect cell = p.to_device({x, y, x + g.width, y + face.height});
+  if (cell.IsEmpty()) return;
+  const Point o = p.origin();
   // Glyph rows are 16 bits wide; any advance beyond that is blank.
   const int32_t firstCol = cell.left - (x + o.x), lastCol = std::min(cell.right - (x + o.x), 16);
   for (int32_t dy = cell.top; dy < cell.bottom; ++dy) {
     const uint16_t bits = face.rows[g.offset + static_cast<uint32_t>(dy - (y + o.y))];
-    if (!bits) continue;
-    uint32_t* row = p.surface().Row(dy) + (x + o.x);
-    for (int32_t c = firstCol; c < lastCol; ++c)
-      if (bits & (0x8000u >> c)) row[c] = pixel;
+    FillBits(p.surface(), dy, x + o.x, bits, firstCol, lastCol, pixel);
   }
 }
 
@@ -80,7 +77,7 @@ BOOL RenderText(HDC hdc, int16_t x, int16_t y, UINT options, const RECT* rect, c
   if (!p.ok()) return TRUE;
   const bool mono = DCIsMono(*dc);
   const uint32_t bk = SolidPixel(dc->bkColor, mono), fg = SolidPixel(dc->textColor, mono);
-  const IntRect box = rect ? IntRect{rect->left, rect->top, rect->right, rect->bottom} : IntRect{};
+  const Rect box = rect ? Rect{rect->left, rect->top, rect->right, rect->bottom} : Rect{};
   if (rect && (options & ETO_OPAQUE)) p.fill_rect(box, SolidMasks{0, bk});
   if (rect && (options & ETO_CLIPPED)) p.restrict_to(box);
   if (count == 0 || !p.ok()) return TRUE;

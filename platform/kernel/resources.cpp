@@ -24,7 +24,7 @@ bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
 }
 
-const display::BitmapView* FindIn(const ResourceSet& set, std::string_view name) {
+const pixels::BitmapView* FindIn(const ResourceSet& set, std::string_view name) {
   for (const BitmapResource& b : set.bitmaps)
     if (SameName(b.name, name)) return &b.bitmap;
   return nullptr;
@@ -50,15 +50,15 @@ std::vector<const ResourceSet*> RegisteredResources() {
   return r.sets;
 }
 
-const display::BitmapView* FindBitmapResource(std::string_view name) {
+const pixels::BitmapView* FindBitmapResource(std::string_view name) {
   Registry& r = TheRegistry();
   std::lock_guard guard(r.lock);
   for (const ResourceSet* set : r.sets)
-    if (const display::BitmapView* b = FindIn(*set, name)) return b;
+    if (const pixels::BitmapView* b = FindIn(*set, name)) return b;
   return nullptr;
 }
 
-const display::BitmapView* FindBitmapResource(std::string_view program, std::string_view name) {
+const pixels::BitmapView* FindBitmapResource(std::string_view program, std::string_view name) {
   Registry& r = TheRegistry();
   std::lock_guard guard(r.lock);
   for (const ResourceSet* set : r.sets)

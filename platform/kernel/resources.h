@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display/bmp.h"
+#include "platform/pixels/bmp.h"
 #include "platform/kernel/win16.h"
 
 namespace kernel {
 
 struct BitmapResource {
   const char* name;  // upper case, as Windows names resources
-  display::BitmapView bitmap;
+  pixels::BitmapView bitmap;
 };
 
 struct StringResource {
@@ -46,9 +46,9 @@ class ResourceRegistration {
 std::vector<const ResourceSet*> RegisteredResources();
 
 // A bitmap by name, case-insensitively; null when there is none.
-const display::BitmapView* FindBitmapResource(std::string_view name);
+const pixels::BitmapView* FindBitmapResource(std::string_view name);
 // The same, only in the set of the named program.
-const display::BitmapView* FindBitmapResource(std::string_view program, std::string_view name);
+const pixels::BitmapView* FindBitmapResource(std::string_view program, std::string_view name);
 
 // A string table entry; null when there is none.
 const StringResource* FindStringResource(UINT id);

@@ -19,11 +19,11 @@ TEST(ResourceLookup, FindsEveryCompiledBitmapAsItsFileDecodes) {
   for (const auto& entry : fs::directory_iterator(kSample)) {
     if (entry.path().extension() != ".bmp" && entry.path().extension() != ".BMP") continue;
     SCOPED_TRACE(entry.path().filename().string());
-    display::BmpImage file;
-    ASSERT_TRUE(display::ReadBmpFile(entry.path().string(), file));
+    pixels::BmpImage file;
+    ASSERT_TRUE(pixels::ReadBmpFile(entry.path().string(), file));
     std::string lower = entry.path().stem().string();
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const display::BitmapView* b = kernel::FindBitmapResource(lower);
+    const pixels::BitmapView* b = kernel::FindBitmapResource(lower);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->width, file.width);
     EXPECT_EQ(b->height, file.height);
@@ -96,7 +96,7 @@ TEST(ResourceRegistry, LaterSetsDoNotShadowAndLeaveWhenDestroyed) {
   static const kernel::BitmapResource bitmaps[] = {{"MONO", {1, 1, 1, palette, pixels, {}}}};
   static const kernel::StringResource strings[] = {{1201, "shadow"}, {4242, "extra"}};
   static const kernel::ResourceSet set{"extra", bitmaps, strings};
-  const display::BitmapView* sampleMono = kernel::FindBitmapResource("MONO");
+  const pixels::BitmapView* sampleMono = kernel::FindBitmapResource("MONO");
   {
     kernel::ResourceRegistration registration(set);
     EXPECT_EQ(kernel::FindBitmapResource("mono"), sampleMono);

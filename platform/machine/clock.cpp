@@ -17,6 +17,7 @@ class Host final : public Clock {
 
 const Host kHost;
 std::atomic<const Clock*> current{&kHost};
+std::atomic<TestClock*> advanceable{nullptr};
 
 }  // namespace
 
@@ -31,7 +32,24 @@ const Clock& HostClock() { return kHost; }
 
 const Clock& MachineClock() { return *current.load(std::memory_order_acquire); }
 
-void SetClockForTesting(const Clock* clock) { current.store(clock ? clock : &kHost, std::memory_order_release); }
+void SetClockForTesting(const Clock* clock) {
+  advanceable.store(nullptr, std::memory_order_relaxed);
+  current.store(clock ? clock : &kHost, std::memory_order_release);
+}
+
+void SetClockForTesting(TestClock* clock) {
+  SetClockForTesting(static_cast<const Clock*>(clock));
+  advanceable.store(clock, std::memory_order_relaxed);
+}
+
+void SetClockForTesting(std::nullptr_t) { SetClockForTesting(static_cast<const Clock*>(nullptr)); }
+
+bool AdvanceTestClock(uint64_t ns) {
+  TestClock* t = advanceable.load(std::memory_order_relaxed);
+  if (!t || &MachineClock() != t) return false;
+  t->Advance(ns);
+  return true;
+}
 
 std::atomic<uint64_t> tickOrigin{0};
 

@@ -2,6 +2,7 @@
 // read it, so a test clock set here drives every device at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 
@@ -36,9 +37,17 @@ class TestClock final : public Clock {
 const Clock& HostClock();
 
 // The clock of this process's virtual PC: the host clock unless a test has put its own in place.
-// Passing nullptr restores the host clock. The clock must outlive its use.
+// Passing nullptr restores the host clock. The clock must outlive its use. A TestClock put in
+// place is also moved by AdvanceTestClock.
 const Clock& MachineClock();
 void SetClockForTesting(const Clock* clock);
+void SetClockForTesting(TestClock* clock);
+void SetClockForTesting(std::nullptr_t);
+
+// Under a TestClock nothing happens until the clock moves, so a wait with nothing to deliver
+// (the display's) moves it by `ns` instead of sleeping. False, with nothing moved, when the
+// clock in place is the host's or another test's own.
+bool AdvanceTestClock(uint64_t ns);
 
 // Milliseconds of the machine clock, as GetTickCount reports them (wraps after 49.7 days).
 uint32_t TickCountMs();

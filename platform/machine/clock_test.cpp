@@ -18,6 +18,21 @@ TEST(Clock, TickCountCountsFromTheSessionsStart) {
   SetTickOrigin(0);
 }
 
+TEST(Clock, OnlyATestClockInPlaceIsMovedByAWait) {
+  EXPECT_FALSE(AdvanceTestClock(1'000'000));  // the host clock
+  TestClock clock(5'000'000);
+  SetClockForTesting(&clock);
+  EXPECT_TRUE(AdvanceTestClock(2'000'000));
+  EXPECT_EQ(TickCountMs(), 7u);
+  const TestClock& readOnly = clock;
+  SetClockForTesting(&readOnly);  // put in place by a test that moves it itself
+  EXPECT_FALSE(AdvanceTestClock(1'000'000));
+  EXPECT_EQ(TickCountMs(), 7u);
+  SetClockForTesting(nullptr);
+  EXPECT_FALSE(AdvanceTestClock(1'000'000));
+  EXPECT_EQ(clock.Nanoseconds(), 7'000'000u);
+}
+
 TEST(Clock, PitTicksAdvanceExactly) {
   TestClock clock(987654321);
   auto ticks = [&] { return static_cast<uint64_t>((static_cast<unsigned __int128>(clock.Nanoseconds()) * kPitHz) / 1000000000u); };

@@ -9,7 +9,7 @@
 
 HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
   if (!name || reinterpret_cast<uintptr_t>(name) < 0x10000) return 0;
-  const display::BitmapView* b = kernel::FindBitmapResource(name);
+  const pixels::BitmapView* b = kernel::FindBitmapResource(name);
   if (!b || b->width <= 0 || b->height <= 0) return 0;
   std::vector<uint8_t> bits;
   if (b->bitsPerPixel == 1 && b->indices.size() >= static_cast<size_t>(b->width) * b->height) {

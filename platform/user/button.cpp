@@ -115,7 +115,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
       return OnButtonUp(hwnd, *s, lParam);
     case WM_KEYUP:
-      if (wParam == display::vk::Space || wParam == display::vk::Return) Notify(hwnd, BN_CLICKED);
+      if (wParam == VK_SPACE || wParam == VK_RETURN) Notify(hwnd, BN_CLICKED);
       return 0;
     case BM_SETSTATE:
       return OnSetState(hwnd, *s, wParam);

@@ -107,14 +107,14 @@ void ComboPaintField(HWND hwnd, HDC dc) {
   RECT rc;
   GetClientRect(hwnd, &rc);
   int32_t bw = std::min<int32_t>(rc.bottom, 18);
-  display::Rect field{0, 0, rc.right - bw, rc.bottom};
+  pixels::Rect field{0, 0, rc.right - bw, rc.bottom};
   FillSolid(dc, field, kWhite);
   RECT frame{0, 0, rc.right, rc.bottom};
   HBRUSH black = CreateSolidBrush(kBlack);
   FrameRect(dc, &frame, black);
   DeleteObject(black);
   FillSolid(dc, {field.right - 1, 0, field.right, rc.bottom}, kBlack);
-  display::Rect text{field.left + 2, field.top + 2, field.right - 3, field.bottom - 2};
+  pixels::Rect text{field.left + 2, field.top + 2, field.right - 3, field.bottom - 2};
   int32_t fh = FontHeight();
   if (s->sel >= 0 && s->sel < static_cast<int32_t>(s->items.size())) {
     bool hi = s->focused && !s->list;
@@ -127,7 +127,7 @@ void ComboPaintField(HWND hwnd, HDC dc) {
     DrawFocusRect(dc, &fr);
   }
   // The arrow button: a raised face with a down arrow over a bar.
-  display::Rect b{rc.right - bw, 1, rc.right - 1, rc.bottom - 1};
+  pixels::Rect b{rc.right - bw, 1, rc.right - 1, rc.bottom - 1};
   FillSolid(dc, b, RGB(192, 192, 192));
   FillSolid(dc, {b.left, b.top, b.right - 1, b.top + 1}, kWhite);
   FillSolid(dc, {b.left, b.top, b.left + 1, b.bottom - 1}, kWhite);
@@ -195,7 +195,7 @@ void ComboDrop(HWND hwnd) {
   Window* w = wm.Find(hwnd);
   if (!s || !w || s->list) return;
   Notify(hwnd, CBN_DROPDOWN);
-  display::Rect r = wm.ScreenRect(w);
+  pixels::Rect r = wm.ScreenRect(w);
   int32_t rows = std::max<int32_t>(1, std::min<int32_t>(static_cast<int32_t>(s->items.size()), VisibleRows(s)));
   int32_t h = rows * ItemHeight() + 2;
   bool scroll = static_cast<int32_t>(s->items.size()) > rows;
@@ -268,22 +268,22 @@ LRESULT OnKeyDown(HWND hwnd, ComboState& s, WPARAM key) {
   int32_t last = s.Count() - 1;
   int32_t page = std::max(1, ListRows(s) - 1);
   switch (key) {
-    case display::vk::Down: ComboSelect(hwnd, std::min(s.sel + 1, last), true); break;
-    case display::vk::Up: ComboSelect(hwnd, std::max(0, s.sel - 1), true); break;
-    case display::vk::Next: ComboSelect(hwnd, std::min(std::max(s.sel, 0) + page, last), true); break;
-    case display::vk::Prior: ComboSelect(hwnd, std::max(0, s.sel - page), true); break;
-    case display::vk::Home: ComboSelect(hwnd, 0, true); break;
-    case display::vk::End: ComboSelect(hwnd, last, true); break;
-    case display::vk::F1 + 3: ToggleList(hwnd, s); break;
-    case display::vk::Return: ComboEnd(hwnd, true); break;
-    case display::vk::Escape: ComboEnd(hwnd, false); break;
+    case VK_DOWN: ComboSelect(hwnd, std::min(s.sel + 1, last), true); break;
+    case VK_UP: ComboSelect(hwnd, std::max(0, s.sel - 1), true); break;
+    case VK_NEXT: ComboSelect(hwnd, std::min(std::max(s.sel, 0) + page, last), true); break;
+    case VK_PRIOR: ComboSelect(hwnd, std::max(0, s.sel - page), true); break;
+    case VK_HOME: ComboSelect(hwnd, 0, true); break;
+    case VK_END: ComboSelect(hwnd, last, true); break;
+    case VK_F4: ToggleList(hwnd, s); break;
+    case VK_RETURN: ComboEnd(hwnd, true); break;
+    case VK_ESCAPE: ComboEnd(hwnd, false); break;
     default: break;
   }
   return 0;
 }
 
 LRESULT OnSysKeyDown(HWND hwnd, const ComboState& s, UINT message, WPARAM key, LPARAM lParam) {
-  if (key == display::vk::Down || key == display::vk::Up) {
+  if (key == VK_DOWN || key == VK_UP) {
     ToggleList(hwnd, s);
     return 0;
   }
@@ -454,7 +454,7 @@ LRESULT ListOnPaint(const ListView& v) {
   for (int32_t r = 0; r < v.rows && v.s->top + r < v.n; ++r) {
     int32_t i = v.s->top + r;
     bool hot = i == v.s->hot;
-    display::Rect ir{0, r * v.ih, v.rc.right, (r + 1) * v.ih};
+    pixels::Rect ir{0, r * v.ih, v.rc.right, (r + 1) * v.ih};
     if (hot) FillSolid(dc, ir, kHighlight);
     DrawTextLine(dc, 2, ir.top + (v.ih - fh) / 2, v.s->items[static_cast<size_t>(i)], hot ? kWhite : kBlack);
   }
@@ -489,8 +489,8 @@ LRESULT ListOnMouseMove(const ListView& v, WPARAM wParam, LPARAM lParam) {
 LRESULT ListOnButtonDown(const ListView& v, LPARAM lParam) {
   WindowManager& wm = WindowManager::Get();
   int16_t x = LoX(lParam), y = HiY(lParam);
-  display::Rect outer = wm.ScreenRect(v.lw);
-  display::Rect client = wm.ClientScreenRect(v.lw);
+  pixels::Rect outer = wm.ScreenRect(v.lw);
+  pixels::Rect client = wm.ClientScreenRect(v.lw);
   int32_t sx = client.left + x, sy = client.top + y;
   if ((v.lw->style & WS_VSCROLL) && sx >= client.right && sx < outer.right && sy >= outer.top && sy < outer.bottom) {
     VScrollClick(v.lw, y, {client.right, client.top - 1, client.right + kScrollWidth - 1, client.bottom + 1});

@@ -10,7 +10,6 @@ using user_test::Notifications;
 
 namespace {
 
-using namespace display::vk;
 
 class ComboTest : public ControlTest {
  protected:
@@ -70,21 +69,21 @@ TEST_F(ComboTest, KeysChooseWhetherTheListIsOpenOrNot) {
     bool dropped;
   };
   const Case cases[] = {
-      {Down, 0, 0, false},
-      {Down, 0, 1, false},
-      {End, 0, 19, false},
-      {Down, 0, 19, false},
-      {Home, 0, 0, false},
-      {Next, 0, page, false},
-      {F1 + 3, 0, page, true},
-      {Down, 0, page + 1, true},
-      {Next, 0, 2 * page + 1, true},
-      {Escape, 0, 2 * page + 1, false},
-      {Down, display::kAltDown, 2 * page + 1, true},
-      {Up, 0, 2 * page, true},
-      {Return, 0, 2 * page, false},
-      {Prior, 0, page, false},
-      {Up, 0, page - 1, false},
+      {VK_DOWN, 0, 0, false},
+      {VK_DOWN, 0, 1, false},
+      {VK_END, 0, 19, false},
+      {VK_DOWN, 0, 19, false},
+      {VK_HOME, 0, 0, false},
+      {VK_NEXT, 0, page, false},
+      {VK_F4, 0, page, true},
+      {VK_DOWN, 0, page + 1, true},
+      {VK_NEXT, 0, 2 * page + 1, true},
+      {VK_ESCAPE, 0, 2 * page + 1, false},
+      {VK_DOWN, display::kAltDown, 2 * page + 1, true},
+      {VK_UP, 0, 2 * page, true},
+      {VK_RETURN, 0, 2 * page, false},
+      {VK_PRIOR, 0, page, false},
+      {VK_UP, 0, page - 1, false},
   };
   for (const Case& k : cases) {
     Key(k.key, k.mods);

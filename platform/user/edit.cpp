@@ -345,37 +345,37 @@ LRESULT EditKey(HWND hwnd, EditState& s, WPARAM key) {
     EditMove(hwnd, PosFromX(s.text, lines[target], x), shift);
   };
   switch (key) {
-    case display::vk::Left:
+    case VK_LEFT:
       // Without shift, a selection collapses; Windows 3.1 steps from the caret all the same.
       EditMove(hwnd, control ? PrevWordStart(s.text, s.caret) : StepLeft(s.text, s.caret), shift);
       break;
-    case display::vk::Right:
+    case VK_RIGHT:
       EditMove(hwnd, control ? NextWordStart(s.text, s.caret) : StepRight(s.text, s.caret), shift);
       break;
-    case display::vk::Home:
+    case VK_HOME:
       EditMove(hwnd, control ? 0 : lines[li].start, shift);
       break;
-    case display::vk::End:
+    case VK_END:
       EditMove(hwnd, control ? s.text.size() : lines[li].end, shift);
       break;
-    case display::vk::Up:
+    case VK_UP:
       if (multi && li > 0) toLine(li - 1);
       break;
-    case display::vk::Down:
+    case VK_DOWN:
       if (multi && li + 1 < lines.size()) toLine(li + 1);
       break;
-    case display::vk::Prior:
-    case display::vk::Next: {
+    case VK_PRIOR:
+    case VK_NEXT: {
       if (!multi) break;
       size_t rows = static_cast<size_t>(EditRows(hwnd));
-      size_t target = key == display::vk::Prior ? (li > rows ? li - rows : 0) : std::min(li + rows, lines.size() - 1);
+      size_t target = key == VK_PRIOR ? (li > rows ? li - rows : 0) : std::min(li + rows, lines.size() - 1);
       if (target == li) break;
       int32_t shiftBy = static_cast<int32_t>(target) - static_cast<int32_t>(li);
       s.firstLine = std::max(0, s.firstLine + shiftBy);
       toLine(target);
       break;
     }
-    case display::vk::Delete:
+    case VK_DELETE:
       if (s.readOnly) break;
       if (shift) {
         EditCut(hwnd, s);
@@ -387,7 +387,7 @@ LRESULT EditKey(HWND hwnd, EditState& s, WPARAM key) {
       }
       EditReplaceSelection(hwnd, "");
       break;
-    case display::vk::Insert:
+    case VK_INSERT:
       if (shift) EditPaste(hwnd, s);
       else if (control) EditCopy(s);
       break;
@@ -741,7 +741,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       return EditKey(hwnd, *s, wParam);
     case WM_SYSKEYDOWN:
-      if (wParam == display::vk::Back) {  // Alt+Backspace, the other undo key
+      if (wParam == VK_BACK) {  // Alt+Backspace, the other undo key
         EditUndo(hwnd, *s);
         return 0;
       }

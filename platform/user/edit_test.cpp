@@ -48,38 +48,37 @@ TEST_P(EditKeys, EditTheTextAsTheWindowsControlDoes) {
   EXPECT_EQ(Text(e), c.expected) << c.name;
 }
 
-using namespace display::vk;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditKeys,
     ::testing::Values(
-        KeyCase{"shift and arrows select, typing replaces", false, 30, "abc", {K(Left, kShift), K(Left, kShift), C('X')},
+        KeyCase{"shift and arrows select, typing replaces", false, 30, "abc", {K(VK_LEFT, kShift), K(VK_LEFT, kShift), C('X')},
                 "aX"},
-        KeyCase{"ctrl+left goes to the word's start", false, 30, "one two", {K(Left, kCtrl), C('X')}, "one Xtwo"},
-        KeyCase{"ctrl+right goes to the next word", false, 30, "one two", {K(Home), K(Right, kCtrl), C('X')},
+        KeyCase{"ctrl+left goes to the word's start", false, 30, "one two", {K(VK_LEFT, kCtrl), C('X')}, "one Xtwo"},
+        KeyCase{"ctrl+right goes to the next word", false, 30, "one two", {K(VK_HOME), K(VK_RIGHT, kCtrl), C('X')},
                 "one Xtwo"},
-        KeyCase{"ctrl+home and ctrl+end", true, 60, "ab\rcd", {K(Home, kCtrl), C('<'), K(End, kCtrl), C('>')},
+        KeyCase{"ctrl+home and ctrl+end", true, 60, "ab\rcd", {K(VK_HOME, kCtrl), C('<'), K(VK_END, kCtrl), C('>')},
                 "<ab\r\ncd>"},
-        KeyCase{"shift+home then delete", false, 30, "abc", {K(Home, kShift), K(Delete)}, ""},
-        KeyCase{"a selection collapses on a plain arrow", false, 30, "abc", {K(Home, kShift), K(Right), C('X')},
+        KeyCase{"shift+home then delete", false, 30, "abc", {K(VK_HOME, kShift), K(VK_DELETE)}, ""},
+        KeyCase{"a selection collapses on a plain arrow", false, 30, "abc", {K(VK_HOME, kShift), K(VK_RIGHT), C('X')},
                 "aXbc"},
-        KeyCase{"ctrl+c and ctrl+v copy", false, 30, "ab", {K(Home, kShift), Ctrl('C'), K(End), Ctrl('V')}, "abab"},
-        KeyCase{"ctrl+x cuts", false, 30, "abc", {K(Left, kShift), Ctrl('X'), K(Home), Ctrl('V')}, "cab"},
+        KeyCase{"ctrl+c and ctrl+v copy", false, 30, "ab", {K(VK_HOME, kShift), Ctrl('C'), K(VK_END), Ctrl('V')}, "abab"},
+        KeyCase{"ctrl+x cuts", false, 30, "abc", {K(VK_LEFT, kShift), Ctrl('X'), K(VK_HOME), Ctrl('V')}, "cab"},
         KeyCase{"shift+del cuts and shift+ins pastes", false, 30, "abc",
-                {K(Home, kShift), K(Delete, kShift), K(Insert, kShift), K(Insert, kShift)}, "abcabc"},
-        KeyCase{"ctrl+ins copies", false, 30, "ab", {K(Home, kShift), K(Insert, kCtrl), K(End), K(Insert, kShift)},
+                {K(VK_HOME, kShift), K(VK_DELETE, kShift), K(VK_INSERT, kShift), K(VK_INSERT, kShift)}, "abcabc"},
+        KeyCase{"ctrl+ins copies", false, 30, "ab", {K(VK_HOME, kShift), K(VK_INSERT, kCtrl), K(VK_END), K(VK_INSERT, kShift)},
                 "abab"},
         KeyCase{"a paste takes what the limit admits", false, 5, "abc",
-                {K(Home, kShift), Ctrl('C'), K(End), Ctrl('V')}, "abcab"},
+                {K(VK_HOME, kShift), Ctrl('C'), K(VK_END), Ctrl('V')}, "abcab"},
         KeyCase{"undo takes back a run of typing", false, 30, "ab", {C(' '), C('c'), C('d'), Ctrl('Z')}, ""},
         KeyCase{"a second undo gives it back", false, 30, "abc", {Ctrl('Z'), Ctrl('Z')}, "abc"},
         KeyCase{"undo of a delete", false, 30, "abc", {C('\b'), Ctrl('Z')}, "abc"},
-        KeyCase{"right steps over a line break", true, 30, "a\rb", {K(Home, kCtrl), K(Right), K(Right), C('X')},
+        KeyCase{"right steps over a line break", true, 30, "a\rb", {K(VK_HOME, kCtrl), K(VK_RIGHT), K(VK_RIGHT), C('X')},
                 "a\r\nXb"},
-        KeyCase{"delete at a line's end joins the next", true, 30, "a\rb", {K(Up), K(End), K(Delete)}, "ab"},
+        KeyCase{"delete at a line's end joins the next", true, 30, "a\rb", {K(VK_UP), K(VK_END), K(VK_DELETE)}, "ab"},
         KeyCase{"enter that the limit refuses", true, 3, "ab", {C('\r')}, "ab"},
         KeyCase{"down goes to the caret's place on the next line", true, 30, "abc\rx\rxyz",
-                {K(Home, kCtrl), K(End), K(Down), K(Down), C('!')}, "abc\r\nx\r\nx!yz"}),
+                {K(VK_HOME, kCtrl), K(VK_END), K(VK_DOWN), K(VK_DOWN), C('!')}, "abc\r\nx\r\nx!yz"}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)
@@ -222,7 +221,7 @@ TEST_F(EditTest, TheCaretStaysInViewOfALongLine) {
   SetFocus(e);
   Type(std::string(60, 'm'));
   EXPECT_GT(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);  // the first visible character
-  Key(Home);
+  Key(VK_HOME);
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
   // Dragging past the right edge scrolls the text with it.
   Mouse(display::EventType::ButtonDown, e, 5, 10, display::kLeftButtonDown);
@@ -238,10 +237,10 @@ TEST_F(EditTest, MultiLinePagesAndLineScroll) {
   for (int i = 0; i < 20; ++i) text += (i ? "\r\n" : "") + std::to_string(i);
   SetWindowText(e, text.c_str());
   SetFocus(e);
-  Key(Next);
+  Key(VK_NEXT);
   EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), 4);
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 4);
-  Key(End, kCtrl);
+  Key(VK_END, kCtrl);
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 16);
   SendMessage(e, EM_LINESCROLL, 0, MAKELONG(static_cast<WORD>(-10), 0));
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 6);

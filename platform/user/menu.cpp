@@ -230,7 +230,7 @@ UINT TrackSystemMenu(Window* owner, int32_t x, int32_t y) {
     if (!wm.NextRawEvent(e, -1)) continue;
     Window* pw = wm.Find(popup);
     if (!pw) break;
-    display::Rect c = wm.ClientScreenRect(pw);
+    pixels::Rect c = wm.ClientScreenRect(pw);
     bool inside = e.x >= c.left && e.x < c.right && e.y >= c.top && e.y < c.bottom;
     int32_t item = inside ? ItemAt(m, e.y - c.top) : -1;
     switch (e.type) {
@@ -256,14 +256,14 @@ UINT TrackSystemMenu(Window* owner, int32_t x, int32_t y) {
         }
         break;
       case display::EventType::KeyDown:
-        if (e.key == display::vk::Escape) running = false;
-        if (e.key == display::vk::Return && g_popup.hot >= 0) {
+        if (e.key == VK_ESCAPE) running = false;
+        if (e.key == VK_RETURN && g_popup.hot >= 0) {
           chosen = m.items[static_cast<size_t>(g_popup.hot)].id;
           running = false;
         }
-        if (e.key == display::vk::Down || e.key == display::vk::Up) {
+        if (e.key == VK_DOWN || e.key == VK_UP) {
           int32_t n = static_cast<int32_t>(m.items.size());
-          int32_t step = e.key == display::vk::Down ? 1 : -1;
+          int32_t step = e.key == VK_DOWN ? 1 : -1;
           int32_t i = g_popup.hot;
           for (int32_t k = 0; k < n; ++k) {
             i = (i + step + n) % n;

@@ -45,10 +45,10 @@ bool EnabledChain(WindowManager& wm, HWND target) {
 }  // namespace
 
 int16_t WindowManager::NonClientHit(Window* w, int32_t x, int32_t y) {
-  display::Rect outer = ScreenRect(w);
+  pixels::Rect outer = ScreenRect(w);
   if (x < outer.left || x >= outer.right || y < outer.top || y >= outer.bottom) return HTNOWHERE;
   if (w->iconic) return HTCAPTION;
-  display::Rect c = ClientScreenRect(w);
+  pixels::Rect c = ClientScreenRect(w);
   if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) return HTCLIENT;
   if ((w->style & WS_VSCROLL) && x >= c.right && y >= c.top && y < c.bottom) return HTVSCROLL;
   if (!IsTopLevel(w)) return HTCLIENT;
@@ -79,12 +79,12 @@ HWND WindowManager::HitTest(int32_t x, int32_t y, int16_t* hit) {
     // Down into the child under the point, topmost sibling first.
     for (bool descended = true; descended && !w->iconic;) {
       descended = false;
-      display::Rect c = ClientScreenRect(w);
+      pixels::Rect c = ClientScreenRect(w);
       if (x < c.left || x >= c.right || y < c.top || y >= c.bottom) break;
       for (HWND ch : w->children) {
         Window* cw = Find(ch);
         if (!cw || !cw->visible) continue;
-        display::Rect r = ScreenRect(cw);
+        pixels::Rect r = ScreenRect(cw);
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
           w = cw;
           descended = true;
@@ -138,7 +138,7 @@ void WindowManager::TranslateEvent(const display::Event& e) {
     return;
   }
   Window* w = Find(target);
-  display::Rect c = ClientScreenRect(w);
+  pixels::Rect c = ClientScreenRect(w);
   LPARAM clientPos = static_cast<LPARAM>(MAKELONG(static_cast<WORD>(e.x - c.left), static_cast<WORD>(e.y - c.top)));
   LPARAM screenPos = static_cast<LPARAM>(MAKELONG(static_cast<WORD>(e.x), static_cast<WORD>(e.y)));
   WPARAM keys = KeyState(e);
@@ -247,7 +247,7 @@ void ModalLoop(const bool& done) {
 void TrackMove(Window* w, int32_t startX, int32_t startY) {
   WindowManager& wm = WindowManager::Get();
   HWND hwnd = w->hwnd;
-  display::Rect start = w->rect;
+  pixels::Rect start = w->rect;
   display::Event e;
   for (;;) {
     if (!wm.NextRawEvent(e, -1)) continue;
@@ -390,7 +390,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           if (!w->maximized) user::TrackMove(w, x, y);
           return 0;
         case HTSYSMENU: {
-          display::Rect outer = wm.ScreenRect(w);
+          pixels::Rect outer = wm.ScreenRect(w);
           UINT id = user::TrackSystemMenu(w, outer.left + 1, outer.top + user::kCaption);
           if (id != 0 && wm.Find(hwnd)) SendMessage(hwnd, WM_SYSCOMMAND, static_cast<WPARAM>(id), lParam);
           return 0;
@@ -402,7 +402,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           SendMessage(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
           return 0;
         case HTVSCROLL: {
-          display::Rect c = wm.ClientScreenRect(w);
+          pixels::Rect c = wm.ClientScreenRect(w);
           user::VScrollClick(w, y - c.top, {c.right, c.top - 1, c.right + user::kScrollWidth - 1, c.bottom + 1});
           return 0;
         }
@@ -418,7 +418,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSKEYDOWN:
       // Alt+F4 closes a top-level window, as its system menu says.
-      if (wParam == VK_F1 + 3 && wm.IsTopLevel(w)) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (wParam == VK_F4 && wm.IsTopLevel(w)) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {

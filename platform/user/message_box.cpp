@@ -101,7 +101,7 @@ LRESULT MessageBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_KEYDOWN:
-      if (box && (wParam == display::vk::Return || wParam == display::vk::Escape || wParam == display::vk::Space)) {
+      if (box && (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_SPACE)) {
         box->result = IDOK;
         box->done = true;
       }

@@ -15,16 +15,10 @@ constexpr COLORREF kFace = RGB(192, 192, 192);
 constexpr COLORREF kShadow = RGB(128, 128, 128);
 constexpr COLORREF kActiveCaption = RGB(0, 0, 128);
 
-gdi::IntRect ToInt(const display::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
-
-display::Rect Offset(display::Rect r, int32_t dx, int32_t dy) {
-  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
 // The DC origin and clip of a window's client on its top-level's surface.
-void ClientPlacement(WindowManager& wm, Window* w, gdi::IntPoint& origin, display::Rect& clip) {
+void ClientPlacement(WindowManager& wm, Window* w, pixels::Point& origin, pixels::Rect& clip) {
   Window* top = wm.TopLevelOf(w);
-  display::Rect c = wm.ClientScreenRect(w);
+  pixels::Rect c = wm.ClientScreenRect(w);
   origin = {c.left - top->rect.left, c.top - top->rect.top};
   clip = wm.VisibleClientOnSurface(w);
 }
@@ -47,7 +41,7 @@ void Triangle(HDC dc, int32_t cx, int32_t cy, bool up) {
 
 }  // namespace
 
-void FillSolid(HDC hdc, const display::Rect& r, COLORREF colour) {
+void FillSolid(HDC hdc, const pixels::Rect& r, COLORREF colour) {
   if (r.IsEmpty()) return;
   HBRUSH b = CreateSolidBrush(colour);
   RECT rr = ToRECT(r);
@@ -55,14 +49,14 @@ void FillSolid(HDC hdc, const display::Rect& r, COLORREF colour) {
   DeleteObject(b);
 }
 
-void DrawBevel(HDC hdc, const display::Rect& r, bool pressed) {
+void DrawBevel(HDC hdc, const pixels::Rect& r, bool pressed) {
   if (r.Width() < 4 || r.Height() < 4) return;
   // The black frame with its corners left out, as push buttons are drawn.
   FillSolid(hdc, {r.left + 1, r.top, r.right - 1, r.top + 1}, kBlack);
   FillSolid(hdc, {r.left + 1, r.bottom - 1, r.right - 1, r.bottom}, kBlack);
   FillSolid(hdc, {r.left, r.top + 1, r.left + 1, r.bottom - 1}, kBlack);
   FillSolid(hdc, {r.right - 1, r.top + 1, r.right, r.bottom - 1}, kBlack);
-  display::Rect in{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  pixels::Rect in{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
   FillSolid(hdc, in, kFace);
   if (pressed) {
     FillSolid(hdc, {in.left, in.top, in.right, in.top + 1}, kShadow);
@@ -89,14 +83,14 @@ int32_t TextWidth(HDC hdc, const std::string& text) {
   return LOWORD(GetTextExtent(hdc, text.c_str(), static_cast<int16_t>(text.size())));
 }
 
-HDC WindowManager::MakeDC(Window* w, bool paint, const display::Rect& paintRect) {
+HDC WindowManager::MakeDC(Window* w, bool paint, const pixels::Rect& paintRect) {
   Window* top = TopLevelOf(w);
   if (!top || !top->surface) return 0;
-  gdi::IntPoint origin;
-  display::Rect clip;
+  pixels::Point origin;
+  pixels::Rect clip;
   ClientPlacement(*this, w, origin, clip);
-  if (paint) clip = clip.Intersected(Offset(paintRect, origin.x, origin.y));
-  HDC dc = gdi::CreateDCForSurface(*top->surface, origin, ToInt(clip), {top->rect.left, top->rect.top});
+  if (paint) clip = clip.Intersected(paintRect.Translated(origin));
+  HDC dc = gdi::CreateDCForSurface(*top->surface, origin, clip, {top->rect.left, top->rect.top});
   if (dc) dcs_.push_back({dc, w->hwnd, paint, paintRect});
   return dc;
 }
@@ -114,13 +108,13 @@ void WindowManager::UpdateDCs(Window* changed) {
   for (DcEntry& e : dcs_) {
     Window* w = Find(e.hwnd);
     if (!w || !IsDescendantOrSelf(*this, w, changed->hwnd)) continue;
-    gdi::IntPoint origin;
-    display::Rect clip;
+    pixels::Point origin;
+    pixels::Rect clip;
     ClientPlacement(*this, w, origin, clip);
-    if (e.paint) clip = clip.Intersected(Offset(e.paintRect, origin.x, origin.y));
+    if (e.paint) clip = clip.Intersected(e.paintRect.Translated(origin));
     Window* top = TopLevelOf(w);
-    gdi::SetDCOriginAndClip(e.hdc, {origin.x + e.dx, origin.y + e.dy}, ToInt(clip),
-                            top ? gdi::IntPoint{top->rect.left, top->rect.top} : gdi::IntPoint{});
+    gdi::SetDCOriginAndClip(e.hdc, {origin.x + e.dx, origin.y + e.dy}, clip,
+                            top ? pixels::Point{top->rect.left, top->rect.top} : pixels::Point{});
   }
 }
 
@@ -132,25 +126,25 @@ bool OffsetWindowDCOrigin(HDC hdc, int32_t dx, int32_t dy) {
     if (!w) return false;
     e.dx += dx;
     e.dy += dy;
-    gdi::IntPoint origin;
-    display::Rect clip;
+    pixels::Point origin;
+    pixels::Rect clip;
     ClientPlacement(wm, w, origin, clip);
-    if (e.paint) clip = clip.Intersected(Offset(e.paintRect, origin.x, origin.y));
+    if (e.paint) clip = clip.Intersected(e.paintRect.Translated(origin));
     Window* top = wm.TopLevelOf(w);
-    return gdi::SetDCOriginAndClip(hdc, {origin.x + e.dx, origin.y + e.dy}, ToInt(clip),
-                                   top ? gdi::IntPoint{top->rect.left, top->rect.top} : gdi::IntPoint{}) != FALSE;
+    return gdi::SetDCOriginAndClip(hdc, {origin.x + e.dx, origin.y + e.dy}, clip,
+                                   top ? pixels::Point{top->rect.left, top->rect.top} : pixels::Point{}) != FALSE;
   }
   return false;
 }
 
-void DrawVScroll(HDC hdc, const display::Rect& r, const ScrollState& s) {
+void DrawVScroll(HDC hdc, const pixels::Rect& r, const ScrollState& s) {
   // Arrow boxes at both ends, the grey shaft, and the thumb when the range is not empty.
   FillSolid(hdc, r, kBlack);
-  display::Rect shaft{r.left + 1, r.top + kScrollWidth - 1, r.right - 1, r.bottom - kScrollWidth + 1};
+  pixels::Rect shaft{r.left + 1, r.top + kScrollWidth - 1, r.right - 1, r.bottom - kScrollWidth + 1};
   FillSolid(hdc, shaft, kFace);
-  display::Rect upBox{r.left, r.top, r.right, r.top + kScrollWidth};
-  display::Rect downBox{r.left, r.bottom - kScrollWidth, r.right, r.bottom};
-  for (const display::Rect& b : {upBox, downBox}) {
+  pixels::Rect upBox{r.left, r.top, r.right, r.top + kScrollWidth};
+  pixels::Rect downBox{r.left, r.bottom - kScrollWidth, r.right, r.bottom};
+  for (const pixels::Rect& b : {upBox, downBox}) {
     FillSolid(hdc, {b.left + 1, b.top + 1, b.right - 1, b.bottom - 1}, kFace);
     FillSolid(hdc, {b.left + 1, b.top + 1, b.right - 2, b.top + 2}, kWhite);
     FillSolid(hdc, {b.left + 1, b.top + 1, b.left + 2, b.bottom - 2}, kWhite);
@@ -163,7 +157,7 @@ void DrawVScroll(HDC hdc, const display::Rect& r, const ScrollState& s) {
   if (s.max > s.min && shaft.Height() > kScrollWidth) {
     int32_t travel = shaft.Height() - kScrollWidth + 2;
     int32_t t = shaft.top - 1 + static_cast<int32_t>(int64_t{travel} * (s.pos - s.min) / (s.max - s.min));
-    display::Rect thumb{r.left, t, r.right, t + kScrollWidth};
+    pixels::Rect thumb{r.left, t, r.right, t + kScrollWidth};
     FillSolid(hdc, thumb, kBlack);
     FillSolid(hdc, {thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1}, kFace);
     FillSolid(hdc, {thumb.left + 1, thumb.top + 1, thumb.right - 2, thumb.top + 2}, kWhite);
@@ -177,13 +171,13 @@ void WindowManager::PaintNonClient(Window* w) {
   w->ncDirty = false;
   Window* top = TopLevelOf(w);
   if (!top || !top->surface || w->iconic) return;
-  display::Rect outer = ScreenRect(w);
-  outer = Offset(outer, -top->rect.left, -top->rect.top);
-  display::Rect clip = outer;
+  pixels::Rect outer = ScreenRect(w);
+  outer = outer.Translated({-top->rect.left, -top->rect.top});
+  pixels::Rect clip = outer;
   if (!IsTopLevel(w)) {
     if (Window* p = Find(w->parent)) clip = clip.Intersected(VisibleClientOnSurface(p));
   }
-  HDC dc = gdi::CreateDCForSurface(*top->surface, {outer.left, outer.top}, ToInt(clip),
+  HDC dc = gdi::CreateDCForSurface(*top->surface, {outer.left, outer.top}, clip,
                                    {top->rect.left, top->rect.top});
   if (!dc) return;
   const int32_t W = outer.Width(), H = outer.Height();
@@ -202,13 +196,13 @@ void WindowManager::PaintNonClient(Window* w) {
   }
   if ((w->style & WS_CAPTION) == WS_CAPTION) {
     bool active = w->hwnd == this->active;
-    display::Rect cap{b, b, W - b, b + kCaption - 1};
+    pixels::Rect cap{b, b, W - b, b + kCaption - 1};
     FillSolid(dc, cap, active ? kActiveCaption : kWhite);
     FillSolid(dc, {b, cap.bottom, W - b, cap.bottom + 1}, kBlack);
     const int32_t box = kCaption - 1;
     int32_t textLeft = cap.left, textRight = cap.right;
     if (w->style & WS_SYSMENU) {
-      display::Rect sb{cap.left, cap.top, cap.left + box, cap.bottom};
+      pixels::Rect sb{cap.left, cap.top, cap.left + box, cap.bottom};
       FillSolid(dc, sb, kFace);
       FillSolid(dc, {sb.right, cap.top, sb.right + 1, cap.bottom}, kBlack);
       int32_t my = (sb.top + sb.bottom) / 2;
@@ -219,7 +213,7 @@ void WindowManager::PaintNonClient(Window* w) {
     }
     int32_t right = cap.right;
     auto captionButton = [&](bool up, bool both) {
-      display::Rect bb{right - box, cap.top, right, cap.bottom};
+      pixels::Rect bb{right - box, cap.top, right, cap.bottom};
       FillSolid(dc, {bb.left - 1, cap.top, bb.left, cap.bottom}, kBlack);
       FillSolid(dc, bb, kFace);
       FillSolid(dc, {bb.left, bb.top, bb.right - 1, bb.top + 1}, kWhite);
@@ -244,9 +238,9 @@ void WindowManager::PaintNonClient(Window* w) {
       GetTextMetrics(dc, &tm);
       int32_t x = textLeft + std::max(0, (textRight - textLeft - tw) / 2);
       int32_t y = cap.top + (cap.Height() - tm.tmHeight) / 2;
-      display::Rect textClip{textLeft, cap.top, textRight, cap.bottom};
+      pixels::Rect textClip{textLeft, cap.top, textRight, cap.bottom};
       HDC tdc = gdi::CreateDCForSurface(*top->surface, {outer.left, outer.top},
-                                        ToInt(Offset(textClip, outer.left, outer.top).Intersected(clip)),
+                                        textClip.Translated({outer.left, outer.top}).Intersected(clip),
                                         {top->rect.left, top->rect.top});
       if (tdc) {
         DrawTextLine(tdc, x, y, w->text, active ? kWhite : kBlack);
@@ -255,7 +249,7 @@ void WindowManager::PaintNonClient(Window* w) {
     }
   }
   if (w->style & WS_VSCROLL) {
-    display::Rect c = ClientRect(w);
+    pixels::Rect c = ClientRect(w);
     DrawVScroll(dc, {c.right - 1, c.top - 1, c.right + kScrollWidth - 1, c.bottom + 1}, w->vscroll);
   }
   ::DeleteDC(dc);
@@ -271,7 +265,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   user::Window* w = wm.Find(hwnd);
   if (!w || !ps) return 0;
   if (w->ncDirty) wm.PaintNonClient(w);
-  display::Rect upd = w->update;
+  pixels::Rect upd = w->update;
   bool erase = w->erase;
   w->update = {};
   w->erase = false;
@@ -289,19 +283,19 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   auto& dcs = wm.DCs();
   auto it = std::find_if(dcs.begin(), dcs.end(), [&](const user::DcEntry& e) { return e.hdc == ps->hdc; });
   if (it == dcs.end()) return;
-  display::Rect painted = it->paintRect;
+  pixels::Rect painted = it->paintRect;
   wm.ReleaseDCEntry(ps->hdc, nullptr);
   user::Window* w = wm.Find(hwnd);
   if (!w) return;
-  display::Rect c = wm.ClientScreenRect(w);
+  pixels::Rect c = wm.ClientScreenRect(w);
   wm.Compose({c.left + painted.left, c.top + painted.top, c.left + painted.right, c.top + painted.bottom});
   // What the parent painted covered its children there: they paint again on top.
   for (HWND ch : w->children) {
     user::Window* cw = wm.Find(ch);
     if (!cw || !cw->visible) continue;
-    display::Rect part = cw->rect.Intersected(painted);
+    pixels::Rect part = cw->rect.Intersected(painted);
     if (part.IsEmpty()) continue;
-    display::Rect cc = wm.ClientRect(cw);
+    pixels::Rect cc = wm.ClientRect(cw);
     int32_t dx = cw->rect.left + cc.left, dy = cw->rect.top + cc.top;
     wm.Invalidate(cw, {part.left - dx, part.top - dy, part.right - dx, part.bottom - dy}, true);
     cw->ncDirty = true;
@@ -311,7 +305,7 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 HDC GetDC(HWND hwnd) {
   WindowManager& wm = WindowManager::Get();
   if (hwnd == 0) {
-    display::Surface& s = wm.Screen().Screen();
+    pixels::Surface& s = wm.Screen().Screen();
     return gdi::CreateDCForSurface(s, {0, 0}, {0, 0, s.width, s.height});
   }
   user::Window* w = wm.Find(hwnd);
@@ -341,8 +335,8 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   }
   user::Window* w = wm.Find(hwnd);
   if (!w) return;
-  display::Rect c = wm.ClientRect(w);
-  display::Rect r = rect ? user::ToRect(*rect) : display::Rect{0, 0, c.Width(), c.Height()};
+  pixels::Rect c = wm.ClientRect(w);
+  pixels::Rect r = rect ? user::ToRect(*rect) : pixels::Rect{0, 0, c.Width(), c.Height()};
   if (r.right < r.left) std::swap(r.left, r.right);
   if (r.bottom < r.top) std::swap(r.top, r.bottom);
   wm.Invalidate(w, r, erase != 0);
@@ -357,8 +351,8 @@ void ValidateRect(HWND hwnd, const RECT* rect) {
     w->erase = false;
     return;
   }
-  display::Rect v = user::ToRect(*rect);
-  display::Rect& u = w->update;
+  pixels::Rect v = user::ToRect(*rect);
+  pixels::Rect& u = w->update;
   if (v.Contains(u)) {
     u = {};
     w->erase = false;
@@ -413,12 +407,12 @@ BOOL PtInRect(const RECT* r, POINT p) {
 }
 BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
 BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
-  display::Rect i = user::ToRect(*a).Intersected(user::ToRect(*b));
+  pixels::Rect i = user::ToRect(*a).Intersected(user::ToRect(*b));
   *out = user::ToRECT(i);
   return i.IsEmpty() ? FALSE : TRUE;
 }
 BOOL UnionRect(RECT* out, const RECT* a, const RECT* b) {
-  display::Rect u = user::ToRect(*a).United(user::ToRect(*b));
+  pixels::Rect u = user::ToRect(*a).United(user::ToRect(*b));
   *out = user::ToRECT(u);
   return u.IsEmpty() ? FALSE : TRUE;
 }

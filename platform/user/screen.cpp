@@ -29,7 +29,7 @@ bool ScreenshotWindow(HWND hwnd, const std::string& path) {
   Window* w = wm.Find(hwnd);
   if (!w) return false;
   wm.Flush();
-  display::Rect r = wm.ScreenRect(w).Intersected(wm.Screen().Bounds());
+  pixels::Rect r = wm.ScreenRect(w).Intersected(wm.Screen().Bounds());
   if (r.IsEmpty()) return false;
   return wm.Screen().Screenshot(path, r);
 }

@@ -40,7 +40,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void VScrollClick(Window* w, int32_t y, const display::Rect& bar) {
+void VScrollClick(Window* w, int32_t y, const pixels::Rect& bar) {
   const ScrollState& s = w->vscroll;
   // A window's own bar starts one pixel above its client; a scroll-bar control's is its client.
   bool control = !(w->style & WS_VSCROLL);

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/entry.h"
+#include "platform/display/virtual_keys.h"
 #include "platform/kernel/win16.h"
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -521,26 +522,7 @@ int16_t SetScrollPos(HWND hwnd, int16_t bar, int16_t pos, BOOL redraw);
 int16_t GetScrollPos(HWND hwnd, int16_t bar);
 
 // Keyboard.
-inline constexpr int16_t VK_LBUTTON = 0x01;
-inline constexpr int16_t VK_RBUTTON = 0x02;
-inline constexpr int16_t VK_BACK = 0x08;
-inline constexpr int16_t VK_TAB = 0x09;
-inline constexpr int16_t VK_RETURN = 0x0D;
-inline constexpr int16_t VK_SHIFT = 0x10;
-inline constexpr int16_t VK_CONTROL = 0x11;
-inline constexpr int16_t VK_MENU = 0x12;
-inline constexpr int16_t VK_ESCAPE = 0x1B;
-inline constexpr int16_t VK_SPACE = 0x20;
-inline constexpr int16_t VK_PRIOR = 0x21;
-inline constexpr int16_t VK_NEXT = 0x22;
-inline constexpr int16_t VK_END = 0x23;
-inline constexpr int16_t VK_HOME = 0x24;
-inline constexpr int16_t VK_LEFT = 0x25;
-inline constexpr int16_t VK_UP = 0x26;
-inline constexpr int16_t VK_RIGHT = 0x27;
-inline constexpr int16_t VK_DOWN = 0x28;
-inline constexpr int16_t VK_DELETE = 0x2E;
-inline constexpr int16_t VK_F1 = 0x70;
+// The virtual-key codes (VK_*) are the display's, in platform/display/virtual_keys.h.
 // The state of a key or button as of the message last taken from the queue: the high bit set
 // while it is down. Shift, Control, Alt and the mouse buttons are tracked.
 int16_t GetKeyState(int16_t vk);

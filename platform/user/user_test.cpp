@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/display/png.h"
+#include "platform/pixels/png.h"
 #include "platform/display/script.h"
 
 #include "platform/display/headless.h"
@@ -209,8 +209,8 @@ TEST_F(UserTest, OneWindowCanBeWrittenToAPicture) {
   Pump();
   std::string path = dir_.path() + "/w.png";
   ASSERT_TRUE(user::ScreenshotWindow(h, path));
-  display::Surface s;
-  ASSERT_TRUE(display::ReadPng(path, s));
+  pixels::Surface s;
+  ASSERT_TRUE(pixels::ReadPng(path, s));
   EXPECT_EQ(s.width, 102);
   EXPECT_EQ(s.height, 71);
   EXPECT_EQ(s.At(0, 0), 0u);            // the frame
@@ -370,13 +370,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EditCase{"typing", false, 30, {'a', 'b', 'c'}, "abc"},
                       EditCase{"limit", false, 3, {'a', 'b', 'c', 'd'}, "abc"},
                       EditCase{"backspace", false, 30, {'a', 'b', '\b', 'c'}, "ac"},
-                      EditCase{"home then delete", false, 30, {'a', 'b', K(display::vk::Home), K(display::vk::Delete)}, "b"},
-                      EditCase{"left insert", false, 30, {'a', 'c', K(display::vk::Left), 'b'}, "abc"},
-                      EditCase{"end", false, 30, {'a', K(display::vk::Home), K(display::vk::End), 'z'}, "az"},
+                      EditCase{"home then delete", false, 30, {'a', 'b', K(VK_HOME), K(VK_DELETE)}, "b"},
+                      EditCase{"left insert", false, 30, {'a', 'c', K(VK_LEFT), 'b'}, "abc"},
+                      EditCase{"end", false, 30, {'a', K(VK_HOME), K(VK_END), 'z'}, "az"},
                       EditCase{"enter ignored in single line", false, 30, {'a', '\r', 'b'}, "ab"},
                       EditCase{"enter in multi-line", true, 30, {'a', '\r', 'b'}, "a\r\nb"},
                       EditCase{"backspace joins lines", true, 30, {'a', '\r', '\b', 'b'}, "ab"},
-                      EditCase{"up moves a line", true, 30, {'a', 'b', '\r', 'c', K(display::vk::Up), 'x'}, "axb\r\nc"}));
+                      EditCase{"up moves a line", true, 30, {'a', 'b', '\r', 'c', K(VK_UP), 'x'}, "axb\r\nc"}));
 
 TEST_F(UserTest, MultiLineEditScrollsItsLinesWithItsScrollBar) {
   HWND p = MakeWindow("E", 0, 0, 320, 200);
@@ -468,7 +468,7 @@ TEST_F(UserTest, AltF4ClosesTheActiveWindow) {
   HWND h = MakeWindow("Main", 0, 0, 200, 150);
   display::Event e{};
   e.type = display::EventType::KeyDown;
-  e.key = VK_F1 + 3;
+  e.key = VK_F4;
   e.modifiers = display::kAltDown;
   screen_->PostInput(e);
   Pump();
@@ -490,7 +490,7 @@ TEST_F(UserTest, LoadBitmapMakesMonochromeAndColourBitmapsFromResources) {
     bool mono;
   };
   for (Case c : {Case{"MONO", true}, Case{"pal8", false}, Case{"RGB24", false}}) {
-    const display::BitmapView* view = kernel::FindBitmapResource(c.name);
+    const pixels::BitmapView* view = kernel::FindBitmapResource(c.name);
     ASSERT_NE(view, nullptr) << c.name;
     HBITMAP b = LoadBitmap(1, c.name);
     ASSERT_NE(b, 0) << c.name;
@@ -499,7 +499,7 @@ TEST_F(UserTest, LoadBitmapMakesMonochromeAndColourBitmapsFromResources) {
     EXPECT_EQ(bm.bmWidth, view->width) << c.name;
     EXPECT_EQ(bm.bmHeight, view->height) << c.name;
     EXPECT_EQ(bm.bmPlanes * bm.bmBitsPixel == 1, c.mono) << c.name;
-    const display::Surface* px = gdi::BitmapPixels(b);
+    const pixels::Surface* px = gdi::BitmapPixels(b);
     ASSERT_NE(px, nullptr);
     if (c.mono) {
       for (uint32_t p : px->pixels) ASSERT_TRUE(p == 0 || p == 0xFFFFFF) << c.name;
@@ -704,8 +704,8 @@ TEST_F(UserTest, MessageBoxWithAScriptLeftIsARealBoxAnsweredByItsOkButton) {
   screen_->SetScript(std::move(script));
   EXPECT_EQ(MessageBox(owner, "WINHELP.EXE not found, check path", "Error", MB_OK | MB_ICONEXCLAMATION), IDOK);
   EXPECT_TRUE(IsWindowEnabled(owner));
-  display::Surface shot;
-  ASSERT_TRUE(display::ReadPng(dir_.path() + "/box.png", shot));
+  pixels::Surface shot;
+  ASSERT_TRUE(pixels::ReadPng(dir_.path() + "/box.png", shot));
   EXPECT_EQ(shot.At(320, 190), 0x000080u);  // the box's caption, centred on the screen
 }
 
@@ -761,7 +761,7 @@ class WindowStates : public UserTest {
   void PostEscape() {
     display::Event e{};
     e.type = display::EventType::KeyDown;
-    e.key = display::vk::Escape;
+    e.key = VK_ESCAPE;
     screen_->PostInput(e);
   }
   // Opens the system menu from its box and clicks the standard item `index`; a greyed item

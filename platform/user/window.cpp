@@ -22,7 +22,7 @@ void SendMoveSize(HWND hwnd, bool moved, bool sized) {
   WindowManager& wm = WindowManager::Get();
   Window* w = wm.Find(hwnd);
   if (!w) return;
-  display::Rect c = wm.ClientRect(w);
+  pixels::Rect c = wm.ClientRect(w);
   if (sized) {
     WPARAM kind = w->iconic ? SIZE_MINIMIZED : w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
     SendMessage(hwnd, WM_SIZE, kind, static_cast<LPARAM>(MAKELONG(c.Width(), c.Height())));
@@ -37,13 +37,13 @@ void SendMoveSize(HWND hwnd, bool moved, bool sized) {
 }
 
 // Moves and sizes a window (outer rectangle in its own coordinates), repainting what changed.
-void Place(Window* w, const display::Rect& r) {
+void Place(Window* w, const pixels::Rect& r) {
   WindowManager& wm = WindowManager::Get();
-  display::Rect oldScreen = wm.ScreenRect(w);
+  pixels::Rect oldScreen = wm.ScreenRect(w);
   bool moved = r.left != w->rect.left || r.top != w->rect.top;
   bool sized = r.Width() != w->rect.Width() || r.Height() != w->rect.Height();
   if (!moved && !sized) return;
-  display::Rect oldRect = w->rect;
+  pixels::Rect oldRect = w->rect;
   w->rect = r;
   HWND hwnd = w->hwnd;
   if (wm.IsTopLevel(w)) {
@@ -173,7 +173,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, i
       height = static_cast<int16_t>(s.Height() * 3 / 4);
     }
   }
-  w->rect = display::Rect::FromSize(x, y, std::max<int16_t>(0, width), std::max<int16_t>(0, height));
+  w->rect = pixels::Rect::FromSize(x, y, std::max<int16_t>(0, width), std::max<int16_t>(0, height));
   w->restoreRect = w->rect;
   wm.Windows()[hwnd] = std::move(owned);
   wm.Insert(w);
@@ -258,9 +258,9 @@ BOOL DestroyWindow(HWND hwnd) {
   w = wm.Find(hwnd);
   if (!w) return TRUE;
   bool top = wm.IsTopLevel(w);
-  display::Rect screen = wm.ScreenRect(w);
+  pixels::Rect screen = wm.ScreenRect(w);
   HWND parent = w->parent;
-  display::Rect inParent = w->rect;
+  pixels::Rect inParent = w->rect;
   bool wasActive = wm.active == hwnd;
   if (w->visible) {
     if (top) wm.Compose(screen);
@@ -347,7 +347,7 @@ void Minimize(Window* w) {
   w->maximized = false;
   w->iconSlot = wm.FreeIconSlot();
   w->iconic = true;
-  display::Rect icon = wm.IconSlotRect(w->iconSlot);
+  pixels::Rect icon = wm.IconSlotRect(w->iconSlot);
   wm.Compose(w->rect);
   wm.Compose({icon.left - 20, icon.top, icon.right + 20, icon.bottom + 20});
   Place(w, icon);
@@ -365,7 +365,7 @@ void Restore(Window* w) {
     return;
   }
   if (w->iconic) {
-    display::Rect label = w->rect;
+    pixels::Rect label = w->rect;
     wm.Compose({label.left - 20, label.top, label.right + 20, label.bottom + 20});
   }
   w->iconic = false;
@@ -397,7 +397,7 @@ void Maximize(Window* w) {
   w->maximized = true;
   w->restoreMaximized = false;
   w->ncDirty = true;
-  Place(w, display::Rect::FromSize(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y));
+  Place(w, pixels::Rect::FromSize(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y));
 }
 
 }  // namespace
@@ -485,9 +485,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int16_t x, int16_t y, int16_t cx,
       wm.Invalidate(w, {0, 0, 0x7FFF, 0x7FFF}, true);
     }
   }
-  display::Rect r = w->rect;
-  if (!(flags & SWP_NOMOVE)) r = display::Rect::FromSize(x, y, r.Width(), r.Height());
-  if (!(flags & SWP_NOSIZE)) r = display::Rect::FromSize(r.left, r.top, std::max<int16_t>(0, cx), std::max<int16_t>(0, cy));
+  pixels::Rect r = w->rect;
+  if (!(flags & SWP_NOMOVE)) r = pixels::Rect::FromSize(x, y, r.Width(), r.Height());
+  if (!(flags & SWP_NOSIZE)) r = pixels::Rect::FromSize(r.left, r.top, std::max<int16_t>(0, cx), std::max<int16_t>(0, cy));
   // A maximised window the program moves or sizes stays maximised, as WS_MAXIMIZE does: only a
   // restore or a minimise ends it, and the restore goes to the rectangle kept from before.
   if (!w->iconic) Place(w, r);
@@ -520,7 +520,7 @@ void GetClientRect(HWND hwnd, RECT* rect) {
     *rect = {0, 0, 0, 0};
     return;
   }
-  display::Rect c = wm.ClientRect(w);
+  pixels::Rect c = wm.ClientRect(w);
   *rect = {0, 0, static_cast<int16_t>(c.Width()), static_cast<int16_t>(c.Height())};
 }
 
@@ -528,7 +528,7 @@ void ClientToScreen(HWND hwnd, POINT* p) {
   WindowManager& wm = WindowManager::Get();
   Window* w = wm.Find(hwnd);
   if (!w || !p) return;
-  display::Rect c = wm.ClientScreenRect(w);
+  pixels::Rect c = wm.ClientScreenRect(w);
   p->x = static_cast<int16_t>(p->x + c.left);
   p->y = static_cast<int16_t>(p->y + c.top);
 }
@@ -537,7 +537,7 @@ void ScreenToClient(HWND hwnd, POINT* p) {
   WindowManager& wm = WindowManager::Get();
   Window* w = wm.Find(hwnd);
   if (!w || !p) return;
-  display::Rect c = wm.ClientScreenRect(w);
+  pixels::Rect c = wm.ClientScreenRect(w);
   p->x = static_cast<int16_t>(p->x - c.left);
   p->y = static_cast<int16_t>(p->y - c.top);
 }

@@ -23,8 +23,8 @@ std::string UpperCase(std::string s) {
   return s;
 }
 
-display::Rect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-RECT ToRECT(const display::Rect& r) {
+pixels::Rect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT ToRECT(const pixels::Rect& r) {
   return {static_cast<int16_t>(r.left), static_cast<int16_t>(r.top), static_cast<int16_t>(r.right),
           static_cast<int16_t>(r.bottom)};
 }
@@ -150,10 +150,10 @@ void WindowManager::FreeHandle(Window& w) {
 
 // ---- geometry ----
 
-display::Rect WindowManager::ClientRect(Window* w) {
-  display::Rect outer{0, 0, w->rect.Width(), w->rect.Height()};
+pixels::Rect WindowManager::ClientRect(Window* w) {
+  pixels::Rect outer{0, 0, w->rect.Width(), w->rect.Height()};
   if (w->iconic) return outer;
-  display::Rect c = outer;
+  pixels::Rect c = outer;
   if (w->style & WS_THICKFRAME) {
     c = {c.left + 4, c.top + 4, c.right - 4, c.bottom - 4};
   } else if (w->style & (WS_BORDER | WS_DLGFRAME)) {
@@ -166,28 +166,28 @@ display::Rect WindowManager::ClientRect(Window* w) {
   return c;
 }
 
-display::Rect WindowManager::ScreenRect(Window* w) {
+pixels::Rect WindowManager::ScreenRect(Window* w) {
   if (IsTopLevel(w)) return w->rect;
   Window* p = Find(w->parent);
   if (!p) return w->rect;
-  display::Rect pc = ClientScreenRect(p);
+  pixels::Rect pc = ClientScreenRect(p);
   return {pc.left + w->rect.left, pc.top + w->rect.top, pc.left + w->rect.right, pc.top + w->rect.bottom};
 }
 
-display::Rect WindowManager::ClientScreenRect(Window* w) {
-  display::Rect s = ScreenRect(w);
-  display::Rect c = ClientRect(w);
+pixels::Rect WindowManager::ClientScreenRect(Window* w) {
+  pixels::Rect s = ScreenRect(w);
+  pixels::Rect c = ClientRect(w);
   return {s.left + c.left, s.top + c.top, s.left + c.right, s.top + c.bottom};
 }
 
-display::Rect WindowManager::VisibleClientOnSurface(Window* w) {
+pixels::Rect WindowManager::VisibleClientOnSurface(Window* w) {
   Window* top = TopLevelOf(w);
   if (!top) return {};
-  display::Rect origin = top->rect;
-  auto toSurface = [&](display::Rect r) {
-    return display::Rect{r.left - origin.left, r.top - origin.top, r.right - origin.left, r.bottom - origin.top};
+  pixels::Rect origin = top->rect;
+  auto toSurface = [&](pixels::Rect r) {
+    return pixels::Rect{r.left - origin.left, r.top - origin.top, r.right - origin.left, r.bottom - origin.top};
   };
-  display::Rect clip = toSurface(ClientScreenRect(w));
+  pixels::Rect clip = toSurface(ClientScreenRect(w));
   for (Window* p = Find(w->parent); p && !IsTopLevel(w); p = Find(p->parent)) {
     clip = clip.Intersected(toSurface(ClientScreenRect(p)));
     if (IsTopLevel(p)) break;
@@ -283,14 +283,14 @@ void WindowManager::RaiseOwned(Window* w) {
   }
 }
 
-display::Rect WindowManager::IconSlotRect(int32_t slot) {
+pixels::Rect WindowManager::IconSlotRect(int32_t slot) {
   display::Display& s = Screen();
   int32_t perRow = std::max(1, s.Width() / kIconSpacing);
   int32_t col = slot % perRow;
   int32_t row = slot / perRow;
   int32_t x = col * kIconSpacing + (kIconSpacing - kIconSize) / 2;
   int32_t y = s.Height() - (row + 1) * (kIconSize + 30) + 4;
-  return display::Rect::FromSize(x, y, kIconSize, kIconSize);
+  return pixels::Rect::FromSize(x, y, kIconSize, kIconSize);
 }
 
 int32_t WindowManager::FreeIconSlot() {
@@ -303,19 +303,19 @@ int32_t WindowManager::FreeIconSlot() {
 
 // ---- painting ----
 
-void WindowManager::Invalidate(Window* w, const display::Rect& r, bool erase) {
-  display::Rect c = ClientRect(w);
-  display::Rect bounds{0, 0, c.Width(), c.Height()};
-  display::Rect part = r.Intersected(bounds);
+void WindowManager::Invalidate(Window* w, const pixels::Rect& r, bool erase) {
+  pixels::Rect c = ClientRect(w);
+  pixels::Rect bounds{0, 0, c.Width(), c.Height()};
+  pixels::Rect part = r.Intersected(bounds);
   if (part.IsEmpty()) return;
   w->update = w->update.United(part);
   w->erase = w->erase || erase;
 }
 
-void WindowManager::InvalidateScreen(const display::Rect& r) {
+void WindowManager::InvalidateScreen(const pixels::Rect& r) {
   for (auto& [h, w] : windows_) {
-    display::Rect c = ClientScreenRect(w.get());
-    display::Rect part = c.Intersected(r);
+    pixels::Rect c = ClientScreenRect(w.get());
+    pixels::Rect part = c.Intersected(r);
     if (part.IsEmpty()) continue;
     Invalidate(w.get(), {part.left - c.left, part.top - c.top, part.right - c.left, part.bottom - c.top}, true);
     w->ncDirty = true;
@@ -346,34 +346,33 @@ Window* WindowManager::NextToPaint() {
 
 void WindowManager::SurfaceResized(Window* w) {
   if (IsTopLevel(w)) {
-    if (!w->surface) w->surface = std::make_unique<display::Surface>();
+    if (!w->surface) w->surface = std::make_unique<pixels::Surface>();
     if (w->surface->width != w->rect.Width() || w->surface->height != w->rect.Height()) {
       // Assigned in place: DCs still out hold a reference to this object.
-      *w->surface = display::Surface(std::max(0, w->rect.Width()), std::max(0, w->rect.Height()), 0xFFFFFF);
+      *w->surface = pixels::Surface(std::max(0, w->rect.Width()), std::max(0, w->rect.Height()), 0xFFFFFF);
     }
   }
   UpdateDCs(w);
 }
 
-void WindowManager::Recompose(const display::Rect& area) {
+void WindowManager::Recompose(const pixels::Rect& area) {
   display::Display& s = Screen();
-  display::Rect r = area.Intersected(s.Bounds());
+  pixels::Rect r = area.Intersected(s.Bounds());
   if (r.IsEmpty()) return;
-  display::Surface& screen = s.Screen();
+  pixels::Surface& screen = s.Screen();
   // Through GDI, so that the desktop's colour is mapped to the display mode as all drawing is.
-  if (HDC dc = gdi::CreateDCForSurface(screen, {0, 0}, {r.left, r.top, r.right, r.bottom})) {
+  if (HDC dc = gdi::CreateDCForSurface(screen, {0, 0}, r)) {
     FillSolid(dc, r, RGB(GetRValue(kDesktopColourRef), GetGValue(kDesktopColourRef), GetBValue(kDesktopColourRef)));
     ::DeleteDC(dc);
   } else {
-    for (int32_t y = r.top; y < r.bottom; ++y) std::fill(screen.Row(y) + r.left, screen.Row(y) + r.right, kDesktopColour);
+    gdi::FillPixels(screen, r, kDesktopColour);
   }
   // Icon titles sit on the desktop beneath their icons.
   for (auto& [h, w] : windows_) {
     if (!w->iconic || !w->visible || w->text.empty()) continue;
-    display::Rect label{w->rect.left - 20, w->rect.bottom + 2, w->rect.right + 20, w->rect.bottom + 20};
+    pixels::Rect label{w->rect.left - 20, w->rect.bottom + 2, w->rect.right + 20, w->rect.bottom + 20};
     if (label.Intersected(r).IsEmpty()) continue;
-    gdi::IntRect clip{r.left, r.top, r.right, r.bottom};
-    HDC dc = gdi::CreateDCForSurface(screen, {0, 0}, clip);
+    HDC dc = gdi::CreateDCForSurface(screen, {0, 0}, r);
     if (!dc) continue;
     int32_t tw = TextWidth(dc, w->text);
     DrawTextLine(dc, w->rect.left + (kIconSize - tw) / 2, label.top, w->text, RGB(0, 0, 0));
@@ -382,13 +381,9 @@ void WindowManager::Recompose(const display::Rect& area) {
   for (auto it = zorder_.rbegin(); it != zorder_.rend(); ++it) {
     Window* w = Find(*it);
     if (!w || !w->visible || !w->surface) continue;
-    display::Rect part = w->rect.Intersected(r);
+    pixels::Rect part = w->rect.Intersected(r);
     if (part.IsEmpty()) continue;
-    const display::Surface& src = *w->surface;
-    for (int32_t y = part.top; y < part.bottom; ++y) {
-      const uint32_t* from = src.Row(y - w->rect.top) + (part.left - w->rect.left);
-      std::copy(from, from + part.Width(), screen.Row(y) + part.left);
-    }
+    gdi::CopyPixels(screen, part, *w->surface, {part.left - w->rect.left, part.top - w->rect.top});
   }
   s.MarkDirty(r);
 }
@@ -398,10 +393,10 @@ void WindowManager::Flush() {
     if (w->ncDirty && ReallyVisible(w.get())) PaintNonClient(w.get());
   }
   if (pendingCompose_.empty()) return;
-  std::vector<display::Rect> rects;
+  std::vector<pixels::Rect> rects;
   rects.swap(pendingCompose_);
   if (rects.size() > 16) {
-    display::Rect all;
+    pixels::Rect all;
     for (auto& r : rects) all = all.United(r);
     rects = {all};
   }

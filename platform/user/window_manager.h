@@ -54,8 +54,8 @@ struct Window {
   HWND owner = 0;              // popups: the window they belong to
   std::vector<HWND> children;  // top first
   UINT id = 0;
-  display::Rect rect;          // outer: screen coordinates, or the parent's client coordinates
-  display::Rect restoreRect;   // outer rectangle to go back to from icon or maximised
+  pixels::Rect rect;          // outer: screen coordinates, or the parent's client coordinates
+  pixels::Rect restoreRect;   // outer rectangle to go back to from icon or maximised
   std::string text;
   bool visible = false;
   bool enabled = true;
@@ -64,12 +64,12 @@ struct Window {
   bool restoreMaximized = false; // an icon minimised from maximised goes back maximised
   bool topmost = false;
   bool destroying = false;
-  display::Rect update;  // client coordinates
+  pixels::Rect update;  // client coordinates
   bool erase = false;
   bool ncDirty = false;
   HMENU sysMenu = 0;
   ScrollState vscroll;
-  std::unique_ptr<display::Surface> surface;  // top-level windows: the outer rectangle's pixels
+  std::unique_ptr<pixels::Surface> surface;  // top-level windows: the outer rectangle's pixels
   std::unique_ptr<Control> control;
   int32_t iconSlot = -1;
 };
@@ -79,7 +79,7 @@ struct DcEntry {
   HDC hdc = 0;
   HWND hwnd = 0;
   bool paint = false;
-  display::Rect paintRect;  // BeginPaint: the update rectangle, client coordinates
+  pixels::Rect paintRect;  // BeginPaint: the update rectangle, client coordinates
   int32_t dx = 0;           // extra origin offset (scrolling)
   int32_t dy = 0;
 };
@@ -101,10 +101,10 @@ class WindowManager {
   std::map<HWND, std::unique_ptr<Window>>& Windows() { return windows_; }
 
   // Geometry.
-  display::Rect ScreenRect(Window* w);        // the outer rectangle on the screen
-  display::Rect ClientScreenRect(Window* w);  // the client area on the screen
-  display::Rect ClientRect(Window* w);        // relative to the outer rectangle
-  display::Rect VisibleClientOnSurface(Window* w);  // the client on its top-level's surface, clipped
+  pixels::Rect ScreenRect(Window* w);        // the outer rectangle on the screen
+  pixels::Rect ClientScreenRect(Window* w);  // the client area on the screen
+  pixels::Rect ClientRect(Window* w);        // relative to the outer rectangle
+  pixels::Rect VisibleClientOnSurface(Window* w);  // the client on its top-level's surface, clipped
   bool ReallyVisible(Window* w);
 
   // Classes.
@@ -122,20 +122,20 @@ class WindowManager {
   void RaiseOwned(Window* w);
 
   // Layout of the icon row.
-  display::Rect IconSlotRect(int32_t slot);
+  pixels::Rect IconSlotRect(int32_t slot);
   int32_t FreeIconSlot();
 
   // Painting and composition.
-  void Invalidate(Window* w, const display::Rect& clientRect, bool erase);
-  void InvalidateScreen(const display::Rect& r);  // every window under r repaints it
-  void Recompose(const display::Rect& screenRect);
+  void Invalidate(Window* w, const pixels::Rect& clientRect, bool erase);
+  void InvalidateScreen(const pixels::Rect& r);  // every window under r repaints it
+  void Recompose(const pixels::Rect& screenRect);
   void Flush();  // composes what changed and hands it to the display
-  void Compose(const display::Rect& screenRect) { pendingCompose_.push_back(screenRect); }
+  void Compose(const pixels::Rect& screenRect) { pendingCompose_.push_back(screenRect); }
   void PaintNonClient(Window* w);
   Window* NextToPaint();
   void SurfaceResized(Window* w);
   void UpdateDCs(Window* w);
-  HDC MakeDC(Window* w, bool paint, const display::Rect& paintRect);
+  HDC MakeDC(Window* w, bool paint, const pixels::Rect& paintRect);
   bool ReleaseDCEntry(HDC hdc, HWND* owner);
   std::vector<DcEntry>& DCs() { return dcs_; }
 
@@ -182,18 +182,18 @@ class WindowManager {
   std::map<std::string, std::unique_ptr<ClassInfo>> classes_;
   std::vector<HWND> zorder_;
   std::deque<MSG> queue_;
-  std::vector<display::Rect> pendingCompose_;
+  std::vector<pixels::Rect> pendingCompose_;
   std::vector<DcEntry> dcs_;
   uint16_t nextFallbackHandle_ = 0x2000;
 };
 
 std::string UpperCase(std::string s);
-display::Rect ToRect(const RECT& r);
-RECT ToRECT(const display::Rect& r);
+pixels::Rect ToRect(const RECT& r);
+RECT ToRECT(const pixels::Rect& r);
 
 // Drawing helpers on a DC, in the Windows 3.1 look.
-void FillSolid(HDC hdc, const display::Rect& r, COLORREF colour);
-void DrawBevel(HDC hdc, const display::Rect& r, bool pressed);
+void FillSolid(HDC hdc, const pixels::Rect& r, COLORREF colour);
+void DrawBevel(HDC hdc, const pixels::Rect& r, bool pressed);
 void DrawTextLine(HDC hdc, int32_t x, int32_t y, const std::string& text, COLORREF colour);
 int32_t TextWidth(HDC hdc, const std::string& text);
 
@@ -209,8 +209,8 @@ LRESULT MenuPopupProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT MessageBoxProc(HWND, UINT, WPARAM, LPARAM);
 
 // The scroll bar of a WS_VSCROLL window: drawing and clicks.
-void DrawVScroll(HDC hdc, const display::Rect& r, const ScrollState& s);
-void VScrollClick(Window* w, int32_t y, const display::Rect& barRect);
+void DrawVScroll(HDC hdc, const pixels::Rect& r, const ScrollState& s);
+void VScrollClick(Window* w, int32_t y, const pixels::Rect& barRect);
 
 // Shows the system menu of `w` at (x, y) on the screen and runs it until a choice or cancel.
 // Returns the chosen item's id, 0 for none.

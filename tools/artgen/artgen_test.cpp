@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/display/bmp.h"
+#include "platform/pixels/bmp.h"
 #include "tools/artgen/canvas.h"
 #include "tools/artgen/generate.h"
 
@@ -23,9 +23,9 @@ TEST(Artwork, CommittedFilesAreWhatTheGeneratorDraws) {
     for (const GeneratedBitmap& b : bitmaps) {
       const std::string path =
           std::string(KESTRUNE_SOURCE_DIR) + "/resources/" + program.folder + "/" + b.entry->name + ".bmp";
-      display::BmpImage committed;
+      pixels::BmpImage committed;
       std::string error;
-      ASSERT_TRUE(display::ReadBmpFile(path, committed, &error)) << path << ": " << error;
+      ASSERT_TRUE(pixels::ReadBmpFile(path, committed, &error)) << path << ": " << error;
       EXPECT_EQ(committed.bitsPerPixel, b.image.bitsPerPixel) << path;
       EXPECT_EQ(committed.palette, b.image.palette) << path;
       EXPECT_TRUE(committed.width == b.image.width && committed.height == b.image.height &&
@@ -46,9 +46,9 @@ TEST(Artwork, EveryPictureNameIsUsedOncePerProgram) {
 }
 
 TEST(BmpConversion, KeepsPaletteColoursAndRefusesOthers) {
-  display::Surface s(2, 1);
+  pixels::Surface s(2, 1);
   s.pixels = {0xC0C0C0, 0xFF0000};
-  display::BmpImage image;
+  pixels::BmpImage image;
   std::string error;
   ASSERT_TRUE(ToBmpImage(s, 4, image, error)) << error;
   EXPECT_EQ(image.indices, (std::vector<uint8_t>{7, 9}));

@@ -182,8 +182,8 @@ void Canvas::Blit(const Canvas& source, int x, int y, DWORD rop) {
          rop);
 }
 
-bool ToBmpImage(const display::Surface& pixels, int bpp, display::BmpImage& out, std::string& error) {
-  display::BmpImage image;
+bool ToBmpImage(const pixels::Surface& pixels, int bpp, pixels::BmpImage& out, std::string& error) {
+  pixels::BmpImage image;
   image.width = pixels.width;
   image.height = pixels.height;
   image.bitsPerPixel = static_cast<uint16_t>(bpp);

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display/bmp.h"
-#include "platform/display/surface.h"
+#include "platform/pixels/bmp.h"
+#include "platform/pixels/surface.h"
 #include "platform/gdi/gdi.h"
 
 namespace artgen {
@@ -48,7 +48,7 @@ class Canvas {
   HDC dc() const { return dc_; }
   int16_t width() const { return width_; }
   int16_t height() const { return height_; }
-  const display::Surface& pixels() const { return surface_; }
+  const pixels::Surface& pixels() const { return surface_; }
 
   // Solid areas and lines. Rectangles given as x, y, width, height cover exactly that.
   void Fill(int x, int y, int w, int h, COLORREF c);
@@ -84,7 +84,7 @@ class Canvas {
 
   int16_t width_;
   int16_t height_;
-  display::Surface surface_;
+  pixels::Surface surface_;
   HDC dc_ = 0;
   HFONT modern_ = 0;
 };
@@ -95,6 +95,6 @@ int CapitalHeight(Font font);
 
 // The picture as a BMP image of `bpp` bits (4: VGA palette; 1: black and white). False, with
 // the reason, when a pixel has a colour the depth cannot hold.
-bool ToBmpImage(const display::Surface& pixels, int bpp, display::BmpImage& out, std::string& error);
+bool ToBmpImage(const pixels::Surface& pixels, int bpp, pixels::BmpImage& out, std::string& error);
 
 }  // namespace artgen

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/bmp.h"
+#include "platform/pixels/bmp.h"
 #include "tools/artgen/inventory.h"
 
 namespace artgen {
 
 struct GeneratedBitmap {
   const ArtEntry* entry;
-  display::BmpImage image;
+  pixels::BmpImage image;
 };
 
 struct ProgramInfo {

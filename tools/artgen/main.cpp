@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/bmp.h"
-#include "platform/display/png.h"
+#include "platform/pixels/bmp.h"
+#include "platform/pixels/png.h"
 #include "tools/artgen/generate.h"
 #include "tools/artgen/sheet.h"
 
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     for (const GeneratedBitmap& b : bitmaps) {
       const std::string path = (folder / (std::string(b.entry->name) + ".bmp")).string();
       std::string error;
-      if (!display::WriteBmpFile(path, b.image.View(), &error)) {
+      if (!pixels::WriteBmpFile(path, b.image.View(), &error)) {
         std::fprintf(stderr, "artgen: %s: %s\n", path.c_str(), error.c_str());
         ++faults;
         continue;
@@ -69,12 +69,12 @@ int main(int argc, char** argv) {
       char label[96];
       std::snprintf(label, sizeof label, "%s  %dx%d  %d-bit", b.entry->name, b.entry->width, b.entry->height,
                     b.entry->bpp);
-      items.push_back({label, display::ToSurface(b.image.View())});
+      items.push_back({label, pixels::ToSurface(b.image.View())});
     }
     if (!sheet.empty()) {
       const std::string path = SheetPath(sheet, program.name);
       const std::string title = std::string(program.name) + ": " + std::to_string(items.size()) + " bitmaps";
-      if (!display::WritePng(path, ContactSheet(title, items))) {
+      if (!pixels::WritePng(path, ContactSheet(title, items))) {
         std::fprintf(stderr, "artgen: %s: cannot write\n", path.c_str());
         ++faults;
       }

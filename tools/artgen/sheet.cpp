@@ -13,7 +13,7 @@ constexpr int kMargin = 12;
 constexpr int kLabelHeight = 14;
 
 // Small pictures are shown three times, middling ones twice, large ones at true size.
-int ScaleFor(const display::Surface& s) {
+int ScaleFor(const pixels::Surface& s) {
   if (s.width <= 64 && s.height <= 64) return 3;
   if (s.width <= 360) return 2;
   return 1;
@@ -21,7 +21,7 @@ int ScaleFor(const display::Surface& s) {
 
 }  // namespace
 
-display::Surface ContactSheet(const std::string& title, const std::vector<SheetItem>& items) {
+pixels::Surface ContactSheet(const std::string& title, const std::vector<SheetItem>& items) {
   // Lay the items out in rows first, to know the sheet's height.
   struct Place {
     int x, y, scale;
@@ -46,7 +46,7 @@ display::Surface ContactSheet(const std::string& title, const std::vector<SheetI
 
   Canvas sheet(kSheetWidth, static_cast<int16_t>(height), color::kTeal);
   sheet.Text(Font::System, kMargin, 10, title, color::kWhite);
-  display::Surface out = sheet.pixels();
+  pixels::Surface out = sheet.pixels();
   for (size_t i = 0; i < items.size(); ++i) {
     const SheetItem& item = items[i];
     const Place& p = places[i];

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/surface.h"
+#include "platform/pixels/surface.h"
 
 namespace artgen {
 
 struct SheetItem {
   std::string label;  // "NAME  w x h  b-bit"
-  display::Surface pixels;
+  pixels::Surface pixels;
 };
 
-display::Surface ContactSheet(const std::string& title, const std::vector<SheetItem>& items);
+pixels::Surface ContactSheet(const std::string& title, const std::vector<SheetItem>& items);
 
 }  // namespace artgen

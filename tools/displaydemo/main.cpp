@@ -18,28 +18,28 @@
 
 namespace {
 
-void Fill(display::Surface& s, const display::Rect& r, uint32_t c) {
-  display::Rect k = r.Intersected({0, 0, s.width, s.height});
+void Fill(pixels::Surface& s, const pixels::Rect& r, uint32_t c) {
+  pixels::Rect k = r.Intersected({0, 0, s.width, s.height});
   for (int32_t y = k.top; y < k.bottom; ++y) std::fill_n(s.Row(y) + k.left, k.Width(), c);
 }
 
 // Gradients, the sixteen VGA colours, a pixel grid, a checkerboard, a frame and a centre mark:
 // enough to see scaling, colour order and off-by-one edges at a glance.
-void DrawPattern(display::Surface& s) {
+void DrawPattern(pixels::Surface& s) {
   for (int32_t y = 0; y < s.height; ++y)
     for (int32_t x = 0; x < s.width; ++x)
       s.Row(y)[x] = static_cast<uint32_t>((x * 255 / s.width) << 16 | (y * 255 / s.height) << 8 | 0x40);
   static const uint32_t vga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
                                    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
   const int32_t bar = s.width / 16;
-  for (int i = 0; i < 16; ++i) Fill(s, display::Rect::FromSize(i * bar, 0, bar, 40), vga[i]);
+  for (int i = 0; i < 16; ++i) Fill(s, pixels::Rect::FromSize(i * bar, 0, bar, 40), vga[i]);
   // One-pixel lines every 8 pixels, and a checkerboard of single pixels beside it.
-  display::Rect grid = display::Rect::FromSize(16, 56, 129, 129);
+  pixels::Rect grid = pixels::Rect::FromSize(16, 56, 129, 129);
   Fill(s, grid, 0x000000);
   for (int32_t y = grid.top; y < grid.bottom; ++y)
     for (int32_t x = grid.left; x < grid.right; ++x)
       if ((x - grid.left) % 8 == 0 || (y - grid.top) % 8 == 0) s.Row(y)[x] = 0xFFFFFF;
-  display::Rect check = display::Rect::FromSize(160, 56, 128, 128);
+  pixels::Rect check = pixels::Rect::FromSize(160, 56, 128, 128);
   for (int32_t y = check.top; y < check.bottom; ++y)
     for (int32_t x = check.left; x < check.right; ++x) s.Row(y)[x] = ((x + y) & 1) ? 0xFFFFFF : 0x000000;
   for (int32_t x = 0; x < s.width; ++x) s.Row(0)[x] = s.Row(s.height - 1)[x] = 0xFFFFFF;
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         case display::EventType::ButtonDown:
         case display::EventType::DoubleClick: {
           uint32_t c = e.type == display::EventType::DoubleClick ? 0x00C000 : e.button == display::Button::Left ? 0xE00000 : 0x0000E0;
-          display::Rect mark{e.x - 2, e.y - 2, e.x + 3, e.y + 3};
+          pixels::Rect mark{e.x - 2, e.y - 2, e.x + 3, e.y + 3};
           Fill(d.Screen(), mark, c);
           d.MarkDirty(mark);
           break;
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
           }
           break;
         case display::EventType::KeyDown:
-          if (e.key == display::vk::Escape) running = false;
+          if (e.key == VK_ESCAPE) running = false;
           if (e.key == 'W')
             d.SetPointerShape(d.GetPointerShape() == display::PointerShape::Wait ? display::PointerShape::Arrow
                                                                                 : display::PointerShape::Wait);

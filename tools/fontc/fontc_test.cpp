@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/png.h"
+#include "platform/pixels/png.h"
 #include "tools/fontc/emit.h"
 #include "tools/fontc/glyph_table.h"
 #include "tools/fontc/sample_sheet.h"
@@ -213,8 +213,8 @@ TEST(Fontc, DrawsASpecimenWithGridAndSamples) {
   std::string png = dir.Path("tiny.png");
   RunResult r = RunFontc("--specimen '" + png + "' '" + table + "'");
   ASSERT_EQ(r.status, 0) << r.output;
-  display::Surface s;
-  ASSERT_TRUE(display::ReadPng(png, s));
+  pixels::Surface s;
+  ASSERT_TRUE(pixels::ReadPng(png, s));
   fontc::GlyphTable t;
   std::vector<std::string> errors;
   ASSERT_TRUE(fontc::ParseGlyphTable(Join(TinyTable()), "tiny", t, errors));
@@ -231,7 +231,7 @@ TEST(Specimen, DrawSampleScalesGlyphsAndUsesTheDefaultCharacter) {
   fontc::GlyphTable t;
   std::vector<std::string> errors;
   ASSERT_TRUE(fontc::ParseGlyphTable(Join(lines), "tiny", t, errors));
-  display::Surface s(12, 4, 0xFFFFFF);
+  pixels::Surface s(12, 4, 0xFFFFFF);
   EXPECT_EQ(fontc::DrawSample(s, t, 0, 0, "A\x01", 0, 2), 4);
   const char* want[] = {"##..####....", "##..####....", "..######....", "..######...."};
   for (int y = 0; y < 4; ++y) {

@@ -15,7 +15,7 @@ constexpr uint32_t kLabel = 0x808080;
 constexpr int kColumns = 16;
 constexpr int kMargin = 4;
 
-void Fill(display::Surface& s, int x, int y, int w, int h, uint32_t colour) {
+void Fill(pixels::Surface& s, int x, int y, int w, int h, uint32_t colour) {
   for (int yy = std::max(y, 0); yy < std::min(y + h, s.height); ++yy)
     for (int xx = std::max(x, 0); xx < std::min(x + w, s.width); ++xx) s.Row(yy)[xx] = colour;
 }
@@ -39,7 +39,7 @@ int TextWidth(const GlyphTable& t, std::string_view text) {
 }
 
 // One sheet at true size.
-display::Surface Sheet(const GlyphTable& t) {
+pixels::Surface Sheet(const GlyphTable& t) {
   int cellW = t.MaxWidth() + 4;
   int cellH = t.height + 4;
   int rows = (kGlyphCount + kColumns - 1) / kColumns;
@@ -48,7 +48,7 @@ display::Surface Sheet(const GlyphTable& t) {
   for (const char* sample : kSamples) width = std::max(width, TextWidth(t, sample));
   width += 2 * kMargin;
   int height = kMargin + rows * cellH + 1 + kMargin + static_cast<int>(std::size(kSamples)) * (t.height + 2) + kMargin;
-  display::Surface s(width, height, kPaper);
+  pixels::Surface s(width, height, kPaper);
 
   for (int i = 0; i < kGlyphCount; ++i) {
     int cx = kMargin + (i % kColumns) * cellW;
@@ -76,7 +76,7 @@ display::Surface Sheet(const GlyphTable& t) {
 
 }  // namespace
 
-int DrawSample(display::Surface& s, const GlyphTable& t, int x, int y, std::string_view text, uint32_t ink,
+int DrawSample(pixels::Surface& s, const GlyphTable& t, int x, int y, std::string_view text, uint32_t ink,
                int scale) {
   int advance = 0;
   for (char ch : text) {
@@ -92,10 +92,10 @@ int DrawSample(display::Surface& s, const GlyphTable& t, int x, int y, std::stri
   return advance;
 }
 
-display::Surface RenderSpecimen(const GlyphTable& t) {
-  display::Surface sheet = Sheet(t);
+pixels::Surface RenderSpecimen(const GlyphTable& t) {
+  pixels::Surface sheet = Sheet(t);
   constexpr int kScale = 3;
-  display::Surface out(sheet.width * kScale, sheet.height * (kScale + 1) + 8, kPaper);
+  pixels::Surface out(sheet.width * kScale, sheet.height * (kScale + 1) + 8, kPaper);
   for (int y = 0; y < sheet.height; ++y)
     for (int x = 0; x < sheet.width; ++x) {
       Fill(out, x * kScale, y * kScale, kScale, kScale, sheet.At(x, y));

@@ -3,17 +3,17 @@
 
 #include <string_view>
 
-#include "platform/display/surface.h"
+#include "platform/pixels/surface.h"
 #include "tools/fontc/glyph_table.h"
 
 namespace fontc {
 
 // Draws `text` with its top-left at (x, y), `scale` screen pixels to a font pixel; characters
 // outside the table draw its default character. Returns the advance in font pixels.
-int DrawSample(display::Surface& s, const GlyphTable& t, int x, int y, std::string_view text, uint32_t ink,
+int DrawSample(pixels::Surface& s, const GlyphTable& t, int x, int y, std::string_view text, uint32_t ink,
                int scale = 1);
 
 // The sheet at three times its size, with the same sheet at its true size below it.
-display::Surface RenderSpecimen(const GlyphTable& t);
+pixels::Surface RenderSpecimen(const GlyphTable& t);
 
 }  // namespace fontc

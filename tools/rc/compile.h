@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display/bmp.h"
+#include "platform/pixels/bmp.h"
 #include "tools/rc/string_table.h"
 
 namespace rc {
 
 struct NamedBitmap {
   std::string name;  // upper case
-  display::BmpImage image;
+  pixels::BmpImage image;
 };
 
 struct ResourceFolder {

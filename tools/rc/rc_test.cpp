@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/display/bmp.h"
+#include "platform/pixels/bmp.h"
 #include "tools/rc/compile.h"
 #include "tools/rc/string_table.h"
 
@@ -97,8 +97,8 @@ class ResourceCompiler : public ::testing::Test {
     std::ofstream(input_ / name, std::ios::binary) << content;
   }
   void WriteBmp(const std::string& name, int32_t w, int32_t h) {
-    display::BmpImage img{w, h, 8, {0x000000, 0xFFFFFF}, std::vector<uint8_t>(static_cast<size_t>(w) * h, 1), {}};
-    ASSERT_TRUE(display::WriteBmpFile((input_ / name).string(), img.View()));
+    pixels::BmpImage img{w, h, 8, {0x000000, 0xFFFFFF}, std::vector<uint8_t>(static_cast<size_t>(w) * h, 1), {}};
+    ASSERT_TRUE(pixels::WriteBmpFile((input_ / name).string(), img.View()));
   }
 
   // Runs the compiler binary as the build does; returns its exit status, output in `log`.

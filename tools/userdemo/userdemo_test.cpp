@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/display/png.h"
+#include "platform/pixels/png.h"
 #include "platform/display/xvfb_fixture.h"
 
 namespace {
@@ -30,16 +30,16 @@ class DemoRun : public ::testing::Test {
                       " --script=in.script --screenshot=end.png " + options + " 2>err.txt";
     return std::system(cmd.c_str());
   }
-  display::Surface Shot(const std::string& name) {
-    display::Surface s;
-    EXPECT_TRUE(display::ReadPng(dir_ + "/" + name, s)) << name;
+  pixels::Surface Shot(const std::string& name) {
+    pixels::Surface s;
+    EXPECT_TRUE(pixels::ReadPng(dir_ + "/" + name, s)) << name;
     return s;
   }
   std::string dir_;
 };
 
 // The open list shows its items highlighted and plain; the caption is the active colour.
-void ExpectDemoLook(const display::Surface& s, bool listOpen) {
+void ExpectDemoLook(const pixels::Surface& s, bool listOpen) {
   ASSERT_EQ(s.width, 640);
   ASSERT_EQ(s.height, 480);
   EXPECT_EQ(s.At(100, 33), 0x000080u);  // active caption
@@ -60,7 +60,7 @@ TEST_F(DemoRun, HeadlessScriptOpensTheComboAndQuitEndsTheProgram) {
 
 TEST_F(DemoRun, ScreenAndColourOptionsReachTheWindowSystemAndGdi) {
   ASSERT_EQ(Run("headless", "wait 50\nquit\n", "", "--screen=800x600 --colors=2"), 0);
-  display::Surface s = Shot("end.png");
+  pixels::Surface s = Shot("end.png");
   ASSERT_EQ(s.width, 800);
   ASSERT_EQ(s.height, 600);
   // In two colours the grey window background is dithered or mapped to black and white.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/png.h"
+#include "platform/pixels/png.h"
 #include "tools/fontc/emit.h"
 #include "tools/fontc/glyph_table.h"
 #include "tools/fontc/sample_sheet.h"
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--specimen") == 0) {
     fontc::GlyphTable table;
     if (!Load(argv[3], table)) return 1;
-    if (!display::WritePng(argv[2], fontc::RenderSpecimen(table))) {
+    if (!pixels::WritePng(argv[2], fontc::RenderSpecimen(table))) {
       std::fprintf(stderr, "%s: cannot write the specimen\n", argv[2]);
       return 1;
     }

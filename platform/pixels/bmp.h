@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/surface.h"
+#include "platform/pixels/surface.h"
 
-namespace display {
+namespace pixels {
 
 // Limits a reader will accept; anything larger is taken for a damaged or hostile file.
 inline constexpr int32_t kMaxBmpDimension = 8192;
@@ -61,4 +61,4 @@ bool WriteBmpFile(const std::string& path, const BitmapView& image, std::string*
 // The image as 0x00RRGGBB pixels. An empty surface when CheckBitmap finds a fault.
 Surface ToSurface(const BitmapView& image);
 
-}  // namespace display
+}  // namespace pixels

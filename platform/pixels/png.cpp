@@ -1,4 +1,4 @@
-#include "platform/display/png.h"
+#include "platform/pixels/png.h"
 
 #include <zlib.h>
 
@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-namespace display {
+namespace pixels {
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -154,4 +154,4 @@ bool ReadPng(const std::string& path, Surface& out) {
   return true;
 }
 
-}  // namespace display
+}  // namespace pixels

@@ -1,4 +1,4 @@
-#include "platform/display/bmp.h"
+#include "platform/pixels/bmp.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using display::BmpImage;
+using pixels::BmpImage;
 using Bytes = std::vector<uint8_t>;
 
 void Put16(Bytes& b, uint32_t v) {
@@ -123,14 +123,14 @@ TEST(BmpReader, DecodesEveryDepthAndRowOrder) {
     SCOPED_TRACE(c.name);
     BmpImage img;
     std::string error;
-    ASSERT_TRUE(display::DecodeBmp(Assemble(c.file), img, &error)) << error;
+    ASSERT_TRUE(pixels::DecodeBmp(Assemble(c.file), img, &error)) << error;
     EXPECT_EQ(img.width, c.expected.width);
     EXPECT_EQ(img.height, c.expected.height);
     EXPECT_EQ(img.bitsPerPixel, c.expected.bitsPerPixel);
     EXPECT_EQ(img.palette, c.expected.palette);
     EXPECT_EQ(img.indices, c.expected.indices);
     EXPECT_EQ(img.rgb, c.expected.rgb);
-    EXPECT_EQ(display::CheckBitmap(img.View()), "");
+    EXPECT_EQ(pixels::CheckBitmap(img.View()), "");
   }
 }
 
@@ -198,7 +198,7 @@ TEST(BmpReader, RejectsMalformedFilesWithAReason) {
     BmpImage out;
     out.width = 77;
     std::string error;
-    EXPECT_FALSE(display::DecodeBmp(file, out, &error));
+    EXPECT_FALSE(pixels::DecodeBmp(file, out, &error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(out.width, 77);  // untouched
   }
@@ -209,7 +209,7 @@ TEST(BmpReader, EveryTruncationOfAValidFileIsRejected) {
     Bytes file = Assemble(c.file);
     for (size_t n = 0; n < file.size(); ++n) {
       BmpImage out;
-      EXPECT_FALSE(display::DecodeBmp(std::span(file.data(), n), out)) << c.name << " cut at " << n;
+      EXPECT_FALSE(pixels::DecodeBmp(std::span(file.data(), n), out)) << c.name << " cut at " << n;
     }
   }
 }
@@ -246,16 +246,16 @@ TEST_F(BmpWriter, RoundTripsEveryDepthThroughAFile) {
       SCOPED_TRACE(testing::Message() << bpp << " bits, width " << w);
       BmpImage img = Pattern(w, 5, bpp);
       std::string path = (dir_ / "x.bmp").string(), error;
-      ASSERT_TRUE(display::WriteBmpFile(path, img.View(), &error)) << error;
+      ASSERT_TRUE(pixels::WriteBmpFile(path, img.View(), &error)) << error;
       BmpImage back;
-      ASSERT_TRUE(display::ReadBmpFile(path, back, &error)) << error;
+      ASSERT_TRUE(pixels::ReadBmpFile(path, back, &error)) << error;
       EXPECT_EQ(back.width, w);
       EXPECT_EQ(back.height, 5);
       EXPECT_EQ(back.bitsPerPixel, bpp);
       EXPECT_EQ(back.palette, img.palette);
       EXPECT_EQ(back.indices, img.indices);
       EXPECT_EQ(back.rgb, img.rgb);
-      EXPECT_EQ(std::filesystem::file_size(path), display::EncodeBmp(img.View()).size());
+      EXPECT_EQ(std::filesystem::file_size(path), pixels::EncodeBmp(img.View()).size());
     }
   }
 }
@@ -263,7 +263,7 @@ TEST_F(BmpWriter, RoundTripsEveryDepthThroughAFile) {
 TEST_F(BmpWriter, RefusesInvalidImagesAndKeepsTheOldFile) {
   std::string path = (dir_ / "keep.bmp").string(), error;
   BmpImage good = Pattern(4, 4, 8);
-  ASSERT_TRUE(display::WriteBmpFile(path, good.View()));
+  ASSERT_TRUE(pixels::WriteBmpFile(path, good.View()));
   const auto before = std::filesystem::file_size(path);
 
   BmpImage badIndex = Pattern(4, 4, 4);
@@ -277,17 +277,17 @@ TEST_F(BmpWriter, RefusesInvalidImagesAndKeepsTheOldFile) {
   BmpImage tooWide = Pattern(1, 1, 8);
   tooWide.width = 9000;
   for (const BmpImage* bad : {&badIndex, &noPalette, &shortPixels, &badDepth, &tooWide}) {
-    EXPECT_FALSE(display::WriteBmpFile(path, bad->View(), &error));
+    EXPECT_FALSE(pixels::WriteBmpFile(path, bad->View(), &error));
     EXPECT_FALSE(error.empty());
-    EXPECT_TRUE(display::EncodeBmp(bad->View()).empty());
-    EXPECT_EQ(display::ToSurface(bad->View()).width, 0);
+    EXPECT_TRUE(pixels::EncodeBmp(bad->View()).empty());
+    EXPECT_EQ(pixels::ToSurface(bad->View()).width, 0);
   }
   EXPECT_EQ(std::filesystem::file_size(path), before);
   BmpImage back;
-  ASSERT_TRUE(display::ReadBmpFile(path, back));
+  ASSERT_TRUE(pixels::ReadBmpFile(path, back));
   EXPECT_EQ(back.indices, good.indices);
 
-  EXPECT_FALSE(display::WriteBmpFile((dir_ / "missing" / "x.bmp").string(), good.View(), &error));
+  EXPECT_FALSE(pixels::WriteBmpFile((dir_ / "missing" / "x.bmp").string(), good.View(), &error));
   EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);  // no temporary left
 }
@@ -295,18 +295,18 @@ TEST_F(BmpWriter, RefusesInvalidImagesAndKeepsTheOldFile) {
 TEST_F(BmpWriter, ReadingAMissingFileFails) {
   BmpImage out;
   std::string error;
-  EXPECT_FALSE(display::ReadBmpFile((dir_ / "none.bmp").string(), out, &error));
+  EXPECT_FALSE(pixels::ReadBmpFile((dir_ / "none.bmp").string(), out, &error));
   EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
 TEST(BmpSurface, MapsIndicesThroughThePalette) {
   BmpImage img{2, 2, 4, {0x102030, 0xABCDEF, 0x00FF00}, {2, 0, 1, 2}, {}};
-  display::Surface s = display::ToSurface(img.View());
+  pixels::Surface s = pixels::ToSurface(img.View());
   ASSERT_EQ(s.width, 2);
   ASSERT_EQ(s.height, 2);
   EXPECT_EQ(s.pixels, (std::vector<uint32_t>{0x00FF00, 0x102030, 0xABCDEF, 0x00FF00}));
   BmpImage rgb{1, 2, 24, {}, {}, {0x123456, 0x654321}};
-  EXPECT_EQ(display::ToSurface(rgb.View()).pixels, rgb.rgb);
+  EXPECT_EQ(pixels::ToSurface(rgb.View()).pixels, rgb.rgb);
 }
 
 }  // namespace
@@ -315,12 +315,12 @@ namespace {
 
 // The fuzzer's starting files must themselves be valid, or it starts from nothing.
 TEST(BmpReader, DecodesTheCommittedSeedFiles) {
-  const std::filesystem::path seeds = std::filesystem::path(KESTRUNE_SOURCE_DIR) / "platform/display/bmp_fuzz_seeds";
+  const std::filesystem::path seeds = std::filesystem::path(KESTRUNE_SOURCE_DIR) / "platform/pixels/bmp_fuzz_seeds";
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
     BmpImage img;
     std::string error;
-    EXPECT_TRUE(display::ReadBmpFile(entry.path().string(), img, &error)) << entry.path() << ": " << error;
+    EXPECT_TRUE(pixels::ReadBmpFile(entry.path().string(), img, &error)) << entry.path() << ": " << error;
     ++count;
   }
   EXPECT_GE(count, 7);

@@ -1,4 +1,4 @@
-#include "platform/display/png.h"
+#include "platform/pixels/png.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@ std::string TempPath(const char* name) {
 }
 
 TEST(Png, RoundTripKeepsEveryPixel) {
-  display::Surface s(37, 5);
+  pixels::Surface s(37, 5);
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x) s.Row(y)[x] = static_cast<uint32_t>((x * 7) << 16 | (y * 40) << 8 | (x ^ y));
   std::string path = TempPath("png_roundtrip");
-  ASSERT_TRUE(display::WritePng(path, s));
-  display::Surface back;
-  ASSERT_TRUE(display::ReadPng(path, back));
+  ASSERT_TRUE(pixels::WritePng(path, s));
+  pixels::Surface back;
+  ASSERT_TRUE(pixels::ReadPng(path, back));
   EXPECT_EQ(back.width, 37);
   EXPECT_EQ(back.height, 5);
   EXPECT_EQ(back.pixels, s.pixels);
@@ -27,25 +27,25 @@ TEST(Png, RoundTripKeepsEveryPixel) {
 }
 
 TEST(Png, RejectsTruncatedAndForeignFiles) {
-  display::Surface s(8, 8, 0x123456);
+  pixels::Surface s(8, 8, 0x123456);
   std::string path = TempPath("png_truncated");
-  ASSERT_TRUE(display::WritePng(path, s));
+  ASSERT_TRUE(pixels::WritePng(path, s));
   auto size = std::filesystem::file_size(path);
-  display::Surface out(1, 1, 0xABCDEF);
+  pixels::Surface out(1, 1, 0xABCDEF);
   for (auto cut : {size - 1, size / 2, uintmax_t{20}, uintmax_t{0}}) {
     std::filesystem::resize_file(path, cut);
-    EXPECT_FALSE(display::ReadPng(path, out)) << cut;
-    ASSERT_TRUE(display::WritePng(path, s));
+    EXPECT_FALSE(pixels::ReadPng(path, out)) << cut;
+    ASSERT_TRUE(pixels::WritePng(path, s));
   }
   { std::ofstream(path, std::ios::binary) << "GIF89a not a png at all"; }
-  EXPECT_FALSE(display::ReadPng(path, out));
+  EXPECT_FALSE(pixels::ReadPng(path, out));
   EXPECT_EQ(out.width, 1);  // untouched on failure
   std::remove(path.c_str());
 }
 
 TEST(Png, RefusesEmptySurfaceAndUnwritablePath) {
-  EXPECT_FALSE(display::WritePng(TempPath("png_empty"), display::Surface()));
-  EXPECT_FALSE(display::WritePng("/nonexistent-dir/x.png", display::Surface(2, 2)));
+  EXPECT_FALSE(pixels::WritePng(TempPath("png_empty"), pixels::Surface()));
+  EXPECT_FALSE(pixels::WritePng("/nonexistent-dir/x.png", pixels::Surface(2, 2)));
 }
 
 }  // namespace

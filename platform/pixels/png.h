@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/display/surface.h"
+#include "platform/pixels/surface.h"
 
-namespace display {
+namespace pixels {
 
 // Writes an 8-bit RGB PNG, atomically (temporary file, then rename). False on any failure.
 bool WritePng(const std::string& path, const Surface& surface);
@@ -14,4 +14,4 @@ bool WritePng(const std::string& path, const Surface& surface);
 // False on a malformed or unsupported file, leaving `out` untouched.
 bool ReadPng(const std::string& path, Surface& out);
 
-}  // namespace display
+}  // namespace pixels

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace display {
+namespace pixels {
 
 struct Surface {
   int32_t width = 0;
@@ -20,4 +20,4 @@ struct Surface {
   uint32_t At(int32_t x, int32_t y) const { return Row(y)[x]; }
 };
 
-}  // namespace display
+}  // namespace pixels

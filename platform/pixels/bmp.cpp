@@ -1,4 +1,4 @@
-#include "platform/display/bmp.h"
+#include "platform/pixels/bmp.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-namespace display {
+namespace pixels {
 namespace {
 
 constexpr uint64_t kFileHeaderSize = 14;
@@ -280,4 +280,4 @@ Surface ToSurface(const BitmapView& image) {
   return s;
 }
 
-}  // namespace display
+}  // namespace pixels
