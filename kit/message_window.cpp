@@ -110,6 +110,7 @@ TMessageWindow::TMessageWindow(TWindow* parent, const char* title, int16_t kind,
 
   RespondTo(WM_MOUSEMOVE, &TMessageWindow::WMMouseMove);
   RespondTo(WM_DESTROY, &TMessageWindow::WMDestroy);
+  RespondTo(WM_CLOSE, &TMessageWindow::WMClose);
   RespondToChild(kMessageOkId, &TMessageWindow::OkClicked);
   RespondToChild(kMessageCancelId, &TMessageWindow::CancelClicked);
 }
@@ -269,6 +270,9 @@ void TMessageWindow::OkClicked(TMessage&) {
 }
 
 void TMessageWindow::CancelClicked(TMessage&) { Close(FALSE); }
+
+// Alt+F4 closes the window as Cancel does: nothing typed is kept, the focus goes back.
+void TMessageWindow::WMClose(TMessage&) { Close(FALSE); }
 
 void TMessageWindow::Close(BOOL ok) {
   if (client) client->ReturnFocus(*this, ok);

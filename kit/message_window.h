@@ -108,6 +108,7 @@ class TMessageWindow : public TWindow {
   void WMDestroy(TMessage& msg);
   void OkClicked(TMessage& msg);
   void CancelClicked(TMessage& msg);
+  void WMClose(TMessage& msg);
 
   // The entry field of the kind, or null.
   THintEdit* EntryField() const;

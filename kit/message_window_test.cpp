@@ -291,7 +291,15 @@ TEST_F(MessageWindowTest, EntryFieldsStartFromTheObservationAndEndThroughTheClie
   EXPECT_EQ(client_.completed.back(), "RESULTS");
   Click(name->cancelButton);
   EXPECT_FALSE(messageWindows.kindOpen[kNewStatFileKind]);
-  EXPECT_EQ(TextOf(Open(kNewStatFileKind)->fileNameField), "");
+  TMessageWindow* again = Open(kNewStatFileKind);
+  EXPECT_EQ(TextOf(again->fileNameField), "");
+  // Alt+F4 is a Cancel: no completion, the focus handed back, the window gone.
+  const size_t completions = client_.completed.size(), returns = client_.returns.size();
+  SendMessage(again->HWindow, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(messageWindows.kindOpen[kNewStatFileKind]);
+  EXPECT_EQ(client_.completed.size(), completions);
+  ASSERT_EQ(client_.returns.size(), returns + 1);
+  EXPECT_FALSE(client_.returns.back());
 }
 
 TEST_F(MessageWindowTest, HintsGoToTheMainWindowsLineAndBackToTheTitle) {

@@ -78,6 +78,8 @@ TMonitorWindow::TMonitorWindow(TWindow* parent, const char* title) : TWindow(par
   RespondTo(WM_SYSCOMMAND, &TMonitorWindow::WMSysCommand);
   RespondTo(WM_GETMINMAXINFO, &TMonitorWindow::WMGetMinMaxInfo);
   RespondTo(WM_MOUSEMOVE, &TMonitorWindow::WMMouseMove);
+  RespondTo(WM_LBUTTONDOWN, &TMonitorWindow::WMLButtonDown);
+  RespondTo(WM_RBUTTONDOWN, &TMonitorWindow::WMRButtonDown);
   RespondToChild(kCmdAbout, &TMonitorWindow::CmAbout);
   RespondToChild(kCmdHelp, &TMonitorWindow::CmHelp);
   RespondToChild(kCmdHistory, &TMonitorWindow::CmHistory);

@@ -25,6 +25,8 @@ class TMonitorWindow : public TWindow {
   void WMSysCommand(TMessage& msg);
   void WMGetMinMaxInfo(TMessage& msg);
   void WMMouseMove(TMessage& msg);
+  void WMLButtonDown(TMessage& msg);
+  void WMRButtonDown(TMessage& msg);
 
   void CmAbout(TMessage& msg);
   void CmHelp(TMessage& msg);
@@ -38,6 +40,9 @@ class TMonitorWindow : public TWindow {
   void OpenReplay();
   void CloseReplay();
   void StepReplay(UINT command);
+
+  // The hint line shows the title again (and is repainted when that changes it).
+  void RestoreDefaultHint() { ResetHint(); }
 
   // The Current/History toggle (button 203 and the "Hi&story" item).
   void ToggleHistoryView();
@@ -77,6 +82,7 @@ class TMonitorWindow : public TWindow {
   void CreateLedDisplays();
   void DeleteLedDisplays();
   void ResetHint();
+  void ContextHelp(TMessage& msg, const char* title);
   void PaintLargeFrame(HDC dc, HDC memDC, const struct PaintTools& tools);
 };
 

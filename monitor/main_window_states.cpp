@@ -2,10 +2,14 @@
 // between them, the button strips, the LED displays, the Current/History toggle, the hint line
 // and the buttons' and system menu's commands.
 #include <iterator>
+#include <memory>
 
 #include "kit/bitmap_button.h"
+#include "monitor/about_box.h"
+#include "monitor/context_help.h"
 #include "monitor/main_window.h"
 #include "monitor/monitor_settings.h"
+#include "monitor/options_dialog.h"
 #include "monitor/replay_panel.h"
 #include "monitor/resources.h"
 #include "monitor/sampling.h"
@@ -263,7 +267,15 @@ void TMonitorWindow::WMMouseMove(TMessage& msg) {
   DefWndProc(msg);
 }
 
-void TMonitorWindow::CmAbout(TMessage&) {}
+void TMonitorWindow::CmAbout(TMessage& msg) {
+  if (msg.Message == WM_COMMAND && !Clicked(msg)) return;
+  if (monitorAbout) {
+    if (monitorAbout->HWindow) SetFocus(monitorAbout->HWindow);
+    return;
+  }
+  RefreshWindowAttributes();
+  if (TApplication* app = GetApplication()) app->MakeWindow(std::make_unique<TAboutBox>(this, aboutBitmap));
+}
 
 void TMonitorWindow::CmHelp(TMessage& msg) {
   if (msg.Message == WM_COMMAND && !Clicked(msg)) return;
@@ -276,7 +288,33 @@ void TMonitorWindow::CmHistory(TMessage& msg) {
   if (Clicked(msg)) ToggleHistoryView();
 }
 
-void TMonitorWindow::CmOptions(TMessage&) {}
+void TMonitorWindow::CmOptions(TMessage& msg) {
+  if (msg.Message == WM_COMMAND && !Clicked(msg)) return;
+  if (monitorOptions) {
+    if (monitorOptions->HWindow) SetFocus(monitorOptions->HWindow);
+    return;
+  }
+  RefreshWindowAttributes();
+  if (TApplication* app = GetApplication()) app->MakeWindow(std::make_unique<TMonitorOptions>(this));
+}
+
+// A click on the main window closes the open help box, or opens one beside the click: the
+// right button always, titled "Context Help"; the left one only over the current gauges.
+void TMonitorWindow::WMRButtonDown(TMessage& msg) { ContextHelp(msg, "Context Help"); }
+
+void TMonitorWindow::WMLButtonDown(TMessage& msg) {
+  if (!monitorHelp && monitorDisplay.historyView) return;
+  ContextHelp(msg, "");
+}
+
+void TMonitorWindow::ContextHelp(TMessage& msg, const char* title) {
+  if (monitorHelp) {
+    monitorHelp->CloseWindow();
+    return;
+  }
+  const POINT click{static_cast<int16_t>(msg.LP_Lo()), static_cast<int16_t>(msg.LP_Hi())};
+  if (TApplication* app = GetApplication()) app->MakeWindow(std::make_unique<TMonitorHelp>(this, title, click));
+}
 
 void TMonitorWindow::CmQuit(TMessage& msg) {
   if (Clicked(msg)) SendMessage(HWindow, WM_CLOSE, 0, 0);

@@ -18,71 +18,7 @@
 
 namespace {
 
-class MonitorWindowTest : public monitor_testing::MonitorTest {
- protected:
-  void TearDown() override {
-    app_.reset();
-    MonitorTest::TearDown();
-  }
-  void Start(int16_t cmdShow = SW_SHOWNORMAL) {
-    app_ = std::make_unique<TMonitorApp>("SRM", NULL_HANDLE, NULL_HANDLE, nullptr, cmdShow);
-    app_->InitInstance();
-    ASSERT_EQ(app_->Status, 0);
-    window_ = static_cast<TMonitorWindow*>(app_->MainWindow.get());
-    ASSERT_NE(window_, nullptr);
-    Pump();
-    // The first idle call: heaps located, first sample.
-    firstIdleBoxes_ = ErrorBoxesOf([&] { app_->IdleAction(); });
-    Pump();
-  }
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-      app_->IdleAction();
-    }
-    user::FlushScreen();
-  }
-  void Command(WPARAM sc) {
-    SendMessage(window_->HWindow, WM_SYSCOMMAND, sc, 0);
-    Pump();
-  }
-  RECT Outer() {
-    RECT r;
-    GetWindowRect(window_->HWindow, &r);
-    return r;
-  }
-  std::string Title() {
-    char text[40];
-    GetWindowText(window_->HWindow, text, sizeof text);
-    return text;
-  }
-  void ExpectSmall() {
-    EXPECT_EQ(monitorDisplay.displayState, kSmallState);
-    RECT r = Outer();
-    EXPECT_EQ(r.right - r.left, 112);
-    EXPECT_EQ(r.bottom - r.top, 134);
-    EXPECT_EQ(Title(), "SRM");
-    EXPECT_EQ(monitorDisplay.rowTop, 23);
-  }
-  void ExpectLarge() {
-    EXPECT_EQ(monitorDisplay.displayState, kLargeState);
-    RECT r = Outer();
-    EXPECT_EQ(r.left, 50);
-    EXPECT_EQ(r.top, 50);
-    EXPECT_EQ(r.right - r.left, 290);
-    EXPECT_EQ(r.bottom - r.top, 289);
-    EXPECT_EQ(Title(), "Kestrune SRM");
-    EXPECT_EQ(monitorDisplay.rowTop, 54);
-    EXPECT_TRUE(IsZoomed(window_->HWindow));
-  }
-
-  std::unique_ptr<TMonitorApp> app_;
-  std::vector<std::string> firstIdleBoxes_;
-  TMonitorWindow* window_ = nullptr;
-};
+using monitor_testing::MonitorWindowTest;
 
 TEST_F(MonitorWindowTest, StartsSmallAtTheSettingsPlaceWithTheMenuItemsAndFindsTheHeaps) {
   WritePrivateProfileString("KstrSRM", "X Loc", "70", "KESTRUNE.INI");

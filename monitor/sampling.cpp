@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "monitor/about_box.h"
 #include "monitor/accounting.h"
 #include "monitor/history.h"
 #include "monitor/log_file.h"
@@ -114,7 +115,7 @@ void TakeSample() {
   if (monitorSettings.resourceAccounting != 0) AccountingStep(&accounting);
 
   // The gauge rows whose free amount moved.
-  RECT rows[kResourceKinds];
+  RECT* rows = d.rowRect;
   for (int16_t k = 0; k < kResourceKinds; ++k) {
     int16_t top = static_cast<int16_t>(d.rowTop + k * (d.rowHeight + d.rowGap));
     rows[k] = RECT{d.rowLeft, top, static_cast<int16_t>(d.rowLeft + d.barWidth + d.barExtra),
@@ -205,6 +206,7 @@ void TakeSample() {
 
   EvaluateAlarm();
   if (d.mainWindow != 0 && IsIconic(d.mainWindow) && sampling.alarmActive) RequestRepaint(12, 12, 24, 24);
+  AboutBoxSample();
 
   if (monitorSettings.logfileActive != 0) {
     int32_t used[kResourceKinds];

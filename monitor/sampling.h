@@ -27,6 +27,7 @@ struct MonitorDisplay {
   int16_t rowLeft, rowTop, rowHeight, rowGap, barWidth, barExtra;
   int16_t graphLeft, graphTop, graphWidth, graphHeight;
   int16_t graphPosition, graphFrom, graphTo;
+  RECT rowRect[5];  // the gauge rows of the layout, as the last sample computed them
 };
 
 // The results of the accounting step of a sample, as the history stores them.

@@ -120,6 +120,7 @@ TEST_F(ComboTest, TheOpenListFollowsTheSelectionAndScrolls) {
   ClickAt(list.right - 5, list.bottom - 5);
   EXPECT_TRUE(Dropped(c));
   EXPECT_EQ(GetScrollPos(GetCapture(), SB_VERT), 3);
+  Shot("combo_dropped.png");
   // A click on an item chooses it and closes the list: the second row now shows item 04.
   Notifications().clear();
   ClickAt(list.left + 20, list.top + 1 + ih + ih / 2);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,12 @@ class ControlTest : public kernel::testing::SessionTest {
     GetWindowText(hwnd, buf.data(), static_cast<int16_t>(buf.size()));
     buf.resize(buf.size() - 1);
     return buf;
+  }
+  // With KESTRUNE_SCREENSHOTS naming a folder, writes the screen there to be looked at.
+  void Shot(const std::string& name) const {
+    if (const char* dir = std::getenv("KESTRUNE_SCREENSHOTS")) {
+      EXPECT_TRUE(screen_->Screenshot(std::string(dir) + "/" + name));
+    }
   }
   static int CountOf(WORD code) {
     int n = 0;

@@ -190,6 +190,7 @@ TEST_F(EditTest, MouseSetsTheCaretDragsASelectionAndDoubleClickTakesAWord) {
   Mouse(display::EventType::ButtonDown, e, 2, 10, display::kLeftButtonDown);
   Mouse(display::EventType::MouseMove, e, 198, 10, display::kLeftButtonDown);
   Mouse(display::EventType::ButtonUp, e, 198, 10);
+  Shot("edit_selection.png");
   DWORD dragged = Sel(e);
   EXPECT_EQ(LOWORD(dragged), 0);
   EXPECT_GT(HIWORD(dragged), 5);
