@@ -267,13 +267,13 @@ TEST_F(Options, TheDialogAsItShows) {
   RECT r;
   GetWindowRect(o->HWindow, &r);
   const int32_t cx = r.left + 1, cy = r.top + 20;  // client origin
-  const display::Surface& s = screen_->Screen();
+  const pixels::Surface& s = screen_->Screen();
   // The bevel's white top-left, a tick in the first box, the value box frames.
   EXPECT_EQ(s.At(cx + 1, cy + 3), 0xFFFFFFu);
   EXPECT_EQ(s.At(cx + 229, cy + 19), 0x808080u);  // the memory box's frame, dark grey above
   EXPECT_EQ(s.At(cx + 8, cy + 189), 0x808080u);   // the hint line's frame
   // The two states of a tick box differ.
-  display::Surface ticked = s;
+  pixels::Surface ticked = s;
   Click(20, 20);
   Pump();
   bool differs = false;

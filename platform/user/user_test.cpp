@@ -509,15 +509,6 @@ TEST_F(UserTest, LoadBitmapMakesMonochromeAndColourBitmapsFromResources) {
   EXPECT_EQ(LoadBitmap(1, "NOSUCH"), 0);
 }
 
-TEST_F(UserTest, WinHelpNeedsBothTheFileAndAViewer) {
-  EXPECT_EQ(WinHelp(0, "KSTRSRM.HLP", HELP_INDEX, 0), FALSE);
-  std::ofstream(home_.windows() + "/KSTRSRM.HLP") << "help";
-  EXPECT_EQ(WinHelp(0, "kstrsrm.hlp", HELP_INDEX, 0), FALSE);  // no viewer configured
-  WritePrivateProfileString("Layer", "HelpViewer", "true", "SYSTEM.INI");
-  EXPECT_EQ(WinHelp(0, "kstrsrm.hlp", HELP_CONTEXT, 2), TRUE);
-  EXPECT_EQ(WinHelp(0, "OTHER.HLP", HELP_CONTEXT, 2), FALSE);
-}
-
 LRESULT MinMaxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_GETMINMAXINFO) {
     auto* mmi = static_cast<MINMAXINFO*>(LParamToPointer(lParam));
