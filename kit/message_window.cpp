@@ -133,7 +133,7 @@ void TMessageWindow::Release() {
   }
   messageWindows.kindOpen[kind] = FALSE;
   if (messageWindows.openWindow[kind] == this) messageWindows.openWindow[kind] = nullptr;
-  if (IsInformationKind(kind)) --messageWindows.infoWindowCount;
+  if (IsInformationKind(kind) && messageWindows.infoWindowCount > 0) --messageWindows.infoWindowCount;
   if (messageWindowHost.currentHint) *messageWindowHost.currentHint = messageWindowHost.titleHint;
   InvalidateMainHintLine();
 }

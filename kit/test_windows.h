@@ -12,6 +12,7 @@
 #include "platform/framework/framework.h"
 #include "platform/kernel/test_session.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace kit_test {
 
@@ -46,9 +47,7 @@ class WindowTest : public kernel::testing::SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
-    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
-    screen_ = d.get();
-    user::InstallDisplayForTesting(std::move(d));
+    screen_ = user::testing::InstallHeadlessScreen(640, 480);
     app_ = std::make_unique<TApplication>("KitTest", NULL_HANDLE, NULL_HANDLE, nullptr, SW_SHOWNORMAL);
     app_->MainWindow = std::make_unique<TOwnerWindow>(nullptr, "Main", 0, 0, 320, 240);
     main_ = static_cast<TOwnerWindow*>(app_->MainWindow.get());
@@ -64,15 +63,7 @@ class WindowTest : public kernel::testing::SessionTest {
   }
 
   // Runs every message now waiting, paints included, and composes the screen.
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-    user::FlushScreen();
-  }
+  void Pump() { user::testing::Pump(); }
   void Input(display::EventType type, int32_t x, int32_t y) {
     display::Event e;
     e.type = type;

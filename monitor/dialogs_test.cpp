@@ -437,15 +437,17 @@ TEST_F(ContextHelp, TheHelpTextsAreThirtyCharactersALine) {
 
 class HelpFile : public MonitorWindowTest {
  protected:
-  // A help viewer that writes what it was started with.
+  // The help file as the build makes it, and a help viewer that writes the page it was
+  // started with.
   void InstallViewer() {
     viewerLog_ = home_.dir() + "/viewer.log";
     const std::string viewer = home_.dir() + "/viewer.sh";
-    std::ofstream(viewer) << "#!/bin/sh\necho \"$(basename \"$1\") $2\" >> '" << viewerLog_ << "'\n";
+    std::ofstream(viewer) << "#!/bin/sh\necho \"$(basename \"$1\")\" >> '" << viewerLog_ << "'\n";
     chmod(viewer.c_str(), 0755);
     WritePrivateProfileString("Layer", "HelpViewer", viewer.c_str(), "SYSTEM.INI");
-    std::ofstream(home_.windows() + "/KSTRSRM.HLP") << "help";
+    std::filesystem::copy(KSTRSRM_HELP_DIR, HelpFolder(), std::filesystem::copy_options::recursive);
   }
+  std::string HelpFolder() const { return home_.windows() + "/KSTRSRM.HLP"; }
   std::string ViewerLog() {
     // The viewer runs on its own; give it a moment to write.
     for (int i = 0; i < 200 && ReadFile(viewerLog_).empty(); ++i)
@@ -459,12 +461,14 @@ TEST_F(HelpFile, TheHelpButtonOpensTheIndexAndOptionsHelpContextTwo) {
   InstallViewer();
   Start();
   Command(kCmdHelp);
-  EXPECT_EQ(ViewerLog(), "KSTRSRM.HLP 0\n");
+  EXPECT_EQ(ViewerLog(), "index.html\n");
+  EXPECT_NE(ReadFile(HelpFolder() + "/index.html").find("<title>Kestrune SRM Help - "), std::string::npos);
   std::filesystem::remove(viewerLog_);
   Command(kCmdOptions);
   ASSERT_NE(monitorOptions, nullptr);
   SendMessage(monitorOptions->HWindow, WM_COMMAND, kCmdOptionsHelp, MAKELONG(0, BN_CLICKED));
-  EXPECT_EQ(ViewerLog(), "KSTRSRM.HLP 2\n");
+  EXPECT_EQ(ViewerLog(), "context-2.html\n");
+  EXPECT_NE(ReadFile(HelpFolder() + "/context-2.html").find("<title>SRM Options - "), std::string::npos);
 }
 
 TEST_F(HelpFile, WithoutTheHelpFileTheMainWindowSaysSo) {

@@ -17,6 +17,7 @@
 #include "platform/kernel/session.h"
 #include "platform/kernel/system_heaps.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -47,14 +48,7 @@ struct WindowBench {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-    user::FlushScreen();
-  }
+  void Pump() { user::testing::Pump(); }
   HWND Window() { return app->MainWindow->HWindow; }
 };
 

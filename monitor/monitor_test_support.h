@@ -28,6 +28,7 @@
 #include "platform/kernel/test_session.h"
 #include "platform/user/user.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace monitor_testing {
 
@@ -135,16 +136,7 @@ class MonitorWindowTest : public MonitorTest {
     firstIdleBoxes_ = ErrorBoxesOf([&] { app_->IdleAction(); });
     Pump();
   }
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-      app_->IdleAction();
-    }
-    user::FlushScreen();
-  }
+  void Pump() { user::testing::Pump([&] { app_->IdleAction(); }); }
   void Command(WPARAM sc) {
     SendMessage(window_->HWindow, WM_SYSCOMMAND, sc, 0);
     Pump();

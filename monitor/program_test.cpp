@@ -139,6 +139,22 @@ int BarPixels(const pixels::Surface& s, int16_t k, uint32_t colour) {
   return n;
 }
 
+TEST_F(ProgramRun, AfterBothProgramsFirstStartsTheSettingsFileIsWhatWindowsWrites) {
+  std::string bench = Command("bench", "quit\n");
+  bench.replace(bench.find(KSTRSRM_PATH), std::string(KSTRSRM_PATH).size(), KESTRUNE_PATH);
+  ASSERT_EQ(WEXITSTATUS(std::system(bench.c_str())), 0) << Read("bench.err");
+  ASSERT_EQ(Run("quit\n"), 0) << Read("run.err");
+  // Windows' profile writer puts a new section right after the last line, with no blank line.
+  EXPECT_EQ(Read("kestrune/drive_c/WINDOWS/KESTRUNE.INI"),
+            "[Kestrune]\r\nStart Iconic=0\r\niCOMP CPU Index=0\r\nTest All at Launch=0\r\nFloat on Top=0\r\n"
+            "Wave Logo=1\r\nTotal BIOS Scan=0\r\nDates DD/MM/YY=0\r\nDisk Reset=1\r\nSmartDrive Commit=0\r\n"
+            "Use Windows Clock=0\r\nForce Mono=0\r\nTest Seconds=2\r\nCPU Test Length (MS)=200\r\nX Loc=50\r\n"
+            "Y Loc=50\r\n"
+            "[KstrSRM]\r\nAlarm Enabled=1\r\nStart Iconic=0\r\nFloat on Top=1\r\nResource Accounting=1\r\n"
+            "Test Seconds=2\r\nGlobal Memory Alarm=300\r\nUser Heap Alarm %=80\r\nGDI Heap Alarm %=80\r\n"
+            "Menu Heap Alarm %=80\r\nString Heap Alarm %=80\r\nX Loc=50\r\nY Loc=50\r\n");
+}
+
 TEST_F(ProgramRun, GaugesMoveWhileTheBenchmarkRunsAndComeBackWhenItEnds) {
   std::string monitor =
       Command("run", "wait 600\nshot before.png\nwait 5400\nshot during.png\nwait 9000\nshot after.png\nquit\n");

@@ -8,6 +8,7 @@
 #include "bench/measure/clock_seams.h"
 #include "bench/measure/cpu_steps.h"
 #include "bench/measure/measurement_set.h"
+#include "bench/measure/raw_figures.h"
 #include "bench/measure/timing.h"
 #include "platform/kernel/arith16.h"
 #include "platform/kernel/tick_count.h"
@@ -35,33 +36,70 @@ int32_t Scaled(int32_t count, int32_t numerator, int32_t denominator) {
   return Saturate32(static_cast<int64_t>(count) * numerator / denominator);
 }
 
-// One timed section of the timer variant: reset the stopwatch, read it, run the loop, read it.
-template <class Loop>
-int16_t TimeSection(CpuLoop which, int32_t count, Loop&& loop) {
-  pitStarted = 0;
-  ReadPitElapsed();
-  loop();
-  LoopRan(which, count);
-  return ReadPitElapsed();
+// The count that runs `factor` times the steps of a loop of count `count`.
+int32_t RepeatedCount(int32_t count, int32_t factor) {
+  if (count <= 1 || factor <= 1) return count;
+  return Saturate32(static_cast<int64_t>(count - 1) * factor + 1);
 }
 
-// One phase of the clock variant: passes counted until the window ends or 1000 are counted,
-// then the count per second of window.
+// One timed section of the timer variant: reset the stopwatch, read it, run the loop, read it.
+// The loop runs `factor` times its configured steps. While `calibrating`, a reading the
+// stopwatch cannot resolve doubles the factor and times the section again; the factor found
+// stays for the later passes. The reading is of the repeated loop: the caller scales back.
+template <class Step>
+int16_t TimeSection(CpuLoop which, int32_t count, int32_t& factor, bool calibrating, Step&& step) {
+  CpuLoopFigures& f = rawFigures.cpu[static_cast<int16_t>(which)];
+  for (;;) {
+    const int32_t n = RepeatedCount(count, factor);
+    pitStarted = 0;
+    ReadPitElapsed();
+    const uint64_t start = HostNanoseconds();
+    RunStepLoop(n, step);
+    LoopRan(which, n);
+    const uint64_t end = HostNanoseconds();
+    const int16_t reading = ReadPitElapsed();
+    if (calibrating && reading < kResolvedPitUnits && count > 1 && factor < kMaxRepeatFactor) {
+      factor *= 2;
+      continue;
+    }
+    f.configuredCount = count;
+    f.countUsed = n;
+    f.sections += 1;
+    f.steps += n > 1 ? n - 1 : 0;
+    f.hostNs += end - start;
+    return reading;
+  }
+}
+
+// One phase of the clock variant: passes counted until the window ends or the pass limit is
+// reached, then the count per second of window. A limit reached before the tick count can
+// resolve the time taken is doubled, and counting goes on, as if the phase had been run again
+// with twice the limit; from there the scaling is the period one.
 template <class Pass>
 int32_t RunPhase(CpuLoop which, int32_t count, DWORD windowMs, Pass&& pass) {
+  CpuLoopFigures& f = rawFigures.cpu[static_cast<int16_t>(which)];
+  f.configuredCount = count;
+  f.countUsed = count;
+  const uint64_t start = HostNanoseconds();
   DWORD t0 = GetTickCount();
+  int32_t limit = kPhasePassLimit;
   int32_t n = 0;
   DWORD elapsed = 0;
-  while (n < kPhasePassLimit) {
+  for (;;) {
     pass();
     LoopRan(which, count);
+    f.sections += 1;
+    f.steps += count > 1 ? count - 1 : 0;
     elapsed = GetTickCount() - t0;
     if (elapsed > windowMs) break;
     ++n;
+    if (n < limit) continue;
+    if (elapsed >= kResolvedTickMs || limit >= kPhasePassLimit * 1024) break;
+    limit *= 2;
   }
-  if (n >= kPhasePassLimit) {
-    // A thousand passes inside one millisecond are counted as taking that millisecond: the
-    // finest the tick count can tell, so the rate is a lower bound, not a division by zero.
+  f.hostNs = HostNanoseconds() - start;
+  if (n >= limit) {
+    // Only when the limit could double no further: the finest the tick count tells.
     if (elapsed == 0) elapsed = 1;
     n = Saturate32(static_cast<int64_t>(windowMs) * n / elapsed);
   }
@@ -104,7 +142,11 @@ void RunCpuTestTimer() {
     }
   }
 
-  // 2. Up to 100 passes, bounded by the test length.
+  rawFigures.cpuVariant = 1;
+  for (CpuLoopFigures& f : rawFigures.cpu) f = CpuLoopFigures{};
+
+  // 2. Up to 100 passes, bounded by the test length. The first pass finds for each loop how
+  // many times its steps must run for the stopwatch to resolve it.
   int16_t nativeTimes[kMaxPasses];
   int16_t integerTimes[kMaxPasses];
   int16_t floatTimes[kMaxPasses];
@@ -113,11 +155,13 @@ void RunCpuTestTimer() {
   const DWORD t0 = GetTickCount();
   const DWORD limit = t0 + static_cast<DWORD>(static_cast<int32_t>(s.cpuTestLengthMs));
   int16_t lastPass = kMaxPasses - 1;
+  int32_t factorI = 1, factorF = 1, factorL = 1, factorK = 1;
   for (int16_t p = 0; p < kMaxPasses; ++p) {
-    integerTimes[p] = TimeSection(CpuLoop::Integer, loopsI, [&] { RunStepLoop(loopsI, [&] { IntegerStep(work); }); });
-    floatTimes[p] = TimeSection(CpuLoop::Floating, loopsF, [&] { RunStepLoop(loopsF, [&] { FloatStep(work, form); }); });
-    longTimes[p] = TimeSection(CpuLoop::Long, loopsL, [&] { RunStepLoop(loopsL, [&] { LongStep(work); }); });
-    nativeTimes[p] = TimeSection(CpuLoop::Native, loopsK, [&] { RunStepLoop(loopsK, [&] { IntegerStep(work); }); });
+    const bool first = p == 0;
+    integerTimes[p] = TimeSection(CpuLoop::Integer, loopsI, factorI, first, [&] { IntegerStep(work); });
+    floatTimes[p] = TimeSection(CpuLoop::Floating, loopsF, factorF, first, [&] { FloatStep(work, form); });
+    longTimes[p] = TimeSection(CpuLoop::Long, loopsL, factorL, first, [&] { LongStep(work); });
+    nativeTimes[p] = TimeSection(CpuLoop::Native, loopsK, factorK, first, [&] { IntegerStep(work); });
     if (GetTickCount() > limit) {
       lastPass = p;
       break;
@@ -131,15 +175,19 @@ void RunCpuTestTimer() {
   m.previousNativeCpuIndex = m.nativeCpuIndex;
 
   // 4. Each timing array to a raw index, in the order native, integer, floating, long.
+  // The readings of a repeated loop are in units of 1 / factor of a section of the configured
+  // count; the period arithmetic runs on them unchanged, and the factor comes back in only
+  // with the final division, so a fast machine keeps the fraction a slow one has in whole units.
   struct Array {
     int16_t* times;
     int16_t* average;
     bool emulatedFloat;
+    int32_t factor;
   };
-  const Array arrays[4] = {{nativeTimes, &m.nativeTicks, false},
-                           {integerTimes, &m.int16Ticks, false},
-                           {floatTimes, &m.floatTicks, form == FloatForm::Emulator},
-                           {longTimes, &m.int32Ticks, false}};
+  const Array arrays[4] = {{nativeTimes, &m.nativeTicks, false, factorK},
+                           {integerTimes, &m.int16Ticks, false, factorI},
+                           {floatTimes, &m.floatTicks, form == FloatForm::Emulator, factorF},
+                           {longTimes, &m.int32Ticks, false, factorL}};
   int32_t raw[4];
   for (int16_t a = 0; a < 4; ++a) {
     int16_t* t = arrays[a].times;
@@ -156,7 +204,7 @@ void RunCpuTestTimer() {
     }
     sum = 0;
     for (int16_t i = 0; i < n; ++i) sum += t[i];
-    *arrays[a].average = Low16(sum / n);
+    *arrays[a].average = Low16(sum / n / arrays[a].factor);
     const int32_t t10 = sum * 10 / n;
     int32_t d;
     if (cpuClass == 2 || cpuClass == 3) {
@@ -166,7 +214,7 @@ void RunCpuTestTimer() {
     }
     // A section under a tenth of a unit counts as a tenth: the largest index the stopwatch
     // can express, instead of a division by zero.
-    raw[a] = Div32(45600, d, 45600);
+    raw[a] = Saturate32(static_cast<int64_t>(45600) * arrays[a].factor / (d > 0 ? d : 1));
   }
   m.int16Index = raw[1];
   m.floatIndex = Saturate32(static_cast<int64_t>(raw[2]) * 3);
@@ -217,6 +265,8 @@ void RunCpuTestClock() {
   if (fpu) loopsF = Scaled(loopsF, 70, 100);
 
   // 2. Four phases.
+  rawFigures.cpuVariant = 2;
+  for (CpuLoopFigures& f : rawFigures.cpu) f = CpuLoopFigures{};
   CpuWork work;
   const int32_t halfI = loopsI / 2;
   const int32_t halfK = loopsK / 2;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "bench/measure/clock_seams.h"
 #include "bench/measure/cpu_steps.h"
 #include "bench/measure/measurement_set.h"
+#include "bench/measure/raw_figures.h"
 #include "bench/measure/timing.h"
 #include "bench/settings/settings.h"
 #include "platform/display/headless.h"
@@ -110,10 +112,19 @@ class CpuTestFixture : public kernel::testing::SessionTest {
     clock_.AdvancePitTicks(ticks);
   }
 
+  // How many times a section of `count` repeats the steps of its loop's configured count:
+  // the first section of each loop runs the configured count.
+  int32_t FactorOf(CpuLoop loop, int32_t count) {
+    int32_t& configured = configured_[static_cast<int>(loop)];
+    if (configured == 0) configured = count;
+    return configured > 1 ? (count - 1) / (configured - 1) : 1;
+  }
+
   struct Ran {
     CpuLoop loop;
     int32_t count;
   };
+  int32_t configured_[4] = {};
   std::vector<Ran> ran_;
   machine::TestClock clock_;
   display::HeadlessDisplay* screen_ = nullptr;
@@ -158,15 +169,17 @@ TEST_F(CpuTestTimer, ReplacesOutliersByTheAverageOverThePassesUsed) {
   Facts(4, 33, 1);
   static int pass;
   pass = 0;
-  measureClockSeams.cpuLoopRan = [](CpuLoop loop, int32_t) {
+  measureClockSeams.cpuLoopRan = [](CpuLoop loop, int32_t count) {
     if (loop == CpuLoop::Integer) {
       fixture_->RunForUnits(pass == 3 ? 150 : 100);
+      ++pass;
     } else {
-      fixture_->RunForUnits(10);
+      // 10 units are timed as 80, eight sections at once, and scaled back.
+      fixture_->RunForUnits(static_cast<int16_t>(10 * fixture_->FactorOf(loop, count)));
     }
-    if (loop == CpuLoop::Native) ++pass;
   };
-  benchSettings.cpuTestLengthMs = 100;
+  // The first pass, with the other loops' trials, takes 118 ms, the later ones 73 ms.
+  benchSettings.cpuTestLengthMs = 300;
   RunCpuTestTimer();
   EXPECT_EQ(pass, 4);
   MeasurementSet& m = measurementSet;
@@ -179,6 +192,8 @@ TEST_F(CpuTestTimer, ReplacesOutliersByTheAverageOverThePassesUsed) {
   EXPECT_EQ(m.floatIndex, 45600 / 50 * 3);
   EXPECT_EQ(m.int32Index, 45600 / 50);
   EXPECT_EQ(m.nativeCpuIndex, 45600 / 50 * 250 / 350);
+  EXPECT_EQ(rawFigures.cpu[static_cast<int>(CpuLoop::Integer)].countUsed, 1315 * 2);
+  EXPECT_EQ(rawFigures.cpu[static_cast<int>(CpuLoop::Native)].countUsed, (1070 * 2 - 1) * 8 + 1);
 }
 
 TEST_F(CpuTestTimer, NormalisesForTheLoopCounts) {
@@ -195,7 +210,11 @@ TEST_F(CpuTestTimer, NormalisesForTheLoopCounts) {
   for (const Case& c : cases) {
     ClearMeasurementSet();
     Facts(c.cpuClass, c.mhz, c.fpu);
-    measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t) { fixture_->RunForUnits(50); };
+    std::fill(std::begin(configured_), std::end(configured_), 0);
+    // 50 units are timed as 100, two sections at once: the indices are the period ones.
+    measureClockSeams.cpuLoopRan = [](CpuLoop loop, int32_t count) {
+      fixture_->RunForUnits(static_cast<int16_t>(50 * fixture_->FactorOf(loop, count)));
+    };
     RunCpuTestTimer();
     EXPECT_EQ(measurementSet.nativeTicks, 50);
     EXPECT_EQ(measurementSet.nativeCpuIndex, c.nativeIndex) << c.cpuClass << " " << c.mhz << " " << c.fpu;
@@ -203,35 +222,47 @@ TEST_F(CpuTestTimer, NormalisesForTheLoopCounts) {
   }
 }
 
-TEST_F(CpuTestTimer, SectionsUnderOneUnitGiveTheLargestIndexNotANegativeOne) {
-  Facts(4, 1002, 1);
-  // The clock stands still: every section reads 0 and all 100 passes run.
-  static int sections;
-  sections = 0;
-  measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t) { ++sections; };
-  RunCpuTestTimer();
-  EXPECT_EQ(sections, 400);
-  MeasurementSet& m = measurementSet;
-  EXPECT_EQ(m.int16Index, 45600);
-  EXPECT_EQ(m.floatIndex, 45600 * 3);
-  EXPECT_EQ(m.nativeCpuIndex, 45600 * 250 / 350);                                  // 32571
-  EXPECT_EQ(m.icompIndex, (45600 * 67 + 136800 * 8 + 45600 * 25) / 100 * 166 / 350);  // 25088
-  EXPECT_GT(m.cpuIndex, 0);
-}
-
-TEST_F(CpuTestTimer, KeepsTheTenthsOfSectionsThatAverageUnderOneUnit) {
-  // Readings of 0 and 1 average 0: they are kept, not replaced, and t10 carries them.
-  Facts(3, 33, 1);
-  static int section;
-  section = 0;
-  measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t) {
-    // Over each group of four passes, one section in four of a loop reads 1.
-    fixture_->RunForUnits((section++ / 4) % 4 == 0 ? 1 : 0);
+TEST_F(CpuTestTimer, ASectionTheStopwatchCannotResolveIsRepeatedAndScaledBack) {
+  // Two machines with the same work: one whose sections read 128 units, and one 256 times
+  // faster, whose sections take half a unit. The fast one times each loop at doubled counts
+  // until it reads 64 units (128 times the steps) and rates it as a stopwatch that resolved
+  // half units would: exactly 256 times the slow machine's unrounded figure.
+  Facts(4, 33, 1);
+  struct Machine {
+    int32_t halfUnitsPerConfiguredSection;
+    int32_t factor;
+    int32_t expectedRaw;
+  } machines[] = {
+      {256, 1, 45600 / 640},               // t10 1280, d 640
+      {1, 128, 45600 * 128 / (640 / 2)},   // 64 units at 128 times: t10 640, d 320
   };
-  RunCpuTestTimer();
-  // 25 of 100 sections read 1: t10 = 25 * 10 / 100 = 2.
-  EXPECT_EQ(measurementSet.int16Index, 45600 / 2);
-  EXPECT_EQ(measurementSet.int16Ticks, 0);
+  static int32_t halfUnits;
+  static std::vector<int32_t>* counts;
+  for (const Machine& m : machines) {
+    SCOPED_TRACE(m.factor);
+    ClearMeasurementSet();
+    std::fill(std::begin(configured_), std::end(configured_), 0);
+    std::vector<int32_t> nativeCounts;
+    counts = &nativeCounts;
+    halfUnits = m.halfUnitsPerConfiguredSection;
+    measureClockSeams.cpuLoopRan = [](CpuLoop loop, int32_t count) {
+      if (loop == CpuLoop::Native) counts->push_back(count);
+      fixture_->RunForUnits(static_cast<int16_t>(halfUnits * fixture_->FactorOf(loop, count) / 2));
+    };
+    RunCpuTestTimer();
+    const CpuLoopFigures& native = rawFigures.cpu[static_cast<int>(CpuLoop::Native)];
+    EXPECT_EQ(native.configuredCount, 1070 * 2);
+    EXPECT_EQ(native.countUsed, (1070 * 2 - 1) * m.factor + 1);
+    // The first pass doubles the count until the section resolves; the later ones keep it.
+    ASSERT_GE(nativeCounts.size(), 2u);
+    for (size_t k = 0; k + 1 < nativeCounts.size() && nativeCounts[k] != native.countUsed; ++k)
+      EXPECT_EQ(nativeCounts[k + 1] - 1, (nativeCounts[k] - 1) * 2);
+    EXPECT_EQ(nativeCounts.back(), native.countUsed);
+    EXPECT_EQ(measurementSet.int16Index, m.expectedRaw);
+    EXPECT_EQ(measurementSet.int32Index, m.expectedRaw);
+    EXPECT_EQ(measurementSet.floatIndex, m.expectedRaw * 3);
+    EXPECT_EQ(measurementSet.nativeTicks, m.factor == 1 ? 128 : 0);  // in whole units of a configured section
+  }
 }
 
 TEST_F(CpuTestTimer, DoesNothingWhileAReviewIsActive) {
@@ -300,15 +331,18 @@ TEST_F(CpuTestClock, EmulatedFloatCountsForLaterProcessors) {
   EXPECT_EQ(ran_[0].count, 32 * 110 / 100);
 }
 
-TEST_F(CpuTestClock, AThousandPassesInNoTimeSaturateInsteadOfWrapping) {
-  Facts(4, 1002, 1);
-  RunCpuTestClock();  // the clock stands still
+TEST_F(CpuTestClock, APassLimitReachedBeforeTheTickCountResolvesIsDoubled) {
+  // 0.1 ms a pass: 1000 passes take 100 ms, 2000 take 200, and 4000 take 400 ms, which the
+  // tick count resolves; from there the period scaling to the window.
+  Facts(4, 66, 1);
+  measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t) { fixture_->clock_.Advance(100'000); };
+  RunCpuTestClock();
   MeasurementSet& m = measurementSet;
-  EXPECT_EQ(m.int16Index, 1000000 / 2);
-  EXPECT_EQ(m.int32Index, 1000000);
-  EXPECT_EQ(m.nativeCpuIndex, 32767);
-  EXPECT_EQ(m.icompIndex, 32767);
-  EXPECT_EQ(m.cpuIndex, 32767);
+  EXPECT_EQ(m.int16Index, 1000 * 4000 / 400 / 2);
+  EXPECT_EQ(m.int32Index, 1000 * 4000 / 400);
+  EXPECT_EQ(m.nativeCpuIndex, 2000 * 4000 / 400 * 1000 / 2000 / 2 * 250 / 350);
+  EXPECT_EQ(rawFigures.cpuVariant, 2);
+  EXPECT_EQ(rawFigures.cpu[static_cast<int>(CpuLoop::Native)].sections, 4000);
 }
 
 using CpuIndexCombination = CpuTestFixture;

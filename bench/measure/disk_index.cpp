@@ -9,6 +9,7 @@
 #include "bench/settings/settings.h"
 #include "bench/measure/drive_table.h"
 #include "bench/measure/measurement_set.h"
+#include "bench/measure/raw_figures.h"
 #include "bench/measure/hint_messages.h"
 #include "platform/kernel/arith16.h"
 #include "platform/kernel/dos_stdio.h"
@@ -94,10 +95,15 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
     ShowHintMessage(mainWindow, IDS_W001_LOW_DISK_SPACE);
   }
 
+  RawFigures& raw = rawFigures;
+  raw.diskWriteBytes = raw.diskReadBytes = raw.systemFileBytes = 0;
+  raw.diskWriteHostNs = raw.diskReadHostNs = raw.systemFileHostNs = 0;
+
   // 6. Write phase. Without a file both file phases count 1 and touch nothing.
   int32_t w = 1;
   DosFile* file = haveTempName ? dos_fopen(tempName, "w+") : nullptr;
   if (file) {
+    const uint64_t start = HostNanoseconds();
     const DWORD t0 = GetTickCount();
     int32_t i = 0;
     BOOL inTime = TRUE;
@@ -116,25 +122,38 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
       i = Div32(1000, elapsed, 1000) * i;
     }
     w = i + 1;
+    raw.diskWriteBytes = dos_ftell(file);
     dos_fclose(file);
+    raw.diskWriteHostNs = HostNanoseconds() - start;
   }
 
   // 7. Read phase.
   int32_t r = 1;
   file = haveTempName ? dos_fopen(tempName, "r") : nullptr;
   if (file) {
+    // The bytes a read got before the end of the file are where it left the stream.
+    auto readOrRewind = [&] {
+      if (dos_fread(d.readBuffer, 1024, 1, file) != 0) {
+        raw.diskReadBytes += 1024;
+        return;
+      }
+      raw.diskReadBytes += dos_ftell(file) % 1024;
+      dos_fseek(file, 0, SEEK_SET);
+    };
+    const uint64_t start = HostNanoseconds();
     const DWORD t0 = GetTickCount();
     int32_t i = 0;
     while (i < 10000) {
       for (int16_t k = 0; k < 4; ++k) {
-        if (dos_fread(d.readBuffer, 1024, 1, file) == 0) dos_fseek(file, 0, SEEK_SET);
-        if (dos_fread(d.readBuffer, 1024, 1, file) == 0) dos_fseek(file, 0, SEEK_SET);
+        readOrRewind();
+        readOrRewind();
       }
       Stepped(DiskPhase::Read, i);
       if (GetTickCount() > t0 + 1000) break;
       ++i;
     }
     r = i + 1;
+    raw.diskReadHostNs = HostNanoseconds() - start;
     dos_fclose(file);
   }
   if (haveTempName) dos_remove(tempName);
@@ -147,6 +166,7 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
   file = nullptr;
   int16_t next = 0;
   {
+    const uint64_t start = HostNanoseconds();
     const DWORD t0 = GetTickCount();
     int32_t i = 0;
     BOOL inTime = TRUE;
@@ -163,11 +183,14 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
       }
       if (!filesLeft) break;
       for (int16_t k = 0; k < 8; ++k) {
-        if (dos_fread(d.fileBuffer, 1024, 1, file) == 0) {
-          dos_fclose(file);
-          file = nullptr;
-          break;
+        if (dos_fread(d.fileBuffer, 1024, 1, file) != 0) {
+          raw.systemFileBytes += 1024;
+          continue;
         }
+        raw.systemFileBytes += dos_ftell(file) % 1024;
+        dos_fclose(file);
+        file = nullptr;
+        break;
       }
       Stepped(DiskPhase::SystemFiles, i);
       if (GetTickCount() > t0 + 2000) {
@@ -180,6 +203,7 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
       const int32_t elapsed = static_cast<int32_t>(GetTickCount() - t0);
       i = Div32(2000, elapsed, 2000) * i;
     }
+    raw.systemFileHostNs = HostNanoseconds() - start;
     diskTestCounts.systemFiles = i + 1;
     if (file) dos_fclose(file);
   }

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -250,6 +257,44 @@ TEST_F(DiskTest, SmartDriveCommitVisitsEachFixedDriveAndLeavesTheLastCurrent) {
   intdosx(&regs, &regs, &buffers);
   EXPECT_EQ(buffers.esbx, diskTestData.transferArea);
   EXPECT_TRUE(restoreCursorRequested);
+}
+
+// Pages of `path` in the host's page cache.
+size_t ResidentPages(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return SIZE_MAX;
+  struct stat st{};
+  fstat(fd, &st);
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t pages = (static_cast<size_t>(st.st_size) + page - 1) / page;
+  void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) return SIZE_MAX;
+  std::vector<unsigned char> in(pages);
+  mincore(map, static_cast<size_t>(st.st_size), in.data());
+  munmap(map, static_cast<size_t>(st.st_size));
+  size_t resident = 0;
+  for (unsigned char b : in) resident += b & 1;
+  return resident;
+}
+
+TEST_F(DiskTest, TheDiskResetWritesAndForgetsTheCachedPagesOfDriveC) {
+  // A file just written is all in the page cache, dirty; after the reset none of it is, so the
+  // next read comes from the device, as after a period buffer flush.
+  const std::string path = home_.windows() + "/SYSTEM/RESET.BIN";
+  {
+    std::ofstream out(path, std::ios::binary);
+    const std::string block(1 << 20, 'k');
+    out << block;
+  }
+  ASSERT_GT(ResidentPages(path), 0u);
+  REGS regs{};
+  regs.h.ah = 0x0D;
+  intdos(&regs, &regs);
+  EXPECT_EQ(regs.x.cflag, 0);
+  EXPECT_EQ(ResidentPages(path), 0u);
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}).size(), 1u << 20);  // written out whole
 }
 
 TEST_F(DiskTest, DoesNothingWhileAReviewIsActive) {

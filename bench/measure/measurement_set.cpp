@@ -46,6 +46,18 @@ int16_t LimitBarIndex(int16_t& index) {
   return index;
 }
 
+int32_t DisplayLimited(int32_t value, int16_t digits) {
+  int32_t limit = 9;
+  for (int16_t d = 1; d < digits && limit < 100000000; ++d) limit = limit * 10 + 9;
+  return value > limit ? limit : value;
+}
+
+ShownCpuRow ShownCpuValues(BOOL icompCpuIndex) {
+  const MeasurementSet& m = measurementSet;
+  return {m.cpuIndex > kBarIndexLimit ? kBarIndexLimit : m.cpuIndex,
+          DisplayLimited(icompCpuIndex ? m.icompIndex : m.nativeCpuIndex, 4)};
+}
+
 void ComputeOverallIndex(HWND mainWindow) {
   MeasurementSet& m = measurementSet;
   int16_t oldValue = m.overallIndex;
@@ -53,11 +65,14 @@ void ComputeOverallIndex(HWND mainWindow) {
 
   // A negative index is as untested as 0.
   if (m.cpuIndex > 0 && m.videoIndex > 0 && m.diskIndex > 0 && m.memoryIndex > 0) {
+    // The CPU test leaves `cpuIndex` unlimited and the next paint limits it: the bar's value is
+    // the one that is saved and compared, so it is the one weighed, whichever comes first.
+    auto shown = [](int16_t v) { return static_cast<int32_t>(v > kBarIndexLimit ? kBarIndexLimit : v); };
     int16_t sum = 0;
-    sum = Saturate16(static_cast<int32_t>(sum) + static_cast<int32_t>(m.cpuIndex) * 40 / 100);
-    sum = Saturate16(static_cast<int32_t>(sum) + static_cast<int32_t>(m.videoIndex) * 20 / 100);
-    sum = Saturate16(static_cast<int32_t>(sum) + static_cast<int32_t>(m.diskIndex) * 20 / 100);
-    sum = Saturate16(static_cast<int32_t>(sum) + static_cast<int32_t>(m.memoryIndex) * 10 / 100);
+    sum = Saturate16(static_cast<int32_t>(sum) + shown(m.cpuIndex) * 40 / 100);
+    sum = Saturate16(static_cast<int32_t>(sum) + shown(m.videoIndex) * 20 / 100);
+    sum = Saturate16(static_cast<int32_t>(sum) + shown(m.diskIndex) * 20 / 100);
+    sum = Saturate16(static_cast<int32_t>(sum) + shown(m.memoryIndex) * 10 / 100);
     sum = Saturate16(static_cast<int32_t>(sum) + static_cast<int32_t>(m.memorySizeIndex) * 10 / 100);
     m.overallIndex = sum;
   }

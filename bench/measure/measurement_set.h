@@ -60,6 +60,21 @@ void SetCpuIndexFromSetting(BOOL icompCpuIndex);
 // A bar shows at most 9999; the limited value is stored back, so it is what is saved.
 int16_t LimitBarIndex(int16_t& index);
 
+// What a display of `digits` decimal digits shows for `value`: the value, or the display's
+// limit (9999 for four digits) when the value is beyond its reach, never its last digits.
+int32_t DisplayLimited(int32_t value, int16_t digits);
+
+// The CPU row as the main window shows it: the bar's value and the CPU LED's, each limited to
+// what it can show.
+struct ShownCpuRow {
+  int16_t bar;
+  int32_t led;
+  friend bool operator==(const ShownCpuRow&, const ShownCpuRow&) = default;
+};
+ShownCpuRow ShownCpuValues(BOOL icompCpuIndex);
+
+// The Overall index from the values as the bars show them, limited to 9999, so it is the same
+// whether a paint has limited them in the set yet or not.
 void ComputeOverallIndex(HWND mainWindow);
 
 int16_t ComputeMemorySizeIndex(int32_t installedKb);

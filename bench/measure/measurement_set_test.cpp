@@ -147,7 +147,7 @@ TEST_F(MeasurementTest, OverallIndexWeighsEachTermTruncatedSeparately) {
       {9999, 9999, 9999, 0, 9999, 0},
       {250, 200, 150, 180, 0, 188},    // the memory size index alone may be 0
       {9999, 9999, 9999, 9999, 9999, 9995},
-      {32767, 32767, 32767, 32767, 32767, 32764},
+      {32767, 32767, 32767, 32767, 32767, 12272},  // weighed as the bars show them: 9999
       {-250, 200, 150, 180, 106, 0},   // a negative index is untested
   };
   for (auto c : cases) {
@@ -177,6 +177,32 @@ TEST_F(MeasurementTest, EachBarInvalidatesItsOwnRectangle) {
   }
   EXPECT_EQ(kBarRect[kCpuBar], (RECT{46, 38, 232, 61}));
   EXPECT_EQ(kBarRect[kMemoryBar], (RECT{46, 152, 232, 175}));
+}
+
+TEST(DisplayLimit, AValueBeyondADisplaysReachShowsTheLimitNotItsLastDigits) {
+  struct Case {
+    int32_t value;
+    int16_t digits;
+    int32_t shown;
+  } cases[] = {
+      {32571, 4, 9999}, {10000, 4, 9999}, {9999, 4, 9999}, {2571, 4, 2571}, {0, 4, 0},
+      {32571, 3, 999},  {1000, 3, 999},   {999, 3, 999},   {325, 3, 325},   {123456789, 10, 123456789},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DisplayLimited(c.value, c.digits), c.shown) << c.value << " " << c.digits;
+}
+
+TEST_F(MeasurementTest, OverallIndexIsTheSameBeforeAndAfterAPaintLimitsTheCpuIndex) {
+  // The CPU test leaves 32571; the next paint stores 9999. The Overall index weighs 9999 both
+  // times, and the second computation changes nothing, so the bar is not repainted.
+  SetIndices(32571, 200, 150, 180, 106);
+  ComputeOverallIndex(mainWindow_);
+  const int16_t before = measurementSet.overallIndex;
+  EXPECT_EQ(before, 3999 + 40 + 30 + 18 + 10);
+  TakeUpdate();
+  LimitBarIndex(measurementSet.cpuIndex);
+  ComputeOverallIndex(mainWindow_);
+  EXPECT_EQ(measurementSet.overallIndex, before);
+  EXPECT_EQ(TakeUpdate(), RECT{});
 }
 
 TEST(MemorySizeIndex, ConsumesMemoryBandByBand) {

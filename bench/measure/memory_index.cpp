@@ -3,6 +3,7 @@
 #include "bench/measure/clock_seams.h"
 #include "bench/results/review_state.h"
 #include "bench/measure/measurement_set.h"
+#include "bench/measure/raw_figures.h"
 #include "bench/measure/hint_messages.h"
 #include "bench/measure/timing.h"
 #include "platform/kernel/arith16.h"
@@ -12,6 +13,7 @@
 using arith16::Div32;
 using arith16::Low16;
 using arith16::Saturate16;
+using arith16::Saturate32;
 
 namespace {
 
@@ -75,7 +77,16 @@ void RunMemoryTestTimer(HWND mainWindow) {
   if (reviewActive) return;
   MemoryBlocks m;
   if (!PrepareMemoryTest(mainWindow, m)) return;
+  RawFigures& raw = rawFigures;
+  raw.memoryVariant = 1;
+  raw.memoryBytes = 0;
+  raw.memoryHostNs = 0;
 
+  // A copy the stopwatch cannot resolve is timed as `factor` copies of its block in a row;
+  // the first copy finds the factor, which then stays for the whole test. Copy times are then
+  // in units of 1 / factor of a copy, and the factor comes back in with the pass value.
+  int32_t factor = 1;
+  bool calibrating = true;
   int32_t copyTime[kMemorySourceBlocks] = {};
   int32_t passValue[100] = {};
   int16_t last = 99;
@@ -83,33 +94,50 @@ void RunMemoryTestTimer(HWND mainWindow) {
   for (int16_t p = 0; p < 100; ++p) {
     for (int16_t i = 0; i < m.blocks; ++i) {
       const uint16_t* source = static_cast<const uint16_t*>(GlobalLock(m.source[i]));
-      pitStarted = 0;
-      ReadPitElapsed();
-      if (source) CopyBlock(m.targetWords, source);
-      if (measureClockSeams.memoryCopied) measureClockSeams.memoryCopied(i, m.targetWords, source);
-      copyTime[i] = ReadPitElapsed();
+      for (;;) {
+        pitStarted = 0;
+        ReadPitElapsed();
+        const uint64_t start = HostNanoseconds();
+        for (int32_t k = 0; k < factor; ++k) {
+          if (source) CopyBlock(m.targetWords, source);
+          if (measureClockSeams.memoryCopied) measureClockSeams.memoryCopied(i, m.targetWords, source);
+        }
+        const uint64_t end = HostNanoseconds();
+        copyTime[i] = ReadPitElapsed();
+        if (calibrating && copyTime[i] < kResolvedPitUnits && factor < kMaxRepeatFactor) {
+          factor *= 2;
+          continue;
+        }
+        calibrating = false;
+        raw.memoryBytes += static_cast<int64_t>(factor) * kMemoryBlockBytes;
+        raw.memoryHostNs += end - start;
+        break;
+      }
       GlobalUnlock(m.source[i]);
     }
     int32_t t = 0;
     for (int16_t i = 0; i < m.blocks; ++i) t += copyTime[i];
     const int32_t a = t * 10 / (m.blocks + 1);
     // A pass faster than the stopwatch resolves reads 0: rated as one unit, not divided by.
-    passValue[p] = Div32(45690, a, 45690);
+    passValue[p] = Saturate32(static_cast<int64_t>(45690) * factor / (a > 0 ? a : 1));
     if (GetTickCount() > t0 + 1000) {
       last = p;
       break;
     }
   }
   const int32_t n = last + 1;
+  raw.memoryCopiesPerSection = factor;
 
   ReleaseMemoryBlocks(m);
 
-  int32_t sum = 0;
+  // Summed in 64 bits: on a fast machine the pass values pass 2^31 / 100.
+  int64_t sum = 0;
   for (int32_t p = 0; p < n; ++p) sum += passValue[p];
-  int32_t mean = sum / n;
+  int64_t mean = sum / n;
   mean = mean * 104 / 100;
-  measurementSet.memoryIndex = Low16(mean * 32 / 50);
-  measurementSet.memoryTransferRate = mean * 32 / 100;
+  // The index is held at the 16-bit limit instead of wrapping; the rate has 32 bits.
+  measurementSet.memoryIndex = Saturate16(mean * 32 / 50);
+  measurementSet.memoryTransferRate = Saturate32(mean * 32 / 100);
 
   RestartHintMessageTime();
 }
@@ -118,10 +146,18 @@ void RunMemoryTestClock(HWND mainWindow) {
   if (reviewActive) return;
   MemoryBlocks m;
   if (!PrepareMemoryTest(mainWindow, m)) return;
+  RawFigures& raw = rawFigures;
+  raw.memoryVariant = 2;
+  raw.memoryCopiesPerSection = 1;
 
+  // Copies counted in 32 bits: with the pass limit doubled, a fast machine passes 32767.
+  // The limit doubles whenever it is reached before the three seconds are up, as if the test
+  // had been run again with twice the passes, so the run always ends by its window.
+  const uint64_t start = HostNanoseconds();
   const DWORD t0 = GetTickCount();
-  int16_t count = 0;
-  for (int16_t p = 0; p < 1000; ++p) {
+  int32_t count = 0;
+  int32_t limit = 1000;
+  for (int32_t p = 0; p < limit; ++p) {
     for (int16_t i = 0; i < m.blocks; ++i) {
       const uint16_t* source = static_cast<const uint16_t*>(GlobalLock(m.source[i]));
       if (source) CopyBlock(m.targetWords, source);
@@ -129,21 +165,27 @@ void RunMemoryTestClock(HWND mainWindow) {
       ++count;
     }
     if (GetTickCount() > t0 + 3000) break;
+    if (p + 1 == limit && limit < 1000 * 1024) limit *= 2;
   }
   const int32_t elapsed = static_cast<int32_t>(GetTickCount() - t0);
+  raw.memoryHostNs = HostNanoseconds() - start;
+  raw.memoryBytes = static_cast<int64_t>(count) * kMemoryBlockBytes;
 
   ReleaseMemoryBlocks(m);
 
   const int32_t seconds = elapsed / 1000;
+  int64_t index;
   if (seconds > 0) {
-    measurementSet.memoryIndex = Low16(static_cast<int32_t>(count) * 10 / (seconds * 15));
+    index = static_cast<int64_t>(count) * 10 / (seconds * 15);
   } else {
-    // All 1000 passes inside one second: rated by the milliseconds taken, since whole seconds
-    // would divide by zero; a very fast run is held at the largest index, not wrapped.
-    const int64_t perMs = static_cast<int64_t>(count) * 10 * 1000 / ((elapsed > 0 ? elapsed : 1) * 15);
-    measurementSet.memoryIndex = Saturate16(perMs);
+    // All passes inside one second: rated by the milliseconds taken, since whole seconds
+    // would divide by zero.
+    index = static_cast<int64_t>(count) * 10 * 1000 / ((elapsed > 0 ? elapsed : 1) * 15);
   }
-  measurementSet.memoryTransferRate = measurementSet.memoryIndex / 2;
+  // The index is held at the 16-bit limit; the rate comes from the whole figure, so it is not
+  // held with it.
+  measurementSet.memoryIndex = Saturate16(index);
+  measurementSet.memoryTransferRate = Saturate32(index / 2);
 
   RestartHintMessageTime();
 }

@@ -9,6 +9,7 @@
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
 #include "bench/measure/measurement_set.h"
+#include "bench/measure/raw_figures.h"
 #include "bench/measure/clock_seams.h"
 #include "bench/measure/hint_messages.h"
 #include "bench/measure/timing.h"
@@ -53,6 +54,7 @@ class MemoryTest : public kernel::testing::SessionTest {
     if (block + 1 > blocks_) blocks_ = block + 1;
     if (unitsPerCopy_ > 0) RunForUnits(unitsPerCopy_);
     if (copies_ == advanceAtCopy_) clock_.Advance(advanceMs_ * 1000000ull);
+    if (copies_ == laterAdvanceAtCopy_) clock_.Advance(laterAdvanceMs_ * 1000000ull);
   }
 
   // Allocates a fixed block so that exactly `bytes` of the arena stay free.
@@ -92,6 +94,8 @@ class MemoryTest : public kernel::testing::SessionTest {
   int16_t unitsPerCopy_ = 0;
   int32_t advanceAtCopy_ = -1;
   uint64_t advanceMs_ = 0;
+  int32_t laterAdvanceAtCopy_ = -1;
+  uint64_t laterAdvanceMs_ = 0;
   static inline MemoryTest* fixture_ = nullptr;
 };
 
@@ -147,24 +151,33 @@ TEST_F(MemoryTest, FreeMemoryDecidesTheMessageAndHowManyBlocksAreCopied) {
 }
 
 TEST_F(MemoryTest, TimerVariantRatesPassesByTheirCopyTimes) {
+  // A copy under 64 units is timed as that many copies of its block in a row that read 64 or
+  // more, found on the first copy; the pass value is then 45690 x factor / a, a formed from
+  // the repeated times. Two passes fit the second: each takes 32 x 80 units = 549 ms.
   struct Case {
     int16_t unitsPerCopy;
-    int32_t copies;  // 32 a pass, until a pass ends after one second or 100 passes ran
+    int32_t factor;
+    int32_t copies;  // seen by the clock, the first copy's trials included
     int16_t index;
     int32_t rate;
   } cases[] = {
-      // T 320, a 3200 / 33 = 96, pass 45690 / 96 = 475, mean 494.
-      {10, 15 * 32, 316, 158},
-      // T 640, a 193, pass 236, mean 245.
-      {20, 8 * 32, 156, 78},
-      // Copies under one unit read 0: rated as one unit, 45690 a pass, mean 47517.
-      {0, 100 * 32, 30410, 15205},
+      // T 2560, a 775, pass 45690 x 8 / 775 = 471, mean 489 (the period arithmetic on whole
+      // units gives 494: its a of 96 drops 0.97 of a unit).
+      {10, 8, (1 + 2 + 4) + 8 * 32 + 8 * 32, 312, 156},
+      // Repeated 4 times: pass 235, mean 244, as the period arithmetic gives.
+      {20, 4, (1 + 2) + 4 * 32 + 4 * 32, 156, 78},
+      // A unit a copy: 64 at once, three passes. T 2048, a 620, pass 4716, mean 4904.
+      {1, 64, (1 + 2 + 4 + 8 + 16 + 32) + 64 * 32 * 3, 3138, 1569},
+      // Resolved at once: the period figures. T 3200, a 969, pass 47, mean 48. One pass
+      // takes 687 ms, the second ends the test.
+      {100, 1, 32 * 2, 30, 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unitsPerCopy);
     copies_ = 0;
     unitsPerCopy_ = c.unitsPerCopy;
     RunMemoryTestTimer(kMainWindow);
+    EXPECT_EQ(rawFigures.memoryCopiesPerSection, c.factor);
     EXPECT_EQ(copies_, c.copies);
     EXPECT_EQ(measurementSet.memoryIndex, c.index);
     EXPECT_EQ(measurementSet.memoryTransferRate, c.rate);
@@ -173,18 +186,22 @@ TEST_F(MemoryTest, TimerVariantRatesPassesByTheirCopyTimes) {
 }
 
 TEST_F(MemoryTest, ClockVariantCountsCopiesOverWholeSeconds) {
+  // A pass limit reached before the three seconds are up is doubled, so the run ends by its
+  // window and its seconds are whole.
   struct Case {
     DWORD freeBytes;  // 0: 32 blocks
     int32_t advanceAtCopy;
     uint64_t advanceMs;
+    int32_t laterAdvanceAtCopy;
+    uint64_t laterAdvanceMs;
     int32_t copies;
     int16_t index;
     int32_t rate;
   } cases[] = {
-      {0, 4000, 3020, 4000, 888, 444},                 // 40000 / 45
-      {0, 32000, 1500, 32000, 21333, 10666},           // 1000 passes in 1.5 s: one second
-      {600 * 1024, 12000, 500, 12000, 16000, 8000},    // under a second: by its milliseconds
-      {0, 32000, 0, 32000, 32767, 16383},              // no time at all: the largest index
+      {0, 4000, 3020, -1, 0, 4000, 888, 444},               // 40000 / 45
+      {0, 32000, 1500, 40000, 2000, 40000, 8888, 4444},     // 1000 passes in 1.5 s, then more
+      {600 * 1024, 12000, 500, 24000, 2501, 24000, 5333, 2666},  // 12 blocks
+      {0, 160000, 3001, -1, 0, 160000, 32767, 17777},       // the index held, not the rate
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.advanceAtCopy);
@@ -194,10 +211,13 @@ TEST_F(MemoryTest, ClockVariantCountsCopiesOverWholeSeconds) {
     copies_ = 0;
     advanceAtCopy_ = c.advanceAtCopy;
     advanceMs_ = c.advanceMs;
+    laterAdvanceAtCopy_ = c.laterAdvanceAtCopy;
+    laterAdvanceMs_ = c.laterAdvanceMs;
     RunMemoryTestClock(kMainWindow);
     EXPECT_EQ(copies_, c.copies);
     EXPECT_EQ(measurementSet.memoryIndex, c.index);
     EXPECT_EQ(measurementSet.memoryTransferRate, c.rate);
+    EXPECT_EQ(rawFigures.memoryBytes, static_cast<int64_t>(c.copies) * 32768);
   }
 }
 

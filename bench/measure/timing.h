@@ -36,3 +36,13 @@ struct NominalClock {
 
 // A measured rate moved to the nominal speed it lies near, with the clock-multiplied flag.
 NominalClock SnapCpuMhz(uint32_t measuredMhz);
+
+// The shortest stopwatch reading taken as a measurement: one unit either way is then under
+// 2 %. A section that reads less is timed again with its count doubled until it reads this
+// much, and its reading scaled back (well under the 254 units a reading can hold).
+inline constexpr int16_t kResolvedPitUnits = 64;
+// The shortest stretch of the tick count taken as a measurement, in milliseconds.
+inline constexpr DWORD kResolvedTickMs = 250;
+// Doublings stop at 65536 times the configured count, whatever the clock reads: a hundred
+// times more than a machine of today needs, and a bound on the time a stopped clock can cost.
+inline constexpr int32_t kMaxRepeatFactor = 1 << 16;

@@ -8,11 +8,15 @@
 
 #include "bench/measure/clock_seams.h"
 #include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
 #include "bench/shell/bench_app.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/startup.h"
+#include "bench/shell/observation_windows.h"
 #include "bench/sysinfo/bios_scan.h"
+#include "kit/message_window.h"
+#include "platform/kernel/resources.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/test_home.h"
@@ -20,6 +24,7 @@
 #include "platform/machine/clock.h"
 #include "platform/machine/firmware.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -30,6 +35,16 @@ HCURSOR CurrentCursor() {
   SetCursor(cursor);
   return cursor;
 }
+
+// Pixel (x, y) of a bitmap resource as the screen holds it.
+uint32_t ResourcePixel(const char* name, int32_t x, int32_t y) {
+  const pixels::BitmapView* b = kernel::FindBitmapResource(name);
+  if (!b || x < 0 || y < 0 || x >= b->width || y >= b->height) return 0xDEADBEEF;
+  if (!b->rgb.empty()) return b->rgb[static_cast<size_t>(y) * b->width + x];
+  return b->palette[b->indices[static_cast<size_t>(y) * b->width + x]];
+}
+
+constexpr uint32_t kLightGrey = 0xC0C0C0;
 
 std::string scanTrace;
 HCURSOR cursorInScan = 0;
@@ -82,9 +97,7 @@ class InfoWindows : public ::testing::Test {
     session_ = kernel::Session::Open(options_, &error);
     ASSERT_TRUE(session_) << error;
     kernel::Session::MakeCurrent(session_.get());
-    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
-    screen_ = d.get();
-    user::InstallDisplayForTesting(std::move(d));
+    screen_ = user::testing::InstallHeadlessScreen(640, 480);
     app_ = std::make_unique<TBenchApp>("Kestrune", NULL_HANDLE, NULL_HANDLE, nullptr, SW_SHOWNORMAL);
     app_->InitInstance();
     ASSERT_EQ(app_->Status, 0);
@@ -95,15 +108,7 @@ class InfoWindows : public ::testing::Test {
     ClientToScreen(hwnd_, &origin);
     origin_ = origin;
   }
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-    user::FlushScreen();
-  }
+  void Pump() { user::testing::Pump(); }
   void Input(display::EventType type, int32_t x, int32_t y) {
     display::Event e;
     e.type = type;
@@ -118,6 +123,27 @@ class InfoWindows : public ::testing::Test {
     Input(display::EventType::ButtonUp, x, y);
   }
 
+  // The screen position of a window's client area.
+  static POINT ClientOrigin(HWND window) {
+    POINT p{0, 0};
+    ClientToScreen(window, &p);
+    return p;
+  }
+  // Pixels of `text` drawn in the black set over light grey at (x, y) of `window`'s client
+  // area that differ from the screen.
+  int TextMismatches(HWND window, const char* text, int32_t x, int32_t y) const {
+    const POINT o = ClientOrigin(window);
+    int wrong = 0;
+    for (int32_t k = 0; text[k]; ++k)
+      for (int32_t j = 0; j < 16; ++j)
+        for (int32_t i = 0; i < 8; ++i) {
+          const uint32_t glyph = ResourcePixel("STRCHARS", (text[k] - 32) * 8 + i, j);
+          wrong += screen_->Screen().At(o.x + x + 8 * k + i, o.y + y + j) != (glyph & kLightGrey);
+        }
+    return wrong;
+  }
+  TMessageWindow* Open(int16_t kind) const { return messageWindows.kindOpen[kind] ? messageWindows.openWindow[kind] : nullptr; }
+
   std::unique_ptr<machine::Firmware> firmware_;
   kernel::testing::RuntimeDir runtime_;
   std::unique_ptr<kernel::TestHome> home_;
@@ -131,8 +157,9 @@ class InfoWindows : public ::testing::Test {
   POINT origin_{0, 0};
 };
 
-// The small buttons' centres: CPU, video, disk, memory, windows.
-constexpr POINT kCpuButton = {22, 50}, kVideoButton = {22, 88};
+// The small buttons' centres, from the top: CPU, video, disk, memory, windows.
+constexpr POINT kCpuButton = {22, 50}, kVideoButton = {22, 88}, kDiskButton = {22, 126}, kMemoryButton = {22, 164},
+                kWindowsButton = {22, 202};
 
 TEST_F(InfoWindows, TheBiosDateIsReadAtStartAndTheScansOnlyWhenTheirButtonIsPressed) {
   Start();
@@ -170,6 +197,92 @@ TEST_F(InfoWindows, TheScanExtentIsTheSettingOfTheMoment) {
   EXPECT_EQ(scanTrace, "S");  // once an observation
   EXPECT_STREQ(currentObservation.biosMaker, "Dell");
   EXPECT_STREQ(currentObservation.biosName, "Compaq");  // at F000h:4000h, read by the full scan only
+}
+
+TEST_F(InfoWindows, EachButtonOpensItsWindowInTheCascade) {
+  Start();
+  const POINT anchor = ClientOrigin(hwnd_);
+  const struct {
+    POINT button;
+    int16_t kind;
+    const char* title;
+  } opened[] = {{kCpuButton, kCpuInfoKind, "More CPU/System Information"},
+                {kVideoButton, kVideoInfoKind, "More Video Information"},
+                {kDiskButton, kDiskInfoKind, "More Disk Information"},
+                {kMemoryButton, kMemoryInfoKind, "More Memory Information"},
+                {kWindowsButton, kWindowsInfoKind, "More Windows Information"}};
+  for (int16_t n = 0; n < 5; ++n) {
+    Click(opened[n].button.x, opened[n].button.y);
+    TMessageWindow* w = Open(opened[n].kind);
+    ASSERT_NE(w, nullptr) << opened[n].title;
+    char title[64] = {};
+    GetWindowText(w->HWindow, title, sizeof title);
+    EXPECT_STREQ(title, opened[n].title);
+    RECT r;
+    GetWindowRect(w->HWindow, &r);
+    EXPECT_EQ(r.left, anchor.x + 40 + 10 * n) << title;
+    EXPECT_EQ(r.top, anchor.y + 16) << title;
+    EXPECT_EQ(GetFocus(), w->HWindow) << title;
+  }
+  EXPECT_EQ(messageWindows.infoWindowCount, 5);
+}
+
+TEST_F(InfoWindows, ASecondPressFocusesTheOpenWindow) {
+  Start();
+  Click(kCpuButton.x, kCpuButton.y);
+  TMessageWindow* cpu = Open(kCpuInfoKind);
+  ASSERT_NE(cpu, nullptr);
+  SetFocus(hwnd_);
+  Pump();
+  Click(kCpuButton.x, kCpuButton.y);
+  EXPECT_EQ(Open(kCpuInfoKind), cpu);
+  EXPECT_EQ(GetFocus(), cpu->HWindow);
+  EXPECT_EQ(messageWindows.infoWindowCount, 1);
+  EXPECT_EQ(scanTrace, "S");
+}
+
+TEST_F(InfoWindows, TheWindowsDrawTheObservationAndFollowIt) {
+  Start();
+  Click(kCpuButton.x, kCpuButton.y);
+  const HWND cpu = Open(kCpuInfoKind)->HWindow;
+  EXPECT_EQ(TextMismatches(cpu, "Dell", 122, 40), 0);
+  EXPECT_EQ(TextMismatches(cpu, "07/14/94", 122, 80), 0);
+  Click(kMemoryButton.x, kMemoryButton.y);  // on top of the first, 10 pixels to its right
+  const HWND memory = Open(kMemoryInfoKind)->HWindow;
+  EXPECT_EQ(TextMismatches(memory, "Not Yet Tested", 170, 90), 0);
+  // A refresh of the measurement windows repaints them from the block.
+  currentObservation.memoryTransferRate = 125;
+  RefreshMeasurementWindows();
+  Pump();
+  EXPECT_EQ(TextMismatches(memory, "12.5MB/Sec", 170, 90), 0);
+}
+
+TEST_F(InfoWindows, OkClosesTheWindowAndDuringAReviewGivesTheReviewTheFocus) {
+  Start();
+  // The review is a mode of the main window: its list is a child of it.
+  auto review = std::make_unique<TWindow>(main_, "Review");
+  review->Attr = {};
+  review->Attr.X = 10, review->Attr.Y = 260, review->Attr.W = 100, review->Attr.H = 40;
+  review->Attr.Style = WS_CHILD | WS_VISIBLE;
+  TWindow* reviewWindow = app_->MakeWindow(std::move(review));
+  ASSERT_NE(reviewWindow, nullptr);
+  mainState.windows[kReviewWindow] = {TRUE, reviewWindow};
+  for (int16_t active : {0, 1}) {
+    reviewActive = active;
+    Click(kDiskButton.x, kDiskButton.y);
+    TMessageWindow* disk = Open(kDiskInfoKind);
+    ASSERT_NE(disk, nullptr);
+    const HWND window = disk->HWindow;
+    SetFocus(hwnd_);  // so that only the window's own return of the focus moves it
+    SendMessage(window, WM_COMMAND, kMessageOkId, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(Open(kDiskInfoKind), nullptr);
+    EXPECT_EQ(messageWindows.infoWindowCount, 0);
+    EXPECT_EQ(GetFocus(), active ? reviewWindow->HWindow : hwnd_);
+  }
+  reviewActive = 0;
+  mainState.windows[kReviewWindow] = {};
 }
 
 }  // namespace

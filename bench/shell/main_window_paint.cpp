@@ -55,12 +55,28 @@ int16_t BarRight(int16_t index) {
   return index > 740 ? 232 : static_cast<int16_t>(46 + index / 4);
 }
 
+// Below 8 colours a bar's colour would be dithered under its black text, which could then not
+// be read: the filled part is drawn in inverse video instead, cleared to white for the text and
+// inverted once the text is on (InvertFilledBar), so it is black with the text white on it.
+BOOL MonoBars() { return colourCount < kMonoColourLimit ? TRUE : FALSE; }
+
 void FillBar(HDC dc, BarRow row, int16_t index) {
   const RECT& bar = kBarRect[row];
   const RECT filled = {bar.left, bar.top, BarRight(index), bar.bottom};
+  if (MonoBars()) {
+    FillRect(dc, &filled, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return;
+  }
   const HBRUSH brush = CreateSolidBrush(kBarColours[row]);
   FillRect(dc, &filled, brush);
   DeleteObject(brush);
+}
+
+void InvertFilledBar(HDC dc, BarRow row, int16_t index) {
+  if (!MonoBars()) return;
+  const RECT& bar = kBarRect[row];
+  PatBlt(dc, bar.left, bar.top, static_cast<int16_t>(BarRight(index) - bar.left),
+         static_cast<int16_t>(bar.bottom - bar.top), DSTINVERT);
 }
 
 LPCSTR ProcessorName(const StatRecord& facts) {
@@ -74,12 +90,7 @@ LPCSTR ProcessorName(const StatRecord& facts) {
   return "586DX";
 }
 
-void DrawCpuRow(HDC dc, HDC memDC) {
-  MeasurementSet& m = measurementSet;
-  SetCpuIndexFromSetting(benchSettings.icompCpuIndex);
-  LimitBarIndex(m.cpuIndex);
-  FillBar(dc, kCpuBar, m.cpuIndex);
-
+void DrawCpuText(HDC dc, HDC memDC) {
   const StatRecord& facts = currentObservation;
   if (facts.cpuClass == kEmptyObservationClass) {
     DrawBitmapText("No Observation", 51, 43, dc, memDC, FALSE, FALSE);
@@ -95,6 +106,15 @@ void DrawCpuRow(HDC dc, HDC memDC) {
     DrawBitmapText("(iCOMP)", static_cast<int16_t>(142 + 8 * digits), 43, dc, memDC, FALSE, FALSE);
 }
 
+void DrawCpuRow(HDC dc, HDC memDC) {
+  MeasurementSet& m = measurementSet;
+  SetCpuIndexFromSetting(benchSettings.icompCpuIndex);
+  LimitBarIndex(m.cpuIndex);
+  FillBar(dc, kCpuBar, m.cpuIndex);
+  DrawCpuText(dc, memDC);
+  InvertFilledBar(dc, kCpuBar, m.cpuIndex);
+}
+
 void DrawRatedRow(HDC dc, HDC memDC, BarRow row, int16_t& index) {
   const RECT& bar = kBarRect[row];
   if (index > 0) {
@@ -102,6 +122,7 @@ void DrawRatedRow(HDC dc, HDC memDC, BarRow row, int16_t& index) {
     FillBar(dc, row, index);
     SelectObject(memDC, shellBitmaps.ratings[static_cast<int16_t>(RateIndex(index))]);
     BitBlt(dc, static_cast<int16_t>(bar.left + 5), static_cast<int16_t>(bar.top + 4), 120, 16, memDC, 0, 0, SRCAND);
+    InvertFilledBar(dc, row, index);
   } else {
     SelectObject(memDC, row == kOverallBar ? shellBitmaps.allNotTested : shellBitmaps.notTested);
     BitBlt(dc, static_cast<int16_t>(bar.left + 5), static_cast<int16_t>(bar.top + 3), 165, 16, memDC, 0, 0, SRCCOPY);
@@ -132,7 +153,9 @@ void TMainWindow::PaintIcon(HDC dc) {
   SetBkColor(dc, RGB(255, 0, 0));
   const MeasurementSet& m = measurementSet;
   char number[8];
-  std::snprintf(number, sizeof number, "%d", static_cast<int>(benchSettings.icompCpuIndex ? m.icompIndex : m.nativeCpuIndex));
+  // Three digits fit the icon whole.
+  std::snprintf(number, sizeof number, "%d",
+                static_cast<int>(DisplayLimited(benchSettings.icompCpuIndex ? m.icompIndex : m.nativeCpuIndex, 3)));
   DrawBitmapText(number, 8, 22, dc, memDC, FALSE, FALSE);
   SelectObject(memDC, formerBitmap);
   DeleteDC(memDC);
@@ -192,8 +215,8 @@ void TMainWindow::PaintNormal(HDC dc) {
   // Limited before the displays are set, so that a display never shows the last four digits
   // of a value its bar shows as 9999.
   for (int16_t* index : {&m.videoIndex, &m.diskIndex, &m.memoryIndex, &m.overallIndex}) LimitBarIndex(*index);
-  const int16_t ledValues[5] = {benchSettings.icompCpuIndex ? m.icompIndex : m.nativeCpuIndex, m.videoIndex,
-                                m.diskIndex, m.memoryIndex, m.overallIndex};
+  const int32_t ledValues[5] = {ShownCpuValues(benchSettings.icompCpuIndex).led, m.videoIndex, m.diskIndex,
+                                m.memoryIndex, m.overallIndex};
   for (int16_t row = 0; row < 5; ++row)
     if (leds[row]) leds[row]->SetValue(ledValues[row]);
 

@@ -25,6 +25,7 @@
 #include "kit/kit_state.h"
 #include "kit/message_window.h"
 #include "platform/display/headless.h"
+#include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/test_home.h"
@@ -33,6 +34,7 @@
 #include "platform/kernel/version.h"
 #include "platform/machine/clock.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -83,9 +85,7 @@ class MainWindowTest : public kernel::testing::SessionTest {
   void Setting(const char* key, const char* value) { WritePrivateProfileString("Kestrune", key, value, "KESTRUNE.INI"); }
 
   void Start() {
-    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
-    screen_ = d.get();
-    user::InstallDisplayForTesting(std::move(d));
+    screen_ = user::testing::InstallHeadlessScreen(640, 480);
     app_ = std::make_unique<TBenchApp>("Kestrune", NULL_HANDLE, NULL_HANDLE, nullptr, SW_SHOWNORMAL);
     app_->InitInstance();
     ASSERT_EQ(app_->Status, 0);
@@ -97,15 +97,7 @@ class MainWindowTest : public kernel::testing::SessionTest {
     origin_ = origin;
   }
 
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-    user::FlushScreen();
-  }
+  void Pump() { user::testing::Pump(); }
   void Idle() {
     app_->IdleAction();
     Pump();
@@ -470,6 +462,8 @@ TEST_F(MainWindowTest, AChangedCpuIndexRepaintsTheCpuAndOverallBars) {
   measurementSet.cpuIndex = 0;
   measurementSet.previousCpuIndex = 0;
   measurementSet.nativeCpuIndex = 0;
+  // The other indices measured, so the Overall index changes with the CPU index.
+  measurementSet.videoIndex = measurementSet.diskIndex = measurementSet.memoryIndex = 100;
   Pump();
   // Any index at all differs from the 0 before it.
   app_->IdleAction();
@@ -935,6 +929,57 @@ TEST_P(Look, BackgroundIsLightGreyInColourAndWhiteInMonochrome) {
 INSTANTIATE_TEST_SUITE_P(ForceMono, Look, ::testing::Values(LookCase{"0", kLightGrey, 16}, LookCase{"1", kWhite, 2}),
                          [](const auto& info) { return std::string(info.param.colours == 2 ? "Mono" : "Colour"); });
 
+// Below 8 colours a bar is drawn in inverse video: black where it is filled, its text white
+// there and black beyond, on a two-colour display and with "Force Mono" alike.
+class MonoBars : public MainWindowTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    gdi::SetDisplayMode(640, 480, 16);
+  }
+};
+
+TEST_P(MonoBars, TheFilledPartIsBlackAndItsTextWhite) {
+  const bool twoColourDisplay = GetParam();
+  if (twoColourDisplay) {
+    gdi::SetDisplayMode(640, 480, 2);
+  } else {
+    Setting("Force Mono", "1");
+  }
+  Start();
+  ASSERT_EQ(colourCount, 2);
+  measurementSet.nativeCpuIndex = 400;  // filled to x 146
+  measurementSet.videoIndex = 80;       // "OK", filled to x 66, under the rating
+  currentObservation.winFlags = WF_CPU386 | WF_ENHANCED;
+  currentObservation.cpuMhz = 33;
+  Repaint();
+  // "386" at (51, 43) and "33Mhz" at (110, 43): the 'z' at 142 straddles the bar's end.
+  const auto expected = [](const char* text, int32_t x0, int32_t x, int32_t y, int32_t barRight) -> uint32_t {
+    const int32_t k = x >= x0 ? (x - x0) / 8 : -1;
+    const bool ink = y >= 43 && y < 59 && k >= 0 && k < static_cast<int32_t>(std::strlen(text)) &&
+                     GlyphPixel("STRCHARS", text[k], (x - x0) % 8, y - 43) == 0;
+    const bool filled = x < barRight;
+    return ink == filled ? kWhite : 0x000000;
+  };
+  int wrong = 0;
+  for (int32_t y = 38; y < 61; ++y) {
+    for (int32_t x = 46; x < 110; ++x) wrong += Pixel(x, y) != expected("386", 51, x, y, 146);
+    for (int32_t x = 110; x < 200; ++x) wrong += Pixel(x, y) != expected("33Mhz", 110, x, y, 146);
+  }
+  EXPECT_EQ(wrong, 0);
+  // The rating bitmap reads the same way: white over the filled part, black beyond.
+  int wrongRating = 0;
+  for (int32_t j = 0; j < 16; ++j)
+    for (int32_t i = 0; i < 120; ++i) {
+      const bool ink = ResourcePixel("STROK", i, j) == 0;
+      wrongRating += Pixel(51 + i, 80 + j) != ((ink == (51 + i < 66)) ? kWhite : 0x000000);
+    }
+  EXPECT_EQ(wrongRating, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mono, MonoBars, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "TwoColourDisplay" : "ForceMono"); });
+
 // The message and entry windows over the real main window, with the program's own artwork;
 // with KESTRUNE_SCREENSHOTS naming a folder, each is also written there as message_kind_N.png.
 TEST_F(MainWindowTest, MessageWindowsShowOnTheMainWindowsBackgroundWithTheirHints) {
@@ -989,10 +1034,11 @@ TEST_F(MainWindowTest, EndingAReviewRestoresTheLiveObservationAndRefreshesItsWin
     w->Attr.Style = WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE;
     return app_->MakeWindow(std::move(w));
   };
-  TWindow* info = makeWindow("More Disk Information");
+  main_->Command(CM_DISKINFO, FALSE);
+  TWindow* info = messageWindows.openWindow[kDiskInfoKind];
+  ASSERT_NE(info, nullptr);
   TWindow* save = makeWindow("Save Information");
   TWindow* closedInfo = makeWindow("More Video Information");
-  mainState.windows[kDiskInfoWindow] = {TRUE, info};
   mainState.windows[kSaveWindow] = {TRUE, save};
   mainState.windows[kVideoInfoWindow] = {FALSE, closedInfo};
   const HWND saveWindow = save->HWindow;
@@ -1013,6 +1059,38 @@ TEST_F(MainWindowTest, EndingAReviewRestoresTheLiveObservationAndRefreshesItsWin
   EXPECT_FALSE(GetUpdateRect(closedInfo->HWindow, &r, FALSE));  // only open windows
   EXPECT_FALSE(IsWindow(saveWindow));                          // the Save window is closed
   mainState.windows[kDiskInfoWindow] = mainState.windows[kSaveWindow] = mainState.windows[kVideoInfoWindow] = {};
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, APeriodicCpuTestBeyondTheDisplaysReachRepaintsNothing) {
+  // Loops 64 times faster than the fixture's: the CPU index passes what the bar and the LED
+  // can show, and every test measures the same.
+  measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) / 32); };
+  Start();
+  Idle();
+  Pump();
+  ASSERT_GT(measurementSet.nativeCpuIndex, 9999);
+  EXPECT_EQ(measurementSet.cpuIndex, 9999);  // limited by the paint
+  ValidateRect(hwnd_, nullptr);
+  Advance(2001);
+  const DWORD before = scheduler.lastCpuTestTime;
+  app_->IdleAction();  // no pump: the update region shows what the test invalidated
+  EXPECT_GT(scheduler.lastCpuTestTime, before);
+  EXPECT_GT(measurementSet.cpuIndex, 9999);  // the test's own value, until the next paint
+  RECT r{};
+  EXPECT_FALSE(GetUpdateRect(hwnd_, &r, FALSE)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  // Where the value does change, its bar is repainted.
+  measurementSet.nativeCpuIndex = measurementSet.cpuIndex = measurementSet.previousCpuIndex = 0;
+  Advance(2001);
+  app_->IdleAction();
+  ASSERT_TRUE(GetUpdateRect(hwnd_, &r, FALSE));
+  EXPECT_EQ(r.top, kBarRect[kCpuBar].top);
+  // The CPU LED shows its limit, never the last four digits of the index.
+  Repaint();
+  EXPECT_EQ(main_->leds[0]->value, 9999);
 }
 
 }  // namespace

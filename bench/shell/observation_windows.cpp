@@ -3,6 +3,7 @@
 #include "bench/measure/measurement_windows.h"
 #include "bench/results/observation_block.h"
 #include "bench/shell/main_window.h"
+#include "kit/message_window.h"
 
 StatRecord savedObservation{};
 
@@ -15,12 +16,13 @@ void RestoreCurrentObservation(HWND mainWindow) {
 }
 
 void RefreshMeasurementWindows() {
-  static constexpr SecondaryWindow kShowing[] = {kCpuInfoWindow,     kVideoInfoWindow,  kDiskInfoWindow,
-                                                 kWindowsInfoWindow, kMemoryInfoWindow, kVideoDetailWindow};
-  for (SecondaryWindow w : kShowing) {
-    const SecondaryWindowSlot& slot = mainState.windows[w];
-    if (slot.open && slot.window && slot.window->HWindow) InvalidateRect(slot.window->HWindow, nullptr, TRUE);
+  // The information windows are message windows, which keep their own open flags.
+  for (int16_t kind = kCpuInfoKind; kind <= kMemoryInfoKind; ++kind) {
+    const TMessageWindow* open = messageWindows.kindOpen[kind] ? messageWindows.openWindow[kind] : nullptr;
+    if (open && open->HWindow) InvalidateRect(open->HWindow, nullptr, TRUE);
   }
+  const SecondaryWindowSlot& detail = mainState.windows[kVideoDetailWindow];
+  if (detail.open && detail.window && detail.window->HWindow) InvalidateRect(detail.window->HWindow, nullptr, TRUE);
   SecondaryWindowSlot& save = mainState.windows[kSaveWindow];
   if (save.open && save.window) save.window->ShutDownWindow();
 }

@@ -94,11 +94,14 @@ BOOL IntervalPassed(DWORD start, DWORD length) {
 void RunScheduledCpuTest(TMainWindow& mainWindow) {
   scheduler.cpuTestRequested = FALSE;
   scheduler.cpuTestBegun = TRUE;
+  // The rows repaint only when what they show changed: a CPU index beyond the bar's and the
+  // LED's reach changes from test to test while both go on showing 9999.
+  const ShownCpuRow before = ShownCpuValues(benchSettings.icompCpuIndex);
   RunCpuTestVariant();
-  if (measurementSet.cpuIndex != measurementSet.previousCpuIndex) {
-    ComputeOverallIndex(mainWindow.HWindow);
+  if (ShownCpuValues(benchSettings.icompCpuIndex) != before) {
     InvalidateRect(mainWindow.HWindow, &kBarRect[kCpuBar], TRUE);
-    InvalidateRect(mainWindow.HWindow, &kBarRect[kOverallBar], TRUE);
+    // Invalidates the Overall bar when its value changed.
+    ComputeOverallIndex(mainWindow.HWindow);
   }
   scheduler.lastCpuTestTime = GetTickCount();
 }

@@ -38,8 +38,9 @@ extern DWORD (*videoTestTickCount)();
 // the two-second duties, the CPU test when due, "Float on Top" on Windows 3.00.
 void RunIdleAction(TMainWindow& mainWindow);
 
-// The CPU test of the variant "Use Windows Clock" chooses; when it changed `cpuIndex`, the
-// Overall index is recomputed and the CPU and Overall bars repainted.
+// The CPU test of the variant "Use Windows Clock" chooses; when it changed what the CPU bar or
+// LED shows, the CPU bar is repainted and the Overall index recomputed (and its bar repainted
+// if it changed).
 void RunScheduledCpuTest(TMainWindow& mainWindow);
 
 // End of every normal paint: the memory and disk tests once, after the first CPU test, when

@@ -21,6 +21,7 @@
 #include "platform/kernel/test_session.h"
 #include "platform/machine/clock.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace shell_testing {
 
@@ -58,9 +59,7 @@ class ShellWindowTest : public kernel::testing::SessionTest {
   void Setting(const char* key, const char* value) { WritePrivateProfileString("Kestrune", key, value, "KESTRUNE.INI"); }
 
   void Start() {
-    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
-    screen_ = d.get();
-    user::InstallDisplayForTesting(std::move(d));
+    screen_ = user::testing::InstallHeadlessScreen(640, 480);
     app_ = std::make_unique<TBenchApp>("Kestrune", NULL_HANDLE, NULL_HANDLE, nullptr, SW_SHOWNORMAL);
     app_->InitInstance();
     ASSERT_EQ(app_->Status, 0);
@@ -69,15 +68,7 @@ class ShellWindowTest : public kernel::testing::SessionTest {
     Pump();
   }
 
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-    user::FlushScreen();
-  }
+  void Pump() { user::testing::Pump(); }
   void Idle() {
     app_->IdleAction();
     Pump();

@@ -15,6 +15,7 @@
 #include "platform/kernel/session.h"
 #include "platform/kernel/test_home.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -31,14 +32,7 @@ struct PrivateSession {
   }
 };
 
-void Pump() {
-  MSG m;
-  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
-  user::FlushScreen();
-}
+void Pump() { user::testing::Pump(); }
 
 void BM_StartToFirstCompletePaint(benchmark::State& state) {
   PrivateSession s;

@@ -12,60 +12,49 @@ void (*biosScanStarted)() = nullptr;
 
 namespace {
 
+// clang-format off
 constexpr const char* kComputerMakers[96] = {
-    "Amstrad",      "Wang",          "Apricot",      "Bull",        "Toshiba",         "NEC ",
-    "Texas Inst",   "Austin",        "Cumulus",      "Ergo",        "Hyundai",         "Nokia",
-    "Ogivar",       "Siemens",       "Tandem",       "Tandon",      "Mitsubishi",      "Matsushita",
-    "Sharp",        "DEC ",          "Hewlett Packard", "Hewlett-Packard", "Epson",    "Leading Edge",
-    "NCR ",         "ACER",          "ALR ",         "Norsk",       "Altec",           "Altos",
-    "Televideo",    "Dell",          "Commodore",    "CompuAdd",    "Gateway",         "Hauppauge",
-    "Northgate",    "Goldstar",      "Laser",        "Normerel",    "Panasonic",       "Swan",
-    "Orange",       "Xerox",         "Zeos",         "Parallan",    "Ampro",           "AT&T",
-    "Club",         "Data General",  "Sperry",       "UniSys",      "Arche",           "PC Brand",
-    "Elonex",       "Emerson",       "DFI ",         "SDI ",        "AIR ",            "CSS ",
-    "Dolch",        "Mitsuba",       "Osicom",       "Polywell",    "SAI ",            "Micro Express",
-    "Packard Bell", "PC Craft",      "Headstart",    "ABC Computer", "Telex",          "Mitac",
-    "Exerex",       "DTK ",          "Koyro",        "Tandy",       "Wyse",            "Zenith",
-    "Amkly",        "AST ",          "Grid",         "Cheetah",     "Psion",           "US Micro",
-    "Smith Corona", "Reply",         "Dolsh",        "Aquiline",    "Comtrade",        "Cardinal",
-    "Compudyne",    "Scmit",         "Victor",       "Chicony",     "Brother",         "Olivetti",
+    "Amstrad", "Wang", "Apricot", "Bull", "Toshiba", "NEC ", "Texas Inst", "Austin", "Cumulus", "Ergo",
+    "Hyundai", "Nokia", "Ogivar", "Siemens", "Tandem", "Tandon", "Mitsubishi", "Matsushita", "Sharp", "DEC ",
+    "Hewlett Packard", "Hewlett-Packard", "Epson", "Leading Edge", "NCR ", "ACER", "ALR ", "Norsk", "Altec",
+    "Altos", "Televideo", "Dell", "Commodore", "CompuAdd", "Gateway", "Hauppauge", "Northgate", "Goldstar",
+    "Laser", "Normerel", "Panasonic", "Swan", "Orange", "Xerox", "Zeos", "Parallan", "Ampro", "AT&T", "Club",
+    "Data General", "Sperry", "UniSys", "Arche", "PC Brand", "Elonex", "Emerson", "DFI ", "SDI ", "AIR ",
+    "CSS ", "Dolch", "Mitsuba", "Osicom", "Polywell", "SAI ", "Micro Express", "Packard Bell", "PC Craft",
+    "Headstart", "ABC Computer", "Telex", "Mitac", "Exerex", "DTK ", "Koyro", "Tandy", "Wyse", "Zenith",
+    "Amkly", "AST ", "Grid", "Cheetah", "Psion", "US Micro", "Smith Corona", "Reply", "Dolsh", "Aquiline",
+    "Comtrade", "Cardinal", "Compudyne", "Scmit", "Victor", "Chicony", "Brother", "Olivetti",
 };
 
 constexpr const char* kBiosMakers[21] = {
-    "Phoenix",  "AMI ",  "American Megatrends", "Award ", "DTK ",   "Micronics",       "ERSO",
-    "Data Tech", "DataTech", "Olivetti",        "Intel",  "Seiko",  "Ultima",          "Mylex",
-    "Artek",    "Zenith", "Western Digital",    "Compaq", "Monolitic", "IBM ",         "AST ",
+    "Phoenix", "AMI ", "American Megatrends", "Award ", "DTK ", "Micronics", "ERSO", "Data Tech", "DataTech",
+    "Olivetti", "Intel", "Seiko", "Ultima", "Mylex", "Artek", "Zenith", "Western Digital", "Compaq",
+    "Monolitic", "IBM ", "AST ",
 };
 
 constexpr const char* kVideoAdapterMakers[80] = {
-    "Hercules",   "Cirrus",       "Zenith",          "Quadram",         "Radius",       "Mitsubishi",
-    "Emerson",    "Ogivar",       "Tandy",           "Olivetti",        "US Video",     "Persyst",
-    "ALR ",       "ATI ",         "BTC ",            "Boca",            "Cardinal",     "Chicony",
-    "CompuAdd",   "DFI ",         "DTK ",            "Focus",           "GBM ",         "Hewlett Packard",
-    "Hewlett-Packard", "Leading Tech", "Lava",       "Logos",           "LSI ",         "Matrox",
-    "NEC ",       "Orchid",       "Packard Bell",    "PC Brand",        "PC Craft",     "PC Tech",
-    "Prism",      "QDI ",         "RasterOps",       "Sigma",           "STB ",         "Swan",
-    "ViewSonic",  "Wyse",         "Wang",            "Dieco",           "Mathews",      "Monolithic",
-    "Packard Bell", "Bell",       "Colorgraphics",   "AST ",            "Ahead",        "Appian",
-    "Oak ",       "Sigma",        "Video Seven",     "Video-7",         "Genoa",        "Chips and Tech",
-    "Tseng",      "Tecmar",       "Paradise",        "NEC ",            "ATI ",         "Phoenix",
-    "Award",      "Compaq",       "Quadtel",         "Headland",        "Trident",      "Western Digital",
-    "Maxlogic",   "Diamond",      "AMI",             "PCG ",            "Tatung",       "Amdek",
-    "AST ",       "Everex",
+    "Hercules", "Cirrus", "Zenith", "Quadram", "Radius", "Mitsubishi", "Emerson", "Ogivar", "Tandy", "Olivetti",
+    "US Video", "Persyst", "ALR ", "ATI ", "BTC ", "Boca", "Cardinal", "Chicony", "CompuAdd", "DFI ", "DTK ",
+    "Focus", "GBM ", "Hewlett Packard", "Hewlett-Packard", "Leading Tech", "Lava", "Logos", "LSI ", "Matrox",
+    "NEC ", "Orchid", "Packard Bell", "PC Brand", "PC Craft", "PC Tech", "Prism", "QDI ", "RasterOps", "Sigma",
+    "STB ", "Swan", "ViewSonic", "Wyse", "Wang", "Dieco", "Mathews", "Monolithic", "Packard Bell", "Bell",
+    "Colorgraphics", "AST ", "Ahead", "Appian", "Oak ", "Sigma", "Video Seven", "Video-7", "Genoa",
+    "Chips and Tech", "Tseng", "Tecmar", "Paradise", "NEC ", "ATI ", "Phoenix", "Award", "Compaq", "Quadtel",
+    "Headland", "Trident", "Western Digital", "Maxlogic", "Diamond", "AMI", "PCG ", "Tatung", "Amdek", "AST ",
+    "Everex",
 };
 
 constexpr const char* kVideoAdapterModels[66] = {
-    "FastWrite",  "V-RAM",      "Z449",      "Z549",     "Workstation",     "QuadVGA",        "Wizard",
-    "Enhancer",   "Integra",    "VGAudio",   "VideoFlex", "SpeedSTAR",      "Viewpoint TC",   "Viewpoint",
-    "Vision",     "2theMax",    "Mirage",    "Splitword", "Ultra",          "MaxVGA",         "Ultimate",
-    "UltraVGA",   "MicroPAQ",   "Prodesigner IIs", "Prodesigner II", "Photon", "Plus",        "Supra",
-    "Basic",      "Elite",      "Legend",    "Powergraph", "Powerview",     "Spectrum",       "Paradise",
-    "VRAM II",    "VRAM",       "Hi-Rez",    "Super VGA+", "SuperVGA",      "Super VGA",      "1024i",
-    "Vega VGA",   "VEGA",       "OVGA",      "PVGA",     "RVGA",            "SVGA",           "TVGA",
-    "EGA2",       "VGA2",       "VGA+",      "SVGA",     "8514/A",          "8514A",          "8514",
-    "DVGA",       "MVGA",       "VGA III",   "VGA II",   "MEGA",            "PEGA",           "SEGA",
-    "VEGA Deluxe", "VEGA",      "VESA",
+    "FastWrite", "V-RAM", "Z449", "Z549", "Workstation", "QuadVGA", "Wizard", "Enhancer", "Integra", "VGAudio",
+    "VideoFlex", "SpeedSTAR", "Viewpoint TC", "Viewpoint", "Vision", "2theMax", "Mirage", "Splitword", "Ultra",
+    "MaxVGA", "Ultimate", "UltraVGA", "MicroPAQ", "Prodesigner IIs", "Prodesigner II", "Photon", "Plus",
+    "Supra", "Basic", "Elite", "Legend", "Powergraph", "Powerview", "Spectrum", "Paradise", "VRAM II", "VRAM",
+    "Hi-Rez", "Super VGA+", "SuperVGA", "Super VGA", "1024i", "Vega VGA", "VEGA", "OVGA", "PVGA", "RVGA",
+    "SVGA", "TVGA", "EGA2", "VGA2", "VGA+", "SVGA", "8514/A", "8514A", "8514", "DVGA", "MVGA", "VGA III",
+    "VGA II", "MEGA", "PEGA", "SEGA", "VEGA Deluxe", "VEGA", "VESA",
 };
+
+// clang-format on
 
 constexpr const char* kVersionKeys[3] = {"Ver", "Rel", "Rev"};
 

@@ -20,7 +20,9 @@ int16_t DrawField(const char (&field)[N], int16_t x, int16_t y, HDC dc, HDC memD
   return DrawBitmapText(text.c_str(), x, y, dc, memDC, FALSE, FALSE);
 }
 
-void DrawLabel(LPCSTR text, int16_t x, int16_t y, HDC dc, HDC memDC) { DrawBitmapText(text, x, y, dc, memDC, FALSE, FALSE); }
+void DrawLabel(LPCSTR text, int16_t x, int16_t y, HDC dc, HDC memDC) {
+  DrawBitmapText(text, x, y, dc, memDC, FALSE, FALSE);
+}
 
 // A number drawn plain: signed decimal digits without grouping. Returns d, its length.
 int16_t DrawPlain(int32_t value, int16_t x, int16_t y, HDC dc, HDC memDC) {
@@ -206,4 +208,10 @@ void DrawInformation(int16_t kind, HDC dc, HDC memDC) {
     case kMemoryInformation: DrawMemoryInformation(dc, memDC); break;
     default: break;
   }
+}
+
+TInformationPainter informationPainter;
+
+void TInformationPainter::PaintInformation(TMessageWindow& window, HDC dc, HDC memDC) {
+  DrawInformation(window.kind, dc, memDC);
 }

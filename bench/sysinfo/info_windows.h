@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "kit/message_window.h"
 #include "platform/kernel/win16.h"
 
 // The information windows are the message windows of kinds 1 to 5.
@@ -30,6 +31,14 @@ void DrawMemoryInformation(HDC dc, HDC memDC);
 
 // The drawing of one kind; nothing for any other kind.
 void DrawInformation(int16_t kind, HDC dc, HDC memDC);
+
+// The information windows' part of the message window: the drawing of their kind, on every
+// paint. One serves all five; it holds nothing.
+class TInformationPainter : public TMessageWindowClient {
+ public:
+  void PaintInformation(TMessageWindow& window, HDC dc, HDC memDC) override;
+};
+extern TInformationPainter informationPainter;
 
 // What the windows show of a fact that takes a rule.
 const char* CoprocessorText(int16_t hasFpu, uint32_t winFlags);

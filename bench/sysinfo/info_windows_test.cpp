@@ -52,8 +52,7 @@ std::vector<Drawn> ReadBack(const Canvas& c) {
         if (c.At(x + b, y + 2) == kInk) code |= 1 << b;
       if (!runs.empty() && runs.back().y == y && runs.back().x + 8 * static_cast<int32_t>(runs.back().text.size()) == x)
         runs.back().text += static_cast<char>(code);
-      else
-        runs.push_back({x, y, std::string(1, static_cast<char>(code))});
+      else runs.push_back({x, y, std::string(1, static_cast<char>(code))});
       x += 7;
     }
   }
@@ -109,9 +108,12 @@ TEST_F(InfoWindowDrawing, CoprocessorTexts) {
     uint32_t flags;
     const char* text;
   } cases[] = {
-      {1, WF_CPU286 | WF_80x87, "80287"},  {1, WF_CPU386 | WF_80x87, "80387"},
-      {1, WF_CPU486 | WF_80x87, "80487 (Internal)"}, {1, WF_80x87, "80587 (Internal)"},
-      {0, WF_CPU486, "Not Installed"},     {0, WF_CPU386 | WF_80x87, "Not Installed"},
+      {1, WF_CPU286 | WF_80x87, "80287"},
+      {1, WF_CPU386 | WF_80x87, "80387"},
+      {1, WF_CPU486 | WF_80x87, "80487 (Internal)"},
+      {1, WF_80x87, "80587 (Internal)"},
+      {0, WF_CPU486, "Not Installed"},
+      {0, WF_CPU386 | WF_80x87, "Not Installed"},
       {2, WF_CPU486 | WF_80x87, "Not Installed"},
   };
   for (const Case& c : cases) EXPECT_STREQ(CoprocessorText(c.hasFpu, c.flags), c.text) << c.text;
@@ -160,7 +162,7 @@ TEST_F(InfoWindowDrawing, DiskRowsByTheirSlot) {
     int16_t type;
     int32_t size, free;
   } drives[6] = {{"C:", kDriveLocal, 1023456, 512000}, {"", kDriveNone, 0, 0}, {"E:", kDriveCdRom, 650000, 0},
-                 {"F:", kDriveRemote, 80, 7}, {"G:", 2, 1440, 720}, {"", kDriveNone, 0, 0}};
+                 {"F:", kDriveRemote, 80, 7},          {"G:", 2, 1440, 720},   {"", kDriveNone, 0, 0}};
   for (int16_t i = 0; i < 6; ++i) {
     SetFieldText(f.driveNames[i], drives[i].name);
     f.driveTypes[i] = drives[i].type;
@@ -184,9 +186,8 @@ TEST_F(InfoWindowDrawing, DiskRowsByTheirSlot) {
                                            {88, 114, "1,440K"},
                                            {192, 114, "720K"}}));
   for (int16_t& type : f.driveTypes) type = kDriveNone;
-  EXPECT_EQ(Draw(kDiskInformation), (Lines{{42, 14, "Tempfile Drive:"},
-                                           {170, 14, "C:"},
-                                           {24, 34, "Disk      Size       Free  Type"}}));
+  EXPECT_EQ(Draw(kDiskInformation),
+            (Lines{{42, 14, "Tempfile Drive:"}, {170, 14, "C:"}, {24, 34, "Disk      Size       Free  Type"}}));
 }
 
 TEST_F(InfoWindowDrawing, DiskRefreshesTheDriveTable) {
@@ -252,8 +253,8 @@ TEST_F(InfoWindowDrawing, SwapFileStatesAndKernelNames) {
   const struct {
     const char* stored;
     const char* shown;
-  } kernels[] = {{"\\KRNL386", "KRNL386"}, {"KRNL386X", "KRNL386X"}, {"A\\B\\C", "C"}, {"ABCDEFG\\", ""},
-                 {"", ""}, {"ABCDEFGH\\", "ABCDEFGH\\"}};
+  } kernels[] = {{"\\KRNL386", "KRNL386"},    {"KRNL386X", "KRNL386X"}, {"A\\B\\C", "C"}, {"ABCDEFG\\", ""}, {"", ""},
+                 {"ABCDEFGH\\", "ABCDEFGH\\"}};
   for (const auto& k : kernels) {
     std::memset(f.kernelName, 0, sizeof f.kernelName);
     std::memcpy(f.kernelName, k.stored, std::strlen(k.stored));
@@ -302,7 +303,7 @@ TEST_F(InfoWindowDrawing, SizeIndexRatings) {
   const struct {
     int16_t index;
     const char* rating;
-  } cases[] = {{-5, "(Poor)"}, {30, "(Poor)"}, {31, "(OK)"},        {90, "(OK)"},      {91, "(Good)"},
+  } cases[] = {{-5, "(Poor)"},  {30, "(Poor)"},   {31, "(OK)"},     {90, "(OK)"},      {91, "(Good)"},
                {210, "(Good)"}, {211, "(Great)"}, {450, "(Great)"}, {451, "(Superb)"}, {32767, "(Superb)"}};
   for (const auto& c : cases) EXPECT_STREQ(SizeIndexRating(c.index), c.rating) << c.index;
 }

@@ -20,6 +20,7 @@
 #include "platform/kernel/resources.h"
 #include "platform/kernel/test_session.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -51,9 +52,7 @@ class GdiTestWindowTest : public kernel::testing::SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
-    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
-    g_screen = d.get();
-    user::InstallDisplayForTesting(std::move(d));
+    g_screen = user::testing::InstallHeadlessScreen(640, 480);
     g_now = 0;
     g_readings = 0;
     g_helpFailures = 0;
@@ -93,14 +92,7 @@ class GdiTestWindowTest : public kernel::testing::SessionTest {
     user::ResetForTesting();
     SessionTest::TearDown();
   }
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-    user::FlushScreen();
-  }
+  void Pump() { user::testing::Pump(); }
   void Open() {
     window_ = std::make_unique<TGdiTestWindow>(main_.get(), "Detailed GDI Analysis", setup_);
     ASSERT_TRUE(window_->Create());

@@ -16,6 +16,7 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/test_session.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -70,9 +71,7 @@ class VideoTestWindowTest : public kernel::testing::SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
-    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
-    g_screen = d.get();
-    user::InstallDisplayForTesting(std::move(d));
+    g_screen = user::testing::InstallHeadlessScreen(640, 480);
     g_now = 0;
     g_readings = 0;
     g_windowGoneCalls = 0;
@@ -105,14 +104,7 @@ class VideoTestWindowTest : public kernel::testing::SessionTest {
     user::ResetForTesting();
     SessionTest::TearDown();
   }
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-    user::FlushScreen();
-  }
+  void Pump() { user::testing::Pump(); }
 
   std::unique_ptr<TWindow> main_;
   std::unique_ptr<TVideoTestWindow> window_;

@@ -6,6 +6,7 @@
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -226,11 +227,7 @@ TEST_F(FrameworkTest, ScrollerMakesAChildPaintInScrolledCoordinates) {
   TProbeApp app(false);
   app.InitInstance();
   auto* table = app.MainWindow->NewChild<TTallTable>();
-  MSG m;
-  auto pump = [&] {
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    user::FlushScreen();
-  };
+  auto pump = [] { user::testing::Pump(); };
   pump();
   POINT origin{0, 0};
   ClientToScreen(table->HWindow, &origin);

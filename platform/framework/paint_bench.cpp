@@ -7,6 +7,7 @@
 #include "platform/display/xvfb_fixture.h"
 #include "platform/framework/framework.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -87,9 +88,7 @@ void BM_StartToFirstPaint(benchmark::State& state) {
                                         CBS_DROPDOWNLIST, UINT{0});
     app.MakeWindow(app.MainWindow.get());
     app.MainWindow->Show(SW_SHOWNORMAL);
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    user::FlushScreen();
+    user::testing::Pump();
     benchmark::DoNotOptimize(user::Screen().Screen().At(100, 100));
     app.MainWindow.reset();
   }

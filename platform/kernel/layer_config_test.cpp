@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -74,6 +75,18 @@ TEST(LayerConfig, DefaultsWhenTheSettingsAreAsLaidOut) {
   EXPECT_EQ(c.colors, 16);
   EXPECT_FALSE(c.debugWindows);
   EXPECT_EQ(c.cpu, CpuSetting::Host);
+}
+
+TEST(LayerConfig, APipeAsSystemIniGivesTheDefaultsWithoutWaiting) {
+  TestHome home;
+  std::string ini = home.windows() + "/SYSTEM.INI";
+  ASSERT_EQ(unlink(ini.c_str()), 0);
+  ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+  LayerConfig c = ReadLayerConfig();
+  EXPECT_EQ(c.arenaBytes, LayerConfig{}.arenaBytes);
+  char shell[16];
+  GetPrivateProfileString("boot", "shell", "PROGMAN.EXE", shell, sizeof shell, "SYSTEM.INI");
+  EXPECT_STREQ(shell, "PROGMAN.EXE");
 }
 
 struct SettingCase {

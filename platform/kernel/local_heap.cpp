@@ -58,7 +58,7 @@ bool OpenHeap(Session& s, uint16_t index, Heap* out) {
   Header& h = HeaderOf(s);
   if (index == 0 || index >= kDescriptorCount) return false;
   const Descriptor& d = h.descriptors[index];
-  if (!(d.flags & kInUse) || !(d.flags & kHeapPresent) || (d.flags & kNotInArena)) return false;
+  if (!(d.flags & kInUse) || !(d.flags & kHeapPresent) || (d.flags & kNotInArena) || !InFile(h, d)) return false;
   out->seg = BaseOf(s) + d.base;
   out->end = std::min<uint32_t>(d.size, 65536) & ~3u;
   out->info = reinterpret_cast<Info*>(out->seg + kInfo);
@@ -99,7 +99,7 @@ bool InitLocalHeap(Session& s, uint16_t index, uint16_t heapType) {
   Header& h = HeaderOf(s);
   if (index == 0 || index >= kDescriptorCount) return false;
   Descriptor& d = h.descriptors[index];
-  if (!(d.flags & kInUse) || (d.flags & kNotInArena)) return false;
+  if (!(d.flags & kInUse) || (d.flags & kNotInArena) || !InFile(h, d)) return false;
   uint32_t end = std::min<uint32_t>(d.size, 65536) & ~3u;
   if (end < kFirst + kMinItem) return false;
   uint8_t* seg = BaseOf(s) + d.base;

@@ -55,7 +55,7 @@ std::string ModuleName(Session& s, uint16_t hModule) {
   if (!m) return {};
   uint16_t table = GetWord(m + 0x26);
   if (table >= kModuleBytes) return {};
-  uint8_t len = std::min<uint8_t>(m[table], 8);
+  uint8_t len = static_cast<uint8_t>(std::min<uint32_t>({m[table], 8u, kModuleBytes - table - 1u}));
   return std::string(reinterpret_cast<const char*>(m + table + 1), len);
 }
 

@@ -114,10 +114,10 @@ TEST_F(Profile, WritesCreateReplaceAppendAndKeepOrder) {
   WritePrivateProfileString("kestrune", "start iconic", "1", "TEST.INI");  // replaces in place, keeps spelling
   WritePrivateProfileString("Kestrune", "Y Loc", "-5", "TEST.INI");       // goes to the end of its section
   EXPECT_EQ(Slurp(ini()),
-            "[Kestrune]\r\nStart Iconic=1\r\nX Loc=50\r\nY Loc=-5\r\n\r\n[KstrSRM]\r\nAlarm Enabled=1\r\n");
+            "[Kestrune]\r\nStart Iconic=1\r\nX Loc=50\r\nY Loc=-5\r\n[KstrSRM]\r\nAlarm Enabled=1\r\n");
   WritePrivateProfileString("Kestrune", "X Loc", nullptr, "TEST.INI");  // deletes the key
   WritePrivateProfileString("KstrSRM", nullptr, nullptr, "TEST.INI");   // deletes the section
-  EXPECT_EQ(Slurp(ini()), "[Kestrune]\r\nStart Iconic=1\r\nY Loc=-5\r\n\r\n");
+  EXPECT_EQ(Slurp(ini()), "[Kestrune]\r\nStart Iconic=1\r\nY Loc=-5\r\n");
   EXPECT_EQ(WritePrivateProfileString("S", "bad\nkey", "v", "TEST.INI"), FALSE);
   EXPECT_EQ(WritePrivateProfileString("S", "k", "two\r\nlines", "TEST.INI"), FALSE);
 }

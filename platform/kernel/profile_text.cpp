@@ -161,12 +161,9 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
     text_.insert(at, insert);
     return true;
   }
-  if (!text_.empty()) {
-    if (text_.back() != '\n') text_ += eol;
-    size_t lastLineStart = text_.rfind('\n', text_.size() - 2);
-    lastLineStart = lastLineStart == std::string::npos ? 0 : lastLineStart + 1;
-    if (!Trim(std::string_view(text_).substr(lastLineStart)).empty()) text_ += eol;  // a blank line between sections
-  }
+  // A new section follows the file's last line directly, as Windows' writer puts it: no blank
+  // line is added (blank lines already in the file stay as they are).
+  if (!text_.empty() && text_.back() != '\n') text_ += eol;
   text_ += '[';
   text_ += section;
   text_ += ']';

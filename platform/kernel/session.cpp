@@ -6,11 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <atomic>
+#include <chrono>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "platform/kernel/system_heaps.h"
 
@@ -34,17 +39,123 @@ std::string Sanitise(const std::string& s) {
 
 constexpr size_t PageRound(size_t n) { return (n + 4095) & ~size_t{4095}; }
 
+std::chrono::milliseconds g_lockWait{5000};
+std::string g_lockFailure;
+
+std::string Octal(mode_t mode) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0%03o", static_cast<unsigned>(mode & 07777));
+  return buf;
+}
+
+// The folder must be one that only this user can change: another user who could create or
+// replace files in it could read the session, write into it, or lock its owner out. Our own
+// folder under /dev/shm is made here, with mode 0700.
+bool PrepareFolder(const std::string& folder, bool ours, std::string* error) {
+  if (ours && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    *error = "cannot make the session folder " + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st{};
+  if (lstat(folder.c_str(), &st) != 0) {
+    *error = "no session folder " + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 022)) {
+    *error = "the session folder " + folder + " is not a folder that only you can change (owner uid " +
+             std::to_string(st.st_uid) + ", mode " + Octal(st.st_mode) + "): remove it" +
+             (ours ? std::string() : std::string(" or set XDG_RUNTIME_DIR to a folder of your own"));
+    return false;
+  }
+  return true;
+}
+
+// The session file itself: never through a link, and only one that is this user's alone.
+int OpenSessionFile(const std::string& path, bool create, std::string* error) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOENT && create) {
+      fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_EXCL, 0600);
+      if (fd < 0 && errno == EEXIST) continue;  // another program made it first: open that one
+    }
+    if (fd < 0) {
+      if (errno == ENOENT && !create) *error = "no session at " + path;
+      else if (errno == ELOOP) *error = "the session file " + path + " is a symbolic link: remove it";
+      else *error = "cannot open " + path + ": " + std::strerror(errno);
+      return -1;
+    }
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077)) {
+      *error = "the session file " + path + " is not yours alone (owner uid " + std::to_string(st.st_uid) + ", mode " +
+               Octal(st.st_mode) + "): remove it";
+      close(fd);
+      return -1;
+    }
+    return fd;
+  }
+  *error = "the session file keeps disappearing: " + path;
+  return -1;
+}
+
+// The program a thread id belongs to, for messages: "process 1234 (kstrsrm)".
+std::string DescribeThread(pid_t tid) {
+  std::ifstream status("/proc/" + std::to_string(tid) + "/status");
+  std::string line, name, tgid;
+  while (std::getline(status, line)) {
+    if (line.rfind("Name:", 0) == 0) name = line.substr(line.find_first_not_of(" \t", 5));
+    if (line.rfind("Tgid:", 0) == 0) tgid = line.substr(line.find_first_not_of(" \t", 5));
+  }
+  if (tgid.empty()) return "thread " + std::to_string(tid) + ", which no process has (the lock word is damaged)";
+  return "process " + tgid + " (" + name + ")";
+}
+
+// Who holds the session's mutex: glibc keeps the owner's thread id in the futex word.
+std::string DescribeHolder(pthread_mutex_t& mutex) {
+  int word = __atomic_load_n(&mutex.__data.__lock, __ATOMIC_RELAXED);
+  pid_t tid = word & 0x3FFFFFFF;
+  return tid ? DescribeThread(tid) : std::string("another process");
+}
+
+timespec Deadline(std::chrono::milliseconds wait) {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  auto ns = static_cast<long long>(t.tv_nsec) + std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+  t.tv_sec += static_cast<time_t>(ns / 1000000000);
+  t.tv_nsec = static_cast<long>(ns % 1000000000);
+  return t;
+}
+
+// The file lock that orders attaching, creating and leaving, waited for within the limit.
+bool LockFile(int fd, const std::string& path, std::string* error) {
+  auto until = std::chrono::steady_clock::now() + g_lockWait;
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (std::chrono::steady_clock::now() >= until) {
+      *error = "the session file " + path + " stays locked by another process";
+      return false;
+    }
+    usleep(2000);
+  }
+  *error = std::string("cannot lock the session file: ") + std::strerror(errno);
+  return false;
+}
+
 }  // namespace
 
-std::string SessionPath(const std::string& name) {
+std::string SessionFolder() {
   const char* dir = std::getenv("XDG_RUNTIME_DIR");
-  std::string base = (dir && *dir) ? dir : "/dev/shm";
+  if (dir && *dir) return dir;
+  return "/dev/shm/kestrune-" + std::to_string(geteuid());
+}
+
+std::string SessionPath(const std::string& name) {
   std::string n = name;
   if (n.empty()) {
     const char* display = std::getenv("DISPLAY");
     n = (display && *display) ? display : "headless";
   }
-  return base + "/kestrune-" + std::to_string(getuid()) + "-" + Sanitise(n) + ".session";
+  return SessionFolder() + "/kestrune-" + std::to_string(geteuid()) + "-" + Sanitise(n) + ".session";
 }
 
 uint32_t CurrentArenaBytes() { return g_current ? g_current->arenaBytes() : 0; }
@@ -62,22 +173,29 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
   if (!error) error = &scratch;
   auto s = std::make_unique<Session>(Key{});
   s->path_ = SessionPath(options.name);
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    int flags = O_RDWR | O_CLOEXEC | (options.create ? O_CREAT : 0);
-    int fd = open(s->path_.c_str(), flags, 0600);
-    if (fd < 0) {
-      *error = (errno == ENOENT && !options.create) ? "no session at " + s->path_
-                                                     : "cannot open " + s->path_ + ": " + std::strerror(errno);
-      return nullptr;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!PrepareFolder(SessionFolder(), !(runtime && *runtime), error)) return nullptr;
+  auto fail = [&](std::string why) -> std::unique_ptr<Session> {
+    if (s->base_) munmap(s->base_, s->mapped_);
+    s->base_ = nullptr;
+    if (s->fd_ >= 0) {
+      flock(s->fd_, LOCK_UN);
+      close(s->fd_);
     }
-    if (flock(fd, LOCK_EX) != 0) {
-      *error = std::string("cannot lock the session file: ") + std::strerror(errno);
+    s->fd_ = -1;
+    if (!why.empty()) *error = std::move(why);
+    return nullptr;
+  };
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    int fd = OpenSessionFile(s->path_, options.create, error);
+    if (fd < 0) return nullptr;
+    if (!LockFile(fd, s->path_, error)) {
       close(fd);
       return nullptr;
     }
     // The last process may have removed the file while we waited: then start again.
     struct stat byFd {}, byPath {};
-    if (fstat(fd, &byFd) != 0 || stat(s->path_.c_str(), &byPath) != 0 || byFd.st_ino != byPath.st_ino ||
+    if (fstat(fd, &byFd) != 0 || lstat(s->path_.c_str(), &byPath) != 0 || byFd.st_ino != byPath.st_ino ||
         byFd.st_dev != byPath.st_dev) {
       close(fd);
       continue;
@@ -87,76 +205,69 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
     char magic[sizeof detail::kMagic] = {};
     bool halfMade = byFd.st_size > 0 && pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
                     std::all_of(magic, magic + sizeof magic, [](char c) { return c == 0; });
-    if (byFd.st_size == 0 || halfMade) {
-      if (!options.create) {
-        *error = "no session at " + s->path_;
-        flock(fd, LOCK_UN);
-        close(fd);
-        s->fd_ = -1;
-        return nullptr;
-      }
-      if (!s->Initialise(options, error)) {
-        if (s->base_) munmap(s->base_, s->mapped_);
-        s->base_ = nullptr;
-        unlink(s->path_.c_str());
-        flock(fd, LOCK_UN);
-        close(fd);
-        s->fd_ = -1;
-        return nullptr;
-      }
-      s->created_ = true;
-    } else {
-      detail::Header probe{};
+    bool fresh = byFd.st_size == 0 || halfMade;
+    detail::Header probe{};
+    if (!fresh) {
       if (static_cast<size_t>(byFd.st_size) < sizeof(detail::Header) ||
           pread(fd, &probe, offsetof(detail::Header, mutex), 0) != static_cast<ssize_t>(offsetof(detail::Header, mutex)) ||
           std::memcmp(probe.magic, detail::kMagic, sizeof probe.magic) != 0 || probe.layoutBytes != sizeof(detail::Header) ||
           probe.fileBytes != static_cast<uint32_t>(byFd.st_size)) {
-        *error = "not a session file of this version (remove it once no program uses it): " + s->path_;
-        flock(fd, LOCK_UN);
-        close(fd);
-        s->fd_ = -1;
-        return nullptr;
+        return fail("not a session file of this version (remove it once no program uses it): " + s->path_);
       }
+      // A session that no living process holds is left from a crash: it is made afresh, so
+      // that the settings of SYSTEM.INI apply again and nothing of the dead run is trusted.
+      detail::ProcessSlot slots[detail::kMaxProcesses] = {};
+      bool read = pread(fd, slots, sizeof slots, offsetof(detail::Header, processes)) == static_cast<ssize_t>(sizeof slots);
+      fresh = read && std::none_of(std::begin(slots), std::end(slots), [](const detail::ProcessSlot& p) {
+                return p.pid != 0 && detail::ProcessAlive(p.pid, p.startTime);
+              });
+    }
+    if (fresh) {
+      if (!options.create) return fail("no session at " + s->path_);
+      if (!s->Initialise(options, error)) {
+        unlink(s->path_.c_str());
+        return fail("");
+      }
+      s->created_ = true;
+    } else {
       void* p = mmap(nullptr, probe.fileBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-      if (p == MAP_FAILED) {
-        *error = std::string("cannot map the session: ") + std::strerror(errno);
-        flock(fd, LOCK_UN);
-        close(fd);
-        s->fd_ = -1;
-        return nullptr;
-      }
+      if (p == MAP_FAILED) return fail(std::string("cannot map the session: ") + std::strerror(errno));
       s->base_ = static_cast<uint8_t*>(p);
       s->mapped_ = probe.fileBytes;
     }
-    // Register this attachment.
+    // Register this attachment, once the file has been checked: nothing in it is followed
+    // before that.
     bool registered = false;
+    std::string refusal, damage;
     {
       detail::Locked lock(*s);
-      if (lock.ok()) {
-        detail::ReapDeadProcesses(*s);
-        detail::Header& h = detail::HeaderOf(*s);
-        for (int i = 0; i < detail::kMaxProcesses; ++i) {
-          if (h.processes[i].pid == 0) {
-            h.processes[i].pid = getpid();
-            h.processes[i].serial = ++h.nextSerial;
-            h.processes[i].startTime = detail::ProcessStartTime(getpid());
-            s->processSlot_ = i;
-            s->serial_ = h.processes[i].serial;
-            registered = true;
-            break;
-          }
+      if (!lock.ok()) {
+        refusal = detail::LastLockFailure() + "; end it, or remove " + s->path_ + " once no program uses it";
+      } else if (!s->created_ && !detail::CheckSessionFile(*s, &damage)) {
+        refusal = "the session file " + s->path_ + " is damaged (" + damage +
+                  "): end the programs that use it, or remove it";
+      }
+    }
+    if (!refusal.empty()) return fail(refusal);
+    {
+      detail::Locked lock(*s);
+      if (!lock.ok()) return fail(detail::LastLockFailure());
+      detail::ReapDeadProcesses(*s);
+      detail::Header& h = detail::HeaderOf(*s);
+      for (int i = 0; i < detail::kMaxProcesses; ++i) {
+        if (h.processes[i].pid == 0) {
+          h.processes[i].pid = getpid();
+          h.processes[i].serial = ++h.nextSerial;
+          h.processes[i].startTime = detail::ProcessStartTime(getpid());
+          s->processSlot_ = i;
+          s->serial_ = h.processes[i].serial;
+          registered = true;
+          break;
         }
       }
     }
+    if (!registered) return fail("the session has no room for another process");
     flock(fd, LOCK_UN);
-    if (!registered) {
-      *error = "the session has no room for another process";
-      munmap(s->base_, s->mapped_);
-      s->base_ = nullptr;
-      close(fd);
-      s->fd_ = -1;
-      return nullptr;
-    }
     return s;
   }
   *error = "the session file keeps disappearing: " + s->path_;
@@ -165,16 +276,20 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
 
 bool Session::Initialise(const SessionOptions& options, std::string* error) {
   uint32_t arenaBytes = options.arenaBytes;
-  if (arenaBytes < 512u * 1024 || arenaBytes > 1024u * 1024 * 1024) {
-    *error = "arena size must be between 512 KB and 1 GB";
+  if (arenaBytes < 512u * 1024 || arenaBytes > kMaxArenaKB * 1024u) {
+    *error = "arena size must be between 512 KB and " + std::to_string(kMaxArenaKB) + " KB";
     return false;
   }
   arenaBytes &= ~(detail::kGranule - 1);
   const size_t romStart = PageRound(sizeof(detail::Header));
   const size_t arenaStart = romStart + detail::kRomBytes;
   const size_t fileBytes = arenaStart + arenaBytes;
-  if (ftruncate(fd_, static_cast<off_t>(fileBytes)) != 0) {
-    *error = std::string("cannot size the session file: ") + std::strerror(errno);
+  // Every page is reserved now: a page of a sparse file that the full folder cannot back
+  // would fault at its first write, in the middle of a program's run.
+  int reserved = ftruncate(fd_, 0) == 0 ? posix_fallocate(fd_, 0, static_cast<off_t>(fileBytes)) : errno;
+  if (reserved != 0) {
+    *error = "cannot reserve " + std::to_string(fileBytes / 1024) + " KB for the session in " + SessionFolder() + ": " +
+             std::strerror(reserved);
     return false;
   }
   void* p = mmap(nullptr, fileBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
@@ -227,7 +342,8 @@ void Session::Detach() {
   }
   if (g_current == this) g_current = nullptr;
   EndTask();
-  flock(fd_, LOCK_EX);
+  std::string ignored;
+  bool fileLocked = LockFile(fd_, path_, &ignored);
   bool last = false;
   {
     detail::Locked lock(*this);
@@ -241,7 +357,7 @@ void Session::Detach() {
       }
     }
   }
-  if (last) unlink(path_.c_str());
+  if (last && fileLocked) unlink(path_.c_str());
   munmap(base_, mapped_);
   base_ = nullptr;
   flock(fd_, LOCK_UN);
@@ -260,7 +376,21 @@ bool LockHeldByThisProcess() { return g_lockDepth.load() > 0; }
 
 Locked::Locked(Session& s) : s_(s), ok_(false) {
   Header& h = HeaderOf(s);
-  int rc = pthread_mutex_lock(&h.mutex);
+  int rc = pthread_mutex_trylock(&h.mutex);
+  if (rc == EBUSY) {
+    // Waited for within a limit: a lock word that a damaged file or a foreign writer left
+    // would otherwise hang every program that attaches.
+    timespec until = Deadline(g_lockWait);
+    do rc = pthread_mutex_timedlock(&h.mutex, &until);
+    while (rc == EINTR);
+  }
+  if (rc == ETIMEDOUT) {
+    g_lockFailure = "the session is held by " + DescribeHolder(h.mutex) + " for longer than " +
+                    std::to_string(g_lockWait.count() / 1000.0).substr(0, 4) + " s";
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) std::fprintf(stderr, "%s\n", g_lockFailure.c_str());
+    return;
+  }
   if (rc == EOWNERDEAD) {
     // The holder died, possibly in the middle of a change: rebuild what can be rebuilt.
     RepairArena(h);
@@ -275,9 +405,14 @@ Locked::Locked(Session& s) : s_(s), ok_(false) {
     ReapDeadProcesses(s);
     return;
   }
+  if (rc != 0) g_lockFailure = std::string("the session lock cannot be taken: ") + std::strerror(rc);
   ok_ = (rc == 0);
   if (ok_) ++g_lockDepth;
 }
+
+std::string LastLockFailure() { return g_lockFailure; }
+
+void SetLockWaitForTesting(std::chrono::milliseconds wait) { g_lockWait = wait; }
 
 Locked::~Locked() {
   if (ok_) {
@@ -292,7 +427,8 @@ uint16_t Resolve(const Header& h, uint16_t v) {
   if (index == 0 || index >= kDescriptorCount) return 0;
   const Descriptor& d = h.descriptors[index];
   if (!(__atomic_load_n(&d.flags, __ATOMIC_ACQUIRE) & kInUse)) return 0;
-  return index;
+  // A block that reaches outside the file is damage: it resolves to nothing.
+  return InFile(h, d) ? index : 0;
 }
 
 uint16_t HandleOfIndex(const Header& h, uint16_t index) {

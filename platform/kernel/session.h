@@ -1,5 +1,6 @@
 // The session: one virtual Windows shared by every program of a user on a display, held in a
-// shared-memory file. The first program creates it, the last one to leave removes it.
+// shared-memory file. The first program creates it, with all its space reserved, and the last
+// one to leave removes it; one whose programs have all died is made afresh by the next.
 //
 //   kernel::SessionOptions o;  o.name = "test-1234";  o.arenaBytes = 1 << 20;
 //   std::string error;
@@ -18,6 +19,9 @@
 
 namespace kernel {
 
+// The largest arena: the most that the CMOS extended-memory word (in KB) can describe.
+inline constexpr uint32_t kMaxArenaKB = 0xFFFF;
+
 struct SessionOptions {
   std::string name;                        // "" = the user's session on this display
   uint32_t arenaBytes = 16u * 1024 * 1024; // used only when the session is created
@@ -26,9 +30,13 @@ struct SessionOptions {
   bool create = true;                      // false: attach only to a session that exists
 };
 
-// File of a session: $XDG_RUNTIME_DIR (else /dev/shm)/kestrune-<uid>-<name>.session, where the
-// default name is the display ($DISPLAY, or "headless"). Characters other than letters, digits,
-// '.', '-' and '_' become '_'.
+// Folder of the sessions: $XDG_RUNTIME_DIR, else /dev/shm/kestrune-<uid>, made with mode 0700.
+// Either must be the user's own and closed to others' writes, or no session opens there.
+std::string SessionFolder();
+
+// File of a session: <folder>/kestrune-<uid>-<name>.session, where the default name is the
+// display ($DISPLAY, or "headless"). Characters other than letters, digits, '.', '-' and '_'
+// become '_'. The file is opened without following links and only when it is the user's alone.
 std::string SessionPath(const std::string& name);
 
 // Settings of the current session (0 when none is attached).

@@ -7,6 +7,7 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -116,6 +117,18 @@ uint16_t HandleOfIndex(const Header& h, uint16_t index);
 
 // True while this process holds a session lock (signal handlers must not take it again).
 bool LockHeldByThisProcess();
+
+// Why the last Locked of this process failed: who held the lock, and for how long.
+std::string LastLockFailure();
+// How long a Locked waits for the session's lock before it fails (5 s for programs).
+void SetLockWaitForTesting(std::chrono::milliseconds wait);
+
+// Checks what an attacher is about to follow: the layout, the descriptor table, the list of
+// blocks in address order and the module list. False, with what is wrong, for a damaged file.
+bool CheckSessionFile(Session& s, std::string* what);
+
+// True when a descriptor's bytes lie inside the file's firmware or arena area.
+bool InFile(const Header& h, const Descriptor& d);
 
 // Holds the session's mutex; recovers the session when its previous holder died.
 class Locked {

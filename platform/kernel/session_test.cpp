@@ -1,7 +1,12 @@
 #include "platform/kernel/session.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -358,6 +363,302 @@ TEST_F(Sessions, SigtermReleasesTheTaskAtOnce) {
   int live = 0;
   for (const auto& t : kernel::detail::HeaderOf(*session_).tasks) live += t.hTask ? 1 : 0;
   EXPECT_EQ(live, 0);
+}
+
+// ---- Sessions among other users, full folders and damaged files ----
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `body` in a child as the user nobody (the caller must be root).
+pid_t SpawnAsNobody(const std::function<int()>& body) {
+  return Spawn([&] {
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0)
+      return 99;
+    return body();
+  });
+}
+
+// Runs `body` in a child with a mount namespace of its own and a fresh tmpfs (of `options`)
+// at `where`, so nothing it makes there reaches the machine's real folder. 77: not possible.
+int InPrivateMount(const std::string& where, const char* options, const std::function<int()>& body) {
+  return Wait(Spawn([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_PRIVATE | MS_REC, nullptr) != 0 ||
+        mount("tmpfs", where.c_str(), "tmpfs", 0, options) != 0)
+      return 77;
+    return body();
+  }));
+}
+
+TEST_F(Sessions, WithoutARuntimeFolderAFolderMadeFirstByAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as a second user needs root";
+  int status = InPrivateMount("/dev/shm", "mode=1777", [&] {
+    unsetenv("XDG_RUNTIME_DIR");
+    // The name under /dev/shm is predictable: another user makes it first, open to everyone.
+    std::string folder = "/dev/shm/kestrune-" + std::to_string(geteuid());
+    if (Wait(SpawnAsNobody([&] { return mkdir(folder.c_str(), 0777) == 0 && chmod(folder.c_str(), 0777) == 0 ? 0 : 1; })))
+      return 10;
+    SessionOptions o;
+    o.name = "taken";
+    o.arenaBytes = 1u << 20;
+    std::string error;
+    if (Session::Open(o, &error)) return 1;
+    if (error.find(folder) == std::string::npos || error.find("remove it") == std::string::npos) return 2;
+    if (Wait(SpawnAsNobody([&] { return rmdir(folder.c_str()); }))) return 11;
+    // Without it, our own folder is made, with mode 0700, and holds the session.
+    auto session = Session::Open(o, &error);
+    struct stat st{};
+    if (!session || lstat(folder.c_str(), &st) != 0 || (st.st_mode & 07777) != 0700 || st.st_uid != geteuid()) return 3;
+    if (session->path().rfind(folder + "/", 0) != 0) return 4;
+    return 0;
+  });
+  if (status == 77) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(Sessions, ASessionFileOfAnotherUserOrALinkIsRefusedAndNothingIsWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as a second user needs root";
+  SessionOptions o;
+  o.name = kernel::testing::UniqueName("foreign");
+  o.arenaBytes = 1u << 20;
+  std::string path = kernel::SessionPath(o.name);
+  // Another user's empty file, open to all, in the session's place.
+  {
+    int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(fchown(fd, kNobody, kNobody), 0);
+    ASSERT_EQ(fchmod(fd, 0666), 0);
+    close(fd);
+  }
+  std::string error;
+  EXPECT_EQ(Session::Open(o, &error), nullptr);
+  EXPECT_NE(error.find("not yours alone"), std::string::npos) << error;
+  EXPECT_NE(error.find("remove it"), std::string::npos) << error;
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  // A file of our own that others may read is refused as well.
+  ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  EXPECT_EQ(Session::Open(o, &error), nullptr);
+  ASSERT_EQ(unlink(path.c_str()), 0);
+
+  // A link in its place, to a file of the user's own: never followed, the file untouched.
+  std::string victim = dir_.path() + "/victim";
+  {
+    int fd = open(victim.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_EQ(write(fd, "precious", 8), 8);
+    close(fd);
+  }
+  ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+  EXPECT_EQ(Session::Open(o, &error), nullptr);
+  EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+  EXPECT_EQ(std::filesystem::file_size(victim), 8u);
+}
+
+TEST_F(Sessions, ARuntimeFolderOthersCanWriteIsRefused) {
+  std::string open = dir_.path() + "/open";
+  ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  setenv("XDG_RUNTIME_DIR", open.c_str(), 1);
+  SessionOptions o;
+  o.name = kernel::testing::UniqueName("open");
+  std::string error;
+  EXPECT_EQ(Session::Open(o, &error), nullptr);
+  EXPECT_NE(error.find("XDG_RUNTIME_DIR"), std::string::npos) << error;
+  setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+}
+
+TEST_F(Sessions, AFullRuntimeFolderFailsWithAMessageInsteadOfAFault) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small folder needs root";
+  std::string small = dir_.path() + "/small";
+  ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
+  int status = InPrivateMount(small, "size=1m,mode=0700", [&] {
+    setenv("XDG_RUNTIME_DIR", small.c_str(), 1);
+    SessionOptions o;
+    o.name = "full";
+    o.arenaBytes = 2u << 20;  // more than the folder holds
+    std::string error;
+    auto session = Session::Open(o, &error);
+    if (session) {
+      // A session on unreserved pages faults at the first write of a page the folder cannot back.
+      Session::MakeCurrent(session.get());
+      GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, 1800u * 1024);
+      return 1;
+    }
+    if (error.find("cannot reserve") == std::string::npos || error.find(small) == std::string::npos) return 2;
+    return std::filesystem::exists(kernel::SessionPath(o.name)) ? 3 : 0;
+  });
+  if (status == 77) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(Sessions, ASessionWhoseProcessesAllDiedIsMadeAfresh) {
+  SessionOptions o;
+  o.name = kernel::testing::UniqueName("stale");
+  o.arenaBytes = 2u << 20;
+  // A program that crashed: its session stays behind with the old arena size.
+  ASSERT_EQ(Wait(Spawn([&] {
+              auto s = Session::Open(o, nullptr);
+              Session::TaskStart t;
+              if (!s || !s->StartTask("crashed", "crashed", &t)) return 1;
+              _exit(0);
+            })),
+            0);
+  ASSERT_TRUE(std::filesystem::exists(kernel::SessionPath(o.name)));
+  o.arenaBytes = 4u << 20;  // SYSTEM.INI changed since
+  std::string error;
+  auto fresh = Session::Open(o, &error);
+  ASSERT_TRUE(fresh) << error;
+  EXPECT_TRUE(fresh->created());
+  EXPECT_EQ(fresh->arenaBytes(), 4u << 20);
+  o.create = false;  // a later attacher joins the new one
+  auto join = Session::Open(o, &error);
+  ASSERT_TRUE(join) << error;
+  EXPECT_FALSE(join->created());
+}
+
+// One damage to the session file, made while its first program lives and a dead program's
+// task waits to be reaped; then a second program attaches and works. Its exit status: 0 when
+// it was refused cleanly or worked, else the signal that ended it (14: it hung). The damage is
+// made through a plain mapping of the file, so this process never walks the damaged session.
+int AttachAfter(const std::function<void(kernel::detail::Header&, uint8_t*)>& damage) {
+  SessionOptions o;
+  o.name = kernel::testing::UniqueName("damaged");
+  o.arenaBytes = 1u << 20;
+  std::string path = kernel::SessionPath(o.name);
+  Pipe ready;
+  pid_t holder = Spawn([&] {
+    auto s = Session::Open(o, nullptr);
+    ready.Send(s ? 1 : 0);
+    pause();
+    return 0;
+  });
+  if (ready.Receive() != 1) return -1;
+  Wait(Spawn([&] {
+    auto s = Session::Open(o, nullptr);
+    Session::TaskStart t;
+    if (!s || !s->StartTask("dead", "dead", &t)) return 1;
+    Session::MakeCurrent(s.get());
+    GlobalAlloc(GMEM_MOVEABLE, 3000);
+    kernel::LocalAllocOn(kernel::detail::HeaderOf(*s).userDS, 0, 100);
+    _exit(0);
+  }));
+  {
+    int fd = open(path.c_str(), O_RDWR);
+    struct stat st{};
+    if (fd < 0 || fstat(fd, &st) != 0) return -2;
+    void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return -3;
+    damage(*static_cast<kernel::detail::Header*>(map), static_cast<uint8_t*>(map));
+    munmap(map, static_cast<size_t>(st.st_size));
+  }
+  struct Cleanup {
+    pid_t holder;
+    std::string path;
+    ~Cleanup() {
+      kill(holder, SIGKILL);
+      Wait(holder);
+      unlink(path.c_str());
+    }
+  } cleanup{holder, path};
+  return Wait(Spawn([&] {
+    alarm(20);
+    SessionOptions a = o;
+    a.create = false;
+    std::string error;
+    auto s = Session::Open(a, &error);
+    if (!s) return error.empty() ? 1 : 0;
+    Session::MakeCurrent(s.get());
+    const kernel::detail::Header& h = kernel::detail::HeaderOf(*s);
+    GetNumTasks();
+    GetFreeSpace(0);
+    GetHeapSpaces(GetModuleHandle("USER"));
+    GetHeapSpaces(GetModuleHandle("GDI"));
+    char path[128];
+    GetModuleFileName(GetModuleHandle("KERNEL"), path, sizeof path);
+    for (uint16_t heap : {h.userDS, h.gdiDS, h.menuHeap, h.stringHeap}) {
+      HLOCAL item = kernel::LocalAllocOn(heap, 0, 40);
+      if (void* p = kernel::LocalLockOn(heap, item)) std::memset(p, 0, 40);
+      kernel::LocalFreeOn(heap, item);
+    }
+    for (uint16_t i = 1; i < kernel::detail::kDescriptorCount; i += 7) {
+      HGLOBAL handle = kernel::detail::HandleOf(i, true);
+      if (uint8_t* p = static_cast<uint8_t*>(GlobalLock(handle))) p[GlobalSize(handle) - 1] ^= 0;
+      GlobalUnlock(handle);
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 5000);
+    GlobalReAlloc(block, 9000, GMEM_MOVEABLE);
+    GlobalCompact(0);
+    GlobalFree(block);
+    return 0;
+  }));
+}
+
+TEST_F(Sessions, ADamagedDescriptorTableIsRefusedOrSurvivedNeverFollowed) {
+  using kernel::detail::Descriptor;
+  using kernel::detail::Header;
+  auto descriptorOf = [](Header& h, uint16_t selector) -> Descriptor& { return h.descriptors[selector >> 3]; };
+  struct Case {
+    const char* what;
+    std::function<void(Header&, uint8_t*)> damage;
+  };
+  const Case cases[] = {
+      {"USER's heap based near the end", [&](Header& h, uint8_t*) { descriptorOf(h, h.userDS).base = h.fileBytes - 8; }},
+      {"GDI's heap based past the end", [&](Header& h, uint8_t*) { descriptorOf(h, h.gdiDS).base = 0xFFFFFF00; }},
+      {"a block over the header", [&](Header& h, uint8_t*) { descriptorOf(h, h.userDS).base = 0; }},
+      {"a size past the end", [&](Header& h, uint8_t*) { descriptorOf(h, h.menuHeap).size = 0xFFFFFFF0; }},
+      {"a link out of the table", [&](Header& h, uint8_t*) { h.descriptors[h.firstBlock].next = 0xFFF0; }},
+      {"a link back to itself", [&](Header& h, uint8_t*) { h.descriptors[h.firstBlock].next = h.firstBlock; }},
+      {"the first block out of the table", [&](Header& h, uint8_t*) { h.firstBlock = 9000; }},
+      {"a module list in a circle",
+       [&](Header& h, uint8_t* base) {
+         uint8_t* kernelModule = base + h.descriptors[h.kernelModule >> 3].base;
+         kernelModule[6] = static_cast<uint8_t>(h.kernelModule);
+         kernelModule[7] = static_cast<uint8_t>(h.kernelModule >> 8);
+       }},
+      {"a module's name table at its end",
+       [&](Header& h, uint8_t* base) { base[h.descriptors[h.userModule >> 3].base + 0x26] = 0xFF; }},
+      {"the arena's size", [&](Header& h, uint8_t*) { h.arenaBytes += 4096; }},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AttachAfter(c.damage), 0) << c.what;
+
+  // Random four-byte writes into the descriptor table.
+  std::mt19937 random(24);
+  for (int n = 0; n < 200; ++n) {
+    uint32_t at = random() % (sizeof(kernel::detail::Descriptor) * 64);
+    uint32_t value = random();
+    int status = AttachAfter([&](Header& h, uint8_t*) {
+      std::memcpy(reinterpret_cast<uint8_t*>(h.descriptors) + at, &value, sizeof value);
+    });
+    EXPECT_EQ(status, 0) << "write of " << value << " at descriptor byte " << at;
+  }
+}
+
+TEST_F(Sessions, ALockHeldTooLongFailsAndNamesItsHolder) {
+  Pipe ready;
+  pid_t sleeper = Spawn([&] {
+    ready.Send(1);
+    pause();
+    return 0;
+  });
+  ASSERT_EQ(ready.Receive(), 1u);
+  // A lock word naming a live process that never releases it (a foreign writer, or damage).
+  auto& word = kernel::detail::HeaderOf(*session_).mutex.__data.__lock;
+  word = sleeper;
+  int status = Wait(Spawn([&] {
+    alarm(20);
+    kernel::detail::SetLockWaitForTesting(std::chrono::milliseconds(100));
+    SessionOptions o = options_;
+    o.create = false;
+    std::string error;
+    if (Session::Open(o, &error)) return 1;
+    if (error.find("process " + std::to_string(sleeper)) == std::string::npos) return 2;
+    return 0;
+  }));
+  word = 0;
+  kill(sleeper, SIGKILL);
+  Wait(sleeper);
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 
@@ -54,6 +55,36 @@ bool Space(const Drive& d, uint64_t& total, uint64_t& free) {
   return true;
 }
 
+// DOS's disk reset writes its buffers and forgets them, so the next reads come from the disk.
+// The host's page cache plays those buffers for drive C:, the layer's own: each file there is
+// written out and its cached pages dropped. The other drives are the user's own file systems,
+// whose caches are not the layer's to drop; their pending writes are committed.
+void ResetDisks() {
+  constexpr int kMaxFiles = 4096;  // C: holds the layer's few files; a bound keeps it cheap
+  if (auto c = DriveByNumber(2)) {
+    std::error_code ec;
+    int files = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             c->root, std::filesystem::directory_options::skip_permission_denied, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator() && files < kMaxFiles; it.increment(ec)) {
+      if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+      int fd = open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) continue;
+      ++files;
+      fsync(fd);
+      posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+      close(fd);
+    }
+  }
+  for (const Drive& d : CurrentDrives()) {
+    if (d.number == 2 || d.kind == DriveKind::CdRom) continue;
+    int fd = open(d.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    syncfs(fd);
+    close(fd);
+  }
+}
+
 void Fail(REGS& out, uint16_t error) {
   out.x.ax = error;
   out.x.cflag = 1;
@@ -63,8 +94,8 @@ void Dos21(const REGS& in, REGS& out, DOSBUFFERS* buffers) {
   DosState& s = State();
   out.x.cflag = 0;
   switch (in.h.ah) {
-    case 0x0D:  // disk reset: DOS writes its buffers; here the host's
-      sync();
+    case 0x0D:  // disk reset
+      ResetDisks();
       break;
     case 0x0E:  // select drive
       if (DriveByNumber(in.h.dl)) s.currentDrive = in.h.dl;

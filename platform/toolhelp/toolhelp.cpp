@@ -59,9 +59,12 @@ bool FillModule(Session& s, uint16_t hModule, MODULEENTRY* e) {
   CopyName(e->szModule, ModuleName(s, hModule));
   e->hModule = hModule;
   e->wcUsage = ModuleWord(s, hModule, 0x02);
-  const char* path = reinterpret_cast<const char*>(BaseOf(s) + h.descriptors[i].base + ModuleWord(s, hModule, 0x0A));
+  // The path lies inside the 512-byte record, wherever its offset word points.
+  uint16_t at = ModuleWord(s, hModule, 0x0A);
+  if (at >= 512) at = 511;
+  const char* path = reinterpret_cast<const char*>(BaseOf(s) + h.descriptors[i].base + at);
   std::memset(e->szExePath, 0, sizeof e->szExePath);
-  std::memcpy(e->szExePath, path, strnlen(path, std::min<size_t>(MAX_PATH, 512 - 0x50 - 1)));
+  std::memcpy(e->szExePath, path, strnlen(path, std::min<size_t>(MAX_PATH, 512u - at - 1)));
   e->wNext = ModuleWord(s, hModule, 0x06);
   return true;
 }
@@ -108,7 +111,8 @@ BOOL MemManInfo(MEMMANINFO* info) {
   if (!info || info->dwSize != sizeof(MEMMANINFO)) return FALSE;
   return WithSession([&](Session& s) {
     const Header& h = HeaderOf(s);
-    DWORD swapPages = h.swapFileKB / (kPage / 1024);
+    // Only enhanced mode pages to a swap file.
+    DWORD swapPages = kernel::CurrentLayerConfig().enhancedMode ? h.swapFileKB / (kPage / 1024) : 0;
     info->dwLargestFreeBlock = LargestFree(h);
     info->dwTotalPages = h.arenaBytes / kPage;
     info->dwFreePages = h.freeBytes / kPage;
@@ -156,7 +160,7 @@ BOOL GlobalFirst(GLOBALENTRY* entry, WORD flags) {
   if (flags != GLOBAL_ALL) return FALSE;
   return WithSession([&](Session& s) {
     uint16_t first = HeaderOf(s).firstBlock;
-    if (first == 0) return false;
+    if (first == 0 || first >= kDescriptorCount || !(HeaderOf(s).descriptors[first].flags & kInUse)) return false;
     FillGlobal(s, first, entry);
     return true;
   });

@@ -12,6 +12,7 @@
 #include "platform/kernel/test_session.h"
 #include "platform/user/user.h"
 #include "platform/user/user_layer.h"
+#include "platform/user/test_screen.h"
 
 namespace user_test {
 
@@ -34,9 +35,7 @@ class ControlTest : public kernel::testing::SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
-    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
-    screen_ = d.get();
-    user::InstallDisplayForTesting(std::move(d));
+    screen_ = user::testing::InstallHeadlessScreen(640, 480);
     Notifications().clear();
     WNDCLASS wc{};
     wc.lpfnWndProc = ParentProc;
@@ -52,15 +51,7 @@ class ControlTest : public kernel::testing::SessionTest {
     SessionTest::TearDown();
   }
 
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) break;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-    user::FlushScreen();
-  }
+  void Pump() { user::testing::Pump(); }
   void Post(display::Event e) { screen_->PostInput(e); }
   void Key(uint16_t vk, uint8_t modifiers = 0) {
     display::Event e;

@@ -19,6 +19,7 @@
 #include "platform/user/user.h"
 #include "platform/user/user_layer.h"
 #include "platform/user/window_manager.h"
+#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ class UserTest : public kernel::testing::SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
-    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
-    screen_ = d.get();
-    user::InstallDisplayForTesting(std::move(d));
+    screen_ = user::testing::InstallHeadlessScreen(640, 480);
     g_log.clear();
     WNDCLASS wc{};
     wc.lpfnWndProc = LoggingProc;
@@ -66,18 +65,7 @@ class UserTest : public kernel::testing::SessionTest {
     return hwnd;
   }
   // Runs every message now waiting, paints included.
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) {
-        quit_ = true;
-        break;
-      }
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-    user::FlushScreen();
-  }
+  void Pump() { if (!user::testing::Pump()) quit_ = true; }
   void Input(display::EventType type, int32_t x, int32_t y, display::Button b = display::Button::Left) {
     display::Event e;
     e.type = type;
@@ -577,9 +565,7 @@ class MenuHeaps : public UserTest, public ::testing::WithParamInterface<HeapCase
 TEST_P(MenuHeaps, MenuRecordsAndTextsGoWhereTheWindowsVersionKeepsThem) {
   user::ResetForTesting();
   Open(GetParam().version);
-  auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
-  screen_ = d.get();
-  user::InstallDisplayForTesting(std::move(d));
+  screen_ = user::testing::InstallHeadlessScreen(640, 480);
   WNDCLASS wc{};
   wc.lpfnWndProc = LoggingProc;
   wc.lpszClassName = "TestWindow";

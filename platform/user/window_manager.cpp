@@ -52,12 +52,21 @@ void WindowManager::OpenScreen() {
   std::string error = display::ParseDisplayOptions(args, options);
   if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
   std::unique_ptr<display::Display> d = display::Open(options, error);
+  if (!d && !options.screenshotPath.empty() && error.rfind("--screenshot=", 0) == 0) {
+    // A screenshot that cannot be written is a bad option, refused before anything runs.
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::exit(2);
+  }
   if (!d) {
     std::fprintf(stderr, "cannot open the display: %s; drawing to memory instead\n", error.c_str());
     display::DisplayOptions fallback = options;
     fallback.backend = display::Backend::Headless;
     fallback.scriptPath.clear();
     d = display::Open(fallback, error);
+  }
+  if (!d) {
+    std::fprintf(stderr, "cannot open a display in memory either: %s\n", error.c_str());
+    std::exit(2);
   }
   gdi::SetDisplayMode(static_cast<int16_t>(d->Width()), static_cast<int16_t>(d->Height()), options.colors);
   display::Install(std::move(d));

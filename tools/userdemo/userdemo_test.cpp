@@ -1,6 +1,7 @@
 // The demo program run as a user runs it: its own process, a script for input, a screenshot.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +51,17 @@ void ExpectDemoLook(const pixels::Surface& s, bool listOpen) {
     EXPECT_EQ(s.At(150, 176), 0x000080u);  // the selected item of the open list
     EXPECT_EQ(s.At(150, 240), 0xFFFFFFu);
   }
+}
+
+TEST_F(DemoRun, AScreenshotInAFolderThatDoesNotExistIsRefusedWithAMessage) {
+  int status = Run("headless", "quit\n", "", "--screenshot=no/such/folder/end.png");
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream err(dir_ + "/err.txt");
+  std::string message((std::istreambuf_iterator<char>(err)), {});
+  EXPECT_NE(message.find("--screenshot=no/such/folder/end.png: the folder no/such/folder does not exist"),
+            std::string::npos)
+      << message;
 }
 
 TEST_F(DemoRun, HeadlessScriptOpensTheComboAndQuitEndsTheProgram) {

@@ -1,5 +1,5 @@
-// The memory and disk tests as they run on this machine, on the host clock: each repetition
-// is one whole test, and its counters are the indices it produced.
+// The CPU, memory and disk tests as they run on this machine, on the host clock: each
+// repetition is one whole test, and its counters are the indices it produced.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "bench/measure/cpu_index.h"
 #include "bench/measure/disk_index.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/memory_index.h"
 #include "bench/measure/timing.h"
+#include "bench/results/observation_block.h"
 #include "bench/settings/settings.h"
 #include "platform/kernel/layer_config.h"
 #include "platform/kernel/session.h"
@@ -37,6 +39,11 @@ struct BenchHome {
     session = kernel::Session::Open(options, nullptr);
     kernel::Session::MakeCurrent(session.get());
     ProgramSystemTimer();
+    LoadBenchSettings();
+    // The processor as the start-up facts describe it: a later processor is timed as a 486.
+    currentObservation.cpuClass = 4;
+    currentObservation.hasFpu = 1;
+    currentObservation.cpuMhz = SnapCpuMhz(MeasureCpuMhz(4)).mhz;
   }
   ~BenchHome() {
     session.reset();
@@ -49,6 +56,25 @@ BenchHome& Home() {
   static BenchHome h;
   return h;
 }
+
+// One CPU test from a cleared set, so the rule that ignores small drops keeps no earlier value.
+template <void (*Run)()>
+void BM_RunCpuTest(benchmark::State& state) {
+  Home();
+  for (auto _ : state) {
+    ClearMeasurementSet();
+    Run();
+  }
+  const MeasurementSet& m = measurementSet;
+  state.counters["nativeCpuIndex"] = m.nativeCpuIndex;
+  state.counters["icompIndex"] = m.icompIndex;
+  state.counters["int16Index"] = static_cast<double>(m.int16Index);
+  state.counters["floatIndex"] = static_cast<double>(m.floatIndex);
+  state.counters["int32Index"] = static_cast<double>(m.int32Index);
+  state.counters["cpuMhz"] = currentObservation.cpuMhz;
+}
+BENCHMARK(BM_RunCpuTest<RunCpuTestTimer>)->Name("BM_RunCpuTestTimer")->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RunCpuTest<RunCpuTestClock>)->Name("BM_RunCpuTestClock")->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RunMemoryTestTimer(benchmark::State& state) {
   Home();
