@@ -204,6 +204,35 @@ TEST_F(MonitorWindowTest, AnIconWithAnAlarmBeepsAtEverySampleAndAsksForItsBellSq
   }
 }
 
+TEST_F(MonitorWindowTest, TheIconsBellGoesWhenTheAlarmEnds) {
+  Start();
+  Command(SC_MINIMIZE);
+  ASSERT_TRUE(IsIconic(window_->HWindow));
+  RECT r;
+  GetWindowRect(window_->HWindow, &r);
+  auto icon = [&] {
+    std::vector<uint32_t> p;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) p.push_back(screen_->Screen().At(x, y));
+    return p;
+  };
+  auto sample = [&] {
+    sampling.forceSample = true;
+    app_->IdleAction();
+    Pump();
+  };
+  sample();
+  const std::vector<uint32_t> quiet = icon();
+  monitorSettings.gdiHeapAlarm = 0;  // any GDI use alarms
+  sample();
+  ASSERT_TRUE(sampling.alarmActive);
+  EXPECT_NE(icon(), quiet);  // the bell shows
+  monitorSettings.gdiHeapAlarm = 80;
+  sample();
+  ASSERT_FALSE(sampling.alarmActive);
+  EXPECT_EQ(icon(), quiet);  // and has gone again
+}
+
 TEST_F(MonitorWindowTest, QuitItemClosesTheWindow) {
   Start();
   SendMessage(window_->HWindow, WM_SYSCOMMAND, kCmdQuit, 0);
