@@ -38,6 +38,10 @@ extern DWORD (*videoTestTickCount)();
 // the two-second duties, the CPU test when due, "Float on Top" on Windows 3.00.
 void RunIdleAction(TMainWindow& mainWindow);
 
+// How long the idle action has nothing to do unless input comes: until the next of its timed
+// duties falls due (0 when one is due now), so that the loop sleeps between them.
+int32_t MsUntilNextIdleDuty();
+
 // The CPU test of the variant "Use Windows Clock" chooses; when it changed what the CPU bar or
 // LED shows, the CPU bar is repainted and the Overall index recomputed (and its bar repainted
 // if it changed).

@@ -12,6 +12,7 @@
 
 #include "platform/kernel/layer_config.h"
 #include "platform/kernel/session.h"
+#include "platform/machine/machine_config.h"
 
 namespace kernel {
 
@@ -135,6 +136,7 @@ int RunProgram(int argc, char** argv, WinMainProc winMain, const char* moduleNam
     return 1;
   }
   Session::MakeCurrent(g_session.get());
+  machine::ReloadConfig();  // the PC's memory sizes are the session's arena from now on
   Session::TaskStart start;
   if (!g_session->StartTask(module, exe, &start)) {
     std::fprintf(stderr, "cannot start a task in the session\n");
