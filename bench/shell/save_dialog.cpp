@@ -196,6 +196,7 @@ void TSaveDialog::MakeControls() {
   buttons[3] = button(kSavePriceId, 34, 87, 18, 24, "PRICEUP", "PRICEDOWN", 1275);
   nameField = NewChild<THintEdit>(static_cast<int16_t>(kSaveNameFieldId), "", int16_t{52}, int16_t{87}, int16_t{240},
                                   int16_t{24}, 64u, FALSE, 1230u, target, hint);
+  if (reviewActive && nameField->HWindow) SetWindowText(nameField->HWindow, reviewName);
   buttons[4] = button(IDOK, 31, 160, 48, 28, "OKUP", "OKDOWN", 1250);
   buttons[5] = button(kSaveHelpId, 131, 160, 48, 28, "TXTHELPUP", "TXTHELPDOWN", 1251);
   buttons[6] = button(IDCANCEL, 231, 160, 48, 28, "CANCELUP", "CANCELDOWN", 1252);
@@ -312,14 +313,27 @@ BOOL TSaveDialog::EntryClient::Complete(TMessageWindow& w, const char* text) {
     case kNewStatFileKind:
     case kNewTextFileKind:
       return dialog_.CompleteNewFile(w.kind, text);
-    case kSaveCommentsKind:
+    case kSaveCommentsKind: {
       SetFieldText(currentObservation.comments, typed, kCommentsMaxChars);
+      // The stored observation the review shows takes the edit too, and is written back when
+      // the review closes.
+      StatRecord* shown = reviewActive ? reviewList.current : nullptr;
+      if (shown && FieldText(shown->comments) != FieldText(currentObservation.comments)) {
+        SetFieldText(shown->comments, FieldText(currentObservation.comments), kCommentsMaxChars);
+        reviewList.modified = TRUE;
+      }
       return TRUE;
+    }
     case kSavePriceKind: {
       int32_t price = 0;
       for (size_t i = 0; i < typed.size() && i < 5 && std::isdigit(static_cast<unsigned char>(typed[i])); ++i)
         price = price * 10 + (typed[i] - '0');
       currentObservation.price = price;
+      StatRecord* shown = reviewActive ? reviewList.current : nullptr;
+      if (shown && shown->price != price) {
+        shown->price = price;
+        reviewList.modified = TRUE;
+      }
       return TRUE;
     }
     default:
@@ -351,6 +365,10 @@ void TSaveDialog::CmOk(TMessage&) {
   BOOL statSaved = FALSE;
   if (statTick) {
     const std::string file = TextOf(statList, 63);
+    if (reviewActive && file == loadedStatFile) {
+      Tell(this, "Cannot Add to Open Stat File!");
+      return;
+    }
     StatRecord record = currentObservation;
     record.formatVersion = kStatFormatVersion;
     SetFieldText(record.systemName, name, kSystemNameMaxChars);

@@ -16,6 +16,7 @@
 #include "bench/measure/hint_messages.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
 #include "bench/results/stat_file.h"
 #include "bench/settings/settings.h"
 #include "bench/shell/shell_test_fixture.h"
@@ -378,6 +379,46 @@ TEST_F(SaveDialogTest, HelpWithoutTheHelpFileShowsTheCodedMessage) {
   Press(d, kSaveHelpId);
   EXPECT_TRUE(hintMessage.messageShowing);
   EXPECT_STREQ(hintMessage.messageText, "E003 - Unable to find WINHELP.EXE");
+}
+
+TEST_F(SaveDialogTest, DuringAReviewTheShownObservationIsNamedEditedAndItsFileRefused) {
+  Start();
+  reviewActive = 1;
+  std::snprintf(loadedStatFile, sizeof loadedStatFile, "%s", "kestrune.krs");
+  std::snprintf(reviewName, sizeof reviewName, "%s", "Stored Box");
+  StatRecord* shown = new StatRecord{};
+  SetFieldText(shown->systemName, "Stored Box");
+  shown->price = 99;
+  reviewList.head = reviewList.tail = reviewList.current = shown;
+  reviewList.modified = FALSE;
+  currentObservation = *shown;
+
+  TSaveDialog* d = Open();
+  char name[80] = {};
+  GetWindowText(d->nameField->HWindow, name, sizeof name);
+  EXPECT_STREQ(name, "Stored Box");
+  Enter(kSaveCommentsId, kSaveCommentsKind, "Checked again");
+  EXPECT_EQ(FieldText(shown->comments), "Checked again");
+  EXPECT_TRUE(reviewList.modified);
+  reviewList.modified = FALSE;
+  Enter(kSavePriceId, kSavePriceKind, "99");
+  EXPECT_FALSE(reviewList.modified);  // the same price changes nothing
+  Enter(kSavePriceId, kSavePriceKind, "120");
+  EXPECT_EQ(shown->price, 120);
+  EXPECT_TRUE(reviewList.modified);
+
+  // The file the review has open takes no record from here.
+  Click(d->HWindow, 20, 25);
+  Press(d, IDOK);
+  EXPECT_EQ(ShownMessage(), "Cannot Add to Open Stat File!");
+  EXPECT_FALSE(fs::exists("kestrune.krs"));
+  EXPECT_FALSE(fs::exists("kestrune.krt"));
+  DismissMessage();
+  Press(d, IDCANCEL);
+
+  reviewActive = 0;
+  loadedStatFile[0] = reviewName[0] = 0;
+  FreeObservationList(reviewList);
 }
 
 }  // namespace

@@ -204,6 +204,30 @@ void RunLaunchCheck(TMainWindow& mainWindow) {
   s.launchTestsDone = TRUE;
 }
 
+void RunAllTests(TMainWindow& mainWindow, void (*starting)(const char* test)) {
+  const HWND hwnd = mainWindow.HWindow;
+  auto tell = [&](const char* test) {
+    if (starting) starting(test);
+  };
+  ShowHourglass();
+  tell("CPU test");
+  RunCpuTestVariant();
+  scheduler.lastCpuTestTime = GetTickCount();
+  tell("memory test");
+  RunMemoryTestVariant(hwnd);
+  tell(benchSettings.longTests ? "disk test, twice (Long Tests)" : "disk test");
+  RunDiskTestWithRepeat(hwnd);
+  tell("video test");
+  StartVideoTest(mainWindow);
+  InvalidateBar(hwnd, kCpuBar);
+  InvalidateBar(hwnd, kMemoryBar);
+  InvalidateBar(hwnd, kDiskBar);
+  InvalidateBar(hwnd, kVideoBar);
+  ComputeOverallIndex(hwnd);
+  RefreshDriveTable();
+  RestoreCursor();
+}
+
 void RunBarClick(TMainWindow& mainWindow, int16_t x, int16_t y) {
   const POINT p = {x, y};
   const HWND hwnd = mainWindow.HWindow;
@@ -233,19 +257,7 @@ void RunBarClick(TMainWindow& mainWindow, int16_t x, int16_t y) {
       RestoreCursor();
       break;
     case kOverallBar:
-      ShowHourglass();
-      RunCpuTestVariant();
-      scheduler.lastCpuTestTime = GetTickCount();
-      RunMemoryTestVariant(hwnd);
-      RunDiskTestWithRepeat(hwnd);
-      StartVideoTest(mainWindow);
-      InvalidateBar(hwnd, kCpuBar);
-      InvalidateBar(hwnd, kMemoryBar);
-      InvalidateBar(hwnd, kDiskBar);
-      InvalidateBar(hwnd, kVideoBar);
-      ComputeOverallIndex(hwnd);
-      RefreshDriveTable();
-      RestoreCursor();
+      RunAllTests(mainWindow, nullptr);
       break;
     default:
       break;

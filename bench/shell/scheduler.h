@@ -51,5 +51,10 @@ void RunScheduledCpuTest(TMainWindow& mainWindow);
 // "Test All at Launch" is on.
 void RunLaunchCheck(TMainWindow& mainWindow);
 
+// The sequence of a click on the Overall bar: the CPU, memory and disk tests, then the video
+// test's window, whose first paint runs it. `starting`, when given, hears each test's name as
+// it begins.
+void RunAllTests(TMainWindow& mainWindow, void (*starting)(const char* test));
+
 // A click at (x, y) of the main window's client area.
 void RunBarClick(TMainWindow& mainWindow, int16_t x, int16_t y);
