@@ -221,7 +221,12 @@ void TSaveDialog::Paint(HDC dc, PAINTSTRUCT&) {
   DrawBitmapText("Text File:", 38, 50, dc, memDC, FALSE, FALSE);
   DrawBitmapText("System Name", 16, 70, dc, memDC, FALSE, FALSE);
 
-  FocusNameField();
+  // Not while one of its entry windows is open, which would lose the focus at every repaint.
+  bool entryOpen = false;
+  for (int16_t kind : {kNewStatFileKind, kNewTextFileKind, kSaveCommentsKind, kSavePriceKind})
+    entryOpen = entryOpen || (messageWindows.kindOpen[kind] && messageWindows.openWindow[kind] &&
+                              messageWindows.openWindow[kind]->client == &entryClient_);
+  if (!entryOpen) FocusNameField();
 
   const std::time_t now = saveDialogClock();
   std::tm local{};

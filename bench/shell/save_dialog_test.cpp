@@ -352,9 +352,15 @@ TEST_F(SaveDialogTest, NewFilesAreMadeInLowerCaseAndBadNamesAreRefused) {
   EXPECT_EQ(d->textList->GetCount(), 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(home_->cwd()), fs::directory_iterator()), 1);
 
-  // The dialog's going takes its entry windows with it.
+  // A repaint of the dialog leaves the focus in an open entry window; the dialog's going
+  // takes its entry windows with it.
   Press(d, kSaveCommentsId);
   ASSERT_TRUE(messageWindows.kindOpen[kSaveCommentsKind]);
+  TMessageWindow* comments = messageWindows.openWindow[kSaveCommentsKind];
+  SetFocus(comments->EntryField()->HWindow);
+  InvalidateRect(d->HWindow, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(GetFocus(), comments->EntryField()->HWindow);
   Press(d, IDCANCEL);
   EXPECT_FALSE(messageWindows.kindOpen[kSaveCommentsKind]);
 }
