@@ -1,7 +1,10 @@
 #include "bench/results/review_state.h"
 
 int16_t reviewActive = 0;
-ReviewState review{{}, {}, {}, -1};
+char loadedStatFile[kLoadedStatFileMaxChars + 1] = "";
+char reviewName[kReviewNameMaxChars + 1] = "";
+ObservationList reviewList;
+int16_t lastShownIndex = -1;
 
 int32_t PriceFromText(const char* text) {
   int32_t price = 0;

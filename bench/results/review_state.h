@@ -1,6 +1,6 @@
 // The results review's program-wide state: whether it is showing stored observations in the
-// current block (the tests and the drive-table refresh then leave the block alone), the loaded
-// file's records and which of them is shown. The save dialog and the compare window read it.
+// current block (while it is, the tests and the drive-table refresh leave the block alone),
+// and what other windows ask of it: the file it has open and the observation it shows.
 #pragma once
 
 #include <cstdint>
@@ -13,17 +13,14 @@ extern int16_t reviewActive;
 inline constexpr int16_t kLoadedStatFileMaxChars = 12;
 inline constexpr int16_t kReviewNameMaxChars = 63;
 
-struct ReviewState {
-  // The loaded file's records; `current` is the one shown, or null.
-  ObservationList observations;
-  // Empty when the selected file could not be opened.
-  char loadedStatFile[kLoadedStatFileMaxChars + 1];
-  // The selected name list entry, empty while a placeholder is selected.
-  char reviewName[kReviewNameMaxChars + 1];
-  // The name list entry last shown, -1 for none.
-  int16_t lastShownIndex;
-};
-extern ReviewState review;
+// The loaded stat file, at most 12 characters; empty when the chosen file could not be opened.
+extern char loadedStatFile[kLoadedStatFileMaxChars + 1];
+// The system name of the observation shown, at most 63 characters; empty for a placeholder.
+extern char reviewName[kReviewNameMaxChars + 1];
+// The loaded file's observations; `current` is the one shown, or null.
+extern ObservationList reviewList;
+// The name list entry last shown, -1 for none.
+extern int16_t lastShownIndex;
 
 // A typed price: at most its first five characters, leading digits only; none gives 0.
 int32_t PriceFromText(const char* text);

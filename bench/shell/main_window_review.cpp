@@ -59,8 +59,8 @@ void AddPlaceholder(TComboBox& list, const char* text) {
 }
 
 void SetReviewName(const std::string& text) {
-  std::strncpy(review.reviewName, text.c_str(), kReviewNameMaxChars);
-  review.reviewName[kReviewNameMaxChars] = '\0';
+  std::strncpy(reviewName, text.c_str(), kReviewNameMaxChars);
+  reviewName[kReviewNameMaxChars] = '\0';
 }
 
 // The k-th entry with the selected entry's text, counted from the first such entry of the list
@@ -96,10 +96,10 @@ class TReviewCommentsClient : public TMessageWindowClient {
   std::string InitialComments(TMessageWindow&) override { return std::string(FieldText(currentObservation.comments)); }
   BOOL Complete(TMessageWindow&, const char* text) override {
     SetFieldText(currentObservation.comments, text, kCommentsMaxChars);
-    StatRecord* element = review.observations.current;
+    StatRecord* element = reviewList.current;
     if (element && FieldText(element->comments) != FieldText(currentObservation.comments)) {
       SetFieldText(element->comments, FieldText(currentObservation.comments), kCommentsMaxChars);
-      review.observations.modified = TRUE;
+      reviewList.modified = TRUE;
     }
     return TRUE;
   }
@@ -111,10 +111,10 @@ class TReviewPriceClient : public TMessageWindowClient {
   int32_t InitialPrice(TMessageWindow&) override { return currentObservation.price; }
   BOOL Complete(TMessageWindow&, const char* text) override {
     currentObservation.price = PriceFromText(text);
-    StatRecord* element = review.observations.current;
+    StatRecord* element = reviewList.current;
     if (element && element->price != currentObservation.price) {
       element->price = currentObservation.price;
-      review.observations.modified = TRUE;
+      reviewList.modified = TRUE;
     }
     return TRUE;
   }
@@ -164,11 +164,11 @@ void TMainWindow::StartReview() {
   // The name list is what "the review window" gets the focus as.
   mainState.windows[kReviewWindow] = {TRUE, c.names};
 
-  review.observations.modified = FALSE;
-  review.observations.current = nullptr;
-  review.loadedStatFile[0] = '\0';
-  review.reviewName[0] = '\0';
-  review.lastShownIndex = -1;
+  reviewList.modified = FALSE;
+  reviewList.current = nullptr;
+  loadedStatFile[0] = '\0';
+  reviewName[0] = '\0';
+  lastShownIndex = -1;
 
   c.files->Dir(DDL_READWRITE, "*.krs");
   int16_t first = c.files->FindString(DefaultStatFile, -1);
@@ -181,26 +181,26 @@ void TMainWindow::StartReview() {
 void TMainWindow::LoadReviewFile(const std::string& name) {
   TComboBox& names = *reviewControls.names;
   const int16_t loaded = name.empty() ? kNoStatFile
-                                      : LoadStatFile(name.c_str(), review.observations, [&](const StatRecord& record) {
+                                      : LoadStatFile(name.c_str(), reviewList, [&](const StatRecord& record) {
                                           names.AddString(std::string(FieldText(record.systemName)).c_str());
                                         });
   if (loaded == kNoStatFile) {
     AddPlaceholder(names, kNoStatFileEntry);
-    review.reviewName[0] = '\0';
-    review.lastShownIndex = -1;
+    reviewName[0] = '\0';
+    lastShownIndex = -1;
     ShowReviewSelection();
     return;
   }
-  std::strncpy(review.loadedStatFile, name.c_str(), kLoadedStatFileMaxChars);
-  review.loadedStatFile[kLoadedStatFileMaxChars] = '\0';
+  std::strncpy(loadedStatFile, name.c_str(), kLoadedStatFileMaxChars);
+  loadedStatFile[kLoadedStatFileMaxChars] = '\0';
   if (loaded > 0) {
     names.SetSelIndex(0);
     SetReviewName(EntryText(names, 0));
   } else {
     AddPlaceholder(names, kNoObservationsEntry);
-    review.reviewName[0] = '\0';
+    reviewName[0] = '\0';
   }
-  review.lastShownIndex = -1;
+  lastShownIndex = -1;
   ShowReviewSelection();
 }
 
@@ -210,21 +210,21 @@ void TMainWindow::ShowReviewSelection() {
   const std::string text = index >= 0 ? EntryText(names, index) : std::string();
   StatRecord* element = nullptr;
   if (index >= 0 && !text.empty() && !IsPlaceholder(names, index)) {
-    if (index == review.lastShownIndex) return;
-    element = FindObservation(review.observations, text.c_str(), OccurrenceOf(names, index, text));
+    if (index == lastShownIndex) return;
+    element = FindObservation(reviewList, text.c_str(), OccurrenceOf(names, index, text));
   }
   if (!element) {
     currentObservation = StatRecord{};
     currentObservation.cpuClass = kEmptyObservationClass;
     currentObservation.biosScanned = 1;
     currentObservation.videoBiosScanned = 1;
-    review.observations.current = nullptr;
+    reviewList.current = nullptr;
   } else {
     currentObservation = *element;
     currentObservation.link = nullptr;
-    review.observations.current = element;
+    reviewList.current = element;
     SetReviewName(text);
-    review.lastShownIndex = index;
+    lastShownIndex = index;
   }
   RefreshMeasurementWindows();
   for (int16_t row = kCpuBar; row < kBarRows; ++row) InvalidateBar(HWindow, static_cast<BarRow>(row));
@@ -238,12 +238,12 @@ void TMainWindow::CmReviewFileList(TMessage& msg) {
   if (!reviewActive || msg.LP_Hi() != CBN_SELCHANGE) return;
   const int16_t index = reviewControls.files->GetSelIndex();
   const std::string name = index >= 0 ? EntryText(*reviewControls.files, index).substr(0, kLoadedStatFileMaxChars) : "";
-  if (name == review.loadedStatFile) return;
-  if (review.observations.modified) RewriteStatFile(review.loadedStatFile, review.observations);
-  FreeObservationList(review.observations);
-  review.loadedStatFile[0] = '\0';
-  review.reviewName[0] = '\0';
-  review.lastShownIndex = -1;
+  if (name == loadedStatFile) return;
+  if (reviewList.modified) RewriteStatFile(loadedStatFile, reviewList);
+  FreeObservationList(reviewList);
+  loadedStatFile[0] = '\0';
+  reviewName[0] = '\0';
+  lastShownIndex = -1;
   reviewControls.names->ClearList();
   LoadReviewFile(name);
 }
@@ -254,26 +254,26 @@ void TMainWindow::CmReviewDelete(TMessage&) {
   const int16_t index = names.GetSelIndex();
   const std::string text = index >= 0 ? EntryText(names, index) : std::string();
   if (index < 0 || text.empty() || IsPlaceholder(names, index)) return;
-  StatRecord* element = FindObservation(review.observations, text.c_str(), OccurrenceOf(names, index, text));
-  if (element) RemoveObservation(review.observations, element);
+  StatRecord* element = FindObservation(reviewList, text.c_str(), OccurrenceOf(names, index, text));
+  if (element) RemoveObservation(reviewList, element);
   names.DeleteString(index);
   const int16_t next = index > 0 ? static_cast<int16_t>(index - 1) : int16_t{0};
   if (names.GetCount() > 0) {
     names.SetSelIndex(next);
     SetReviewName(EntryText(names, next));
   } else {
-    review.reviewName[0] = '\0';
+    reviewName[0] = '\0';
     AddPlaceholder(names, kNoObservationsEntry);
   }
-  review.observations.current = nullptr;
-  review.lastShownIndex = -1;
+  reviewList.current = nullptr;
+  lastShownIndex = -1;
   ShowReviewSelection();
   FocusReview();
 }
 
 void TMainWindow::CmReviewComments(TMessage&) {
   if (!reviewActive) return;
-  if (!review.observations.current) {
+  if (!reviewList.current) {
     FocusReview();
     return;
   }
@@ -283,7 +283,7 @@ void TMainWindow::CmReviewComments(TMessage&) {
 
 void TMainWindow::CmReviewPrice(TMessage&) {
   if (!reviewActive) return;
-  if (!review.observations.current) {
+  if (!reviewList.current) {
     FocusReview();
     return;
   }
@@ -295,7 +295,7 @@ void TMainWindow::CmReviewClose(TMessage&) { CloseReview(); }
 
 void TMainWindow::CloseReview() {
   if (!reviewActive) return;
-  if (review.observations.modified) RewriteStatFile(review.loadedStatFile, review.observations);
+  if (reviewList.modified) RewriteStatFile(loadedStatFile, reviewList);
 
   ReviewControls& c = reviewControls;
   // The hint line must not point into a control that goes.
@@ -311,10 +311,10 @@ void TMainWindow::CloseReview() {
   c = {};
   mainState.windows[kReviewWindow] = {FALSE, nullptr};
 
-  FreeObservationList(review.observations);
-  review.loadedStatFile[0] = '\0';
-  review.reviewName[0] = '\0';
-  review.lastShownIndex = -1;
+  FreeObservationList(reviewList);
+  loadedStatFile[0] = '\0';
+  reviewName[0] = '\0';
+  lastShownIndex = -1;
   RestoreCurrentObservation(HWindow);
 
   reviewActive = 0;
@@ -323,10 +323,10 @@ void TMainWindow::CloseReview() {
 
 void TMainWindow::AbandonReview() {
   if (!reviewActive) return;
-  FreeObservationList(review.observations);
-  review.loadedStatFile[0] = '\0';
-  review.reviewName[0] = '\0';
-  review.lastShownIndex = -1;
+  FreeObservationList(reviewList);
+  loadedStatFile[0] = '\0';
+  reviewName[0] = '\0';
+  lastShownIndex = -1;
   currentObservation = savedObservation;
   reviewControls = {};
   mainState.windows[kReviewWindow] = {FALSE, nullptr};

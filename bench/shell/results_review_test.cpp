@@ -189,8 +189,8 @@ TEST_F(ResultsReview, StartingGrowsTheWindowAddsTheControlsAndShowsTheFirstName)
   EXPECT_EQ(Selected(Controls().files), "kestrune.krs");
   EXPECT_EQ(Entries(Controls().names), (Names{"alpha", "Beta", "Mid"}));
   EXPECT_EQ(Selected(Controls().names), "alpha");
-  EXPECT_STREQ(review.loadedStatFile, "kestrune.krs");
-  EXPECT_STREQ(review.reviewName, "alpha");
+  EXPECT_STREQ(loadedStatFile, "kestrune.krs");
+  EXPECT_STREQ(reviewName, "alpha");
   EXPECT_EQ(currentObservation.nativeCpuIndex, 10);
   EXPECT_EQ(main_->leds[1]->value, 11);
   EXPECT_EQ(main_->leds[4]->value, 14);
@@ -200,7 +200,7 @@ TEST_F(ResultsReview, StartingGrowsTheWindowAddsTheControlsAndShowsTheFirstName)
   Key(VK_DOWN);
   EXPECT_EQ(Selected(Controls().names), "Beta");
   EXPECT_EQ(currentObservation.nativeCpuIndex, 30);
-  EXPECT_STREQ(review.reviewName, "Beta");
+  EXPECT_STREQ(reviewName, "Beta");
 
   // Results again only focuses the name list; a click on a bar too, and runs no test.
   SetFocus(hwnd_);
@@ -219,7 +219,7 @@ TEST_F(ResultsReview, StartingGrowsTheWindowAddsTheControlsAndShowsTheFirstName)
   EXPECT_EQ(after, before);
   EXPECT_EQ(Controls().names, nullptr);
   EXPECT_EQ(currentObservation.nativeCpuIndex, liveCpu);
-  EXPECT_EQ(review.observations.head, nullptr);
+  EXPECT_EQ(reviewList.head, nullptr);
   EXPECT_EQ(Read("kestrune.krs"), FileOf({Record("Mid", 20), Record("alpha", 10), Record("Beta", 30)}));
 }
 
@@ -244,7 +244,7 @@ TEST_F(ResultsReview, TwentyFiveEqualNamesEachShowTheirOwnRecord) {
   for (int16_t i = 24; i >= 0; --i) {
     Choose(Controls().names, i);
     EXPECT_EQ(currentObservation.nativeCpuIndex, 100 + i);
-    EXPECT_EQ(review.lastShownIndex, i);
+    EXPECT_EQ(lastShownIndex, i);
   }
   Press(Controls().close);
 }
@@ -285,11 +285,11 @@ TEST_P(StatFileCases, AreShownAsFarAsTheyAreSoundAndLeftUnwritten) {
     EXPECT_EQ(currentObservation.biosScanned, 1);
     EXPECT_EQ(currentObservation.videoBiosScanned, 1);
     EXPECT_EQ(currentObservation.nativeCpuIndex, 0);
-    EXPECT_STREQ(review.reviewName, "");
-    EXPECT_EQ(review.observations.current, nullptr);
+    EXPECT_STREQ(reviewName, "");
+    EXPECT_EQ(reviewList.current, nullptr);
   } else {
     EXPECT_EQ(currentObservation.nativeCpuIndex, c.shownCpu);
-    EXPECT_NE(review.observations.current, nullptr);
+    EXPECT_NE(reviewList.current, nullptr);
   }
   // Nothing changed, so nothing is written.
   const auto written = fs::last_write_time("kestrune.krs");
@@ -313,7 +313,7 @@ TEST_F(ResultsReview, WithoutAStatFileTheNameListSaysNoneWasFound) {
   StartAndReview();
   EXPECT_EQ(Controls().files->GetCount(), 0);
   EXPECT_EQ(Entries(Controls().names), Names{"No .KRS File Found!"});
-  EXPECT_STREQ(review.loadedStatFile, "");
+  EXPECT_STREQ(loadedStatFile, "");
   EXPECT_EQ(currentObservation.cpuClass, kEmptyObservationClass);
   // Comments and price without an observation only focus the name list.
   SetFocus(hwnd_);
@@ -352,7 +352,7 @@ TEST_F(ResultsReview, DeletingSelectsTheEntryBeforeAndClosingWritesTheRest) {
   EXPECT_EQ(Selected(Controls().names), "A");
   EXPECT_EQ(currentObservation.nativeCpuIndex, 1);
   EXPECT_EQ(GetFocus(), Controls().names->HWindow);
-  EXPECT_TRUE(review.observations.modified);
+  EXPECT_TRUE(reviewList.modified);
   EXPECT_EQ(Read("kestrune.krs"), file);  // the file changes only when the review closes
 
   // Deleting the first entry selects the new first.
@@ -419,11 +419,11 @@ TEST_F(ResultsReview, CommentsAndPriceEditTheShownRecordAndReachTheFileOnSwitchi
 
   EXPECT_EQ(FieldText(currentObservation.comments), "new words");
   EXPECT_EQ(currentObservation.price, 12);
-  EXPECT_TRUE(review.observations.modified);
+  EXPECT_TRUE(reviewList.modified);
 
   // Switching files writes the edits into the first file before the second is loaded.
   Choose(Controls().files, 1);
-  EXPECT_STREQ(review.loadedStatFile, "other.krs");
+  EXPECT_STREQ(loadedStatFile, "other.krs");
   EXPECT_EQ(Entries(Controls().names), Names{"elsewhere"});
   EXPECT_EQ(currentObservation.nativeCpuIndex, 3);
   StatRecord edited = first;
@@ -447,7 +447,7 @@ TEST_F(ResultsReview, AnUnchangedEntryLeavesTheRecordUnmodified) {
   StartAndReview();
   Enter(Controls().price, kReviewPriceKind, "500");
   Enter(Controls().comments, kReviewCommentsKind, "");
-  EXPECT_FALSE(review.observations.modified);
+  EXPECT_FALSE(reviewList.modified);
   Press(Controls().close);
   EXPECT_EQ(Read("kestrune.krs"), file);
 }

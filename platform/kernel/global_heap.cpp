@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/kernel/layer_config.h"
 #include "platform/kernel/session.h"
 
 namespace kernel::detail {
@@ -319,5 +320,9 @@ DWORD GetFreeSpace(UINT /*flags*/) {
   if (!s) return 0;
   Locked lock(*s);
   if (!lock.ok()) return 0;
-  return HeaderOf(*s).freeBytes;
+  // In enhanced mode the swap file is free virtual memory, as the memory manager's figures
+  // count it; standard and real mode have no virtual memory.
+  const Header& h = HeaderOf(*s);
+  uint32_t swap = CurrentLayerConfig().enhancedMode ? h.swapFileKB * 1024u : 0;
+  return h.freeBytes + swap;
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/kernel/atomic_file.h"
+#include "platform/kernel/session.h"
 #include "platform/kernel/profile_text.h"
 #include "platform/kernel/version.h"
 #include "platform/kernel/windows_dir.h"
@@ -56,7 +57,9 @@ LayerConfig Parse(const ProfileText& ini) {
   std::string v;
   if (!(v = Setting(ini, "ArenaKB")).empty()) {
     auto kb = Number(v);
-    if (kb && *kb >= 1024 && *kb <= 524288) c.arenaBytes = static_cast<uint32_t>(*kb) * 1024;
+    // No more than the CMOS extended-memory word can hold, so that the CMOS sizes, the free
+    // memory and the memory manager's figures describe the same memory.
+    if (kb && *kb >= 1024 && *kb <= kMaxArenaKB) c.arenaBytes = static_cast<uint32_t>(*kb) * 1024;
     else Complain("ArenaKB", v, "16384");
   }
   if (!(v = Setting(ini, "SwapFileKB")).empty()) {
@@ -124,9 +127,10 @@ machine::MachineConfig MachineFacts() {
   machine::MachineConfig m;
   m.dosVersion = c.dosVersion;
   m.baseMemoryKB = 640;
-  // The arena plays the memory above the first megabyte; the CMOS word holds at most 65535 KB.
-  uint32_t kb = c.arenaBytes / 1024;
-  m.extendedMemoryKB = static_cast<uint16_t>(kb > 0xFFFF ? 0xFFFF : kb);
+  // The arena plays the memory above the first megabyte: the attached session's, which may
+  // have been made before SYSTEM.INI last changed, else the configured one.
+  uint32_t kb = (CurrentArenaBytes() ? CurrentArenaBytes() : c.arenaBytes) / 1024;
+  m.extendedMemoryKB = static_cast<uint16_t>(kb > kMaxArenaKB ? kMaxArenaKB : kb);
   m.coprocessor = (kernel::WinFlagsFor(c) & WF_80x87) != 0;
   m.driveCRoot = c.driveC;
   return m;

@@ -19,6 +19,9 @@
 
 namespace kernel {
 
+// The largest arena: the most that the CMOS extended-memory word (in KB) can describe.
+inline constexpr uint32_t kMaxArenaKB = 0xFFFF;
+
 struct SessionOptions {
   std::string name;                        // "" = the user's session on this display
   uint32_t arenaBytes = 16u * 1024 * 1024; // used only when the session is created

@@ -63,7 +63,7 @@ std::string DefaultSystemIni() {
          "\r\n"
          "[Layer]\r\n"
          "; The virtual PC under the programs. Takes effect when a program starts.\r\n"
-         "; ArenaKB: global heap (and CMOS extended memory) in KB, 1024 to 524288.\r\n"
+         "; ArenaKB: global heap (and CMOS extended memory) in KB, 1024 to 65535.\r\n"
          "ArenaKB=16384\r\n"
          "; SwapFileKB: permanent swap file C:\\386SPART.PAR in KB (0: none).\r\n"
          "SwapFileKB=0\r\n"

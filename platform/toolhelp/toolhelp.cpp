@@ -111,7 +111,8 @@ BOOL MemManInfo(MEMMANINFO* info) {
   if (!info || info->dwSize != sizeof(MEMMANINFO)) return FALSE;
   return WithSession([&](Session& s) {
     const Header& h = HeaderOf(s);
-    DWORD swapPages = h.swapFileKB / (kPage / 1024);
+    // Only enhanced mode pages to a swap file.
+    DWORD swapPages = kernel::CurrentLayerConfig().enhancedMode ? h.swapFileKB / (kPage / 1024) : 0;
     info->dwLargestFreeBlock = LargestFree(h);
     info->dwTotalPages = h.arenaBytes / kPage;
     info->dwFreePages = h.freeBytes / kPage;

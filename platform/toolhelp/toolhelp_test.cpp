@@ -12,6 +12,9 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
+#include "platform/machine/dos.h"
+#include "platform/machine/dos_services.h"
+#include "platform/machine/machine_config.h"
 
 namespace {
 
@@ -66,9 +69,71 @@ TEST_F(ToolHelp, MemoryFiguresAgreeWithTheArena) {
   EXPECT_EQ(mm.wPageSize, 4096);
   EXPECT_EQ(mm.dwSwapFilePages, 2048u);
   EXPECT_EQ(mm.dwTotalPages, session_->arenaBytes() / 4096);
-  EXPECT_EQ(mm.dwFreePages, GetFreeSpace(0) / 4096);
+  EXPECT_EQ(mm.dwFreeLinearSpace, GetFreeSpace(0) / 4096);  // the swap file is free virtual memory
   EXPECT_LE(mm.dwLargestFreeBlock, GetFreeSpace(0));
   EXPECT_EQ(mm.dwLargestFreeBlock, GlobalCompact(0));
+}
+
+// The System figures as the monitor forms them: the CMOS sizes and the swap file against the
+// free memory. They agree for every arena and swap file the layer accepts, in every mode.
+TEST_F(ToolHelp, TheSystemFiguresOfTheCmosTheMemoryManagerAndTheFreeSpaceAgree) {
+  struct Case {
+    uint32_t arenaKB, swapKB;
+    const char* mode;
+  };
+  const Case cases[] = {{16384, 0, "Enhanced"},     {16384, 16384, "Enhanced"}, {2048, 1048576, "Enhanced"},
+                        {32768, 4096, "Enhanced"},  {65535, 65536, "Enhanced"}, {16384, 16384, "Standard"},
+                        {65535, 0, "Standard"},     {4096, 8192, "Real"}};
+  for (const Case& c : cases) {
+    WritePrivateProfileString("Layer", "Mode", c.mode, "SYSTEM.INI");
+    kernel::ReloadLayerConfig();
+    options_.swapFileKB = c.swapKB;
+    Open(0x0A03, c.arenaKB * 1024);
+    machine::ReloadConfig();
+    machine::ResetMachineForTesting();
+    uint8_t cmos[64];
+    for (int i = 0; i < 64; ++i) {
+      outp(0x70, i);
+      cmos[i] = static_cast<uint8_t>(inp(0x71));
+    }
+    int32_t baseK = cmos[0x16] * 256 + cmos[0x15], extendedK = cmos[0x18] * 256 + cmos[0x17];
+    MEMMANINFO mm{};
+    mm.dwSize = sizeof mm;
+    ASSERT_TRUE(MemManInfo(&mm));
+    int32_t swapK = static_cast<int32_t>(mm.dwSwapFilePages * (mm.wPageSize >> 10));
+    int32_t totalK = baseK + extendedK + swapK;
+    int32_t freeK = static_cast<int32_t>(GetFreeSpace(0) >> 10);
+    std::string what = std::to_string(c.arenaKB) + " KB, swap " + std::to_string(c.swapKB) + " KB, " + c.mode;
+    EXPECT_EQ(extendedK, static_cast<int32_t>(c.arenaKB)) << what;
+    EXPECT_EQ(swapK, std::string(c.mode) == "Enhanced" ? static_cast<int32_t>(c.swapKB) : 0) << what;
+    // Idle, only the first megabyte's 640 KB and the system's own blocks are in use.
+    int32_t arenaUsedK = static_cast<int32_t>(c.arenaKB) - static_cast<int32_t>(kernel::detail::HeaderOf(*session_).freeBytes >> 10);
+    EXPECT_EQ(totalK - freeK, baseK + arenaUsedK) << what;
+    int16_t percentUsed = static_cast<int16_t>(100 - freeK * 100 / totalK);
+    EXPECT_GE(percentUsed, 0) << what;
+    EXPECT_LE(percentUsed, 100) << what;
+  }
+  WritePrivateProfileString("Layer", "Mode", "Enhanced", "SYSTEM.INI");
+  kernel::ReloadLayerConfig();
+  machine::ReloadConfig();
+  machine::ResetMachineForTesting();
+}
+
+TEST(LayerMemory, AnArenaTheCmosCannotDescribeIsRefusedWithAMessage) {
+  kernel::testing::RuntimeDir runtime;
+  kernel::TestHome home;
+  WritePrivateProfileString("Layer", "ArenaKB", "65536", "SYSTEM.INI");
+  ::testing::internal::CaptureStderr();
+  kernel::LayerConfig c = kernel::ReadLayerConfig();
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(c.arenaBytes, 16u << 20);
+  EXPECT_NE(said.find("ArenaKB=65536 cannot be used"), std::string::npos) << said;
+  kernel::SessionOptions o;
+  o.name = kernel::testing::UniqueName("huge");
+  o.arenaBytes = 65536u * 1024;
+  std::string error;
+  EXPECT_EQ(kernel::Session::Open(o, &error), nullptr);
+  EXPECT_NE(error.find("65535 KB"), std::string::npos) << error;
 }
 
 TEST_F(ToolHelp, GlobalWalkSeesEveryBlockOnceInAddressOrder) {

@@ -1,5 +1,6 @@
 // Menus: records in the menu heap (USER's heap before 3.10), item texts in the string heap,
 // and the system menu's popup.
+#include <cctype>
 #include <map>
 
 #include "platform/kernel/local_heap.h"
@@ -188,7 +189,30 @@ LRESULT MenuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-UINT TrackSystemMenu(Window* owner, int32_t x, int32_t y) {
+namespace {
+
+// The item whose mnemonic (the letter after '&') is `key`, enabled; -1 for none.
+int32_t MnemonicItem(const Menu& m, uint16_t key) {
+  for (size_t i = 0; i < m.items.size(); ++i) {
+    const MenuItem& item = m.items[i];
+    if (item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) continue;
+    const size_t amp = item.text.find('&');
+    if (amp == std::string::npos || amp + 1 >= item.text.size()) continue;
+    if (std::toupper(static_cast<unsigned char>(item.text[amp + 1])) == key) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+// The first enabled item, where a menu opened from the keyboard starts; -1 for none.
+int32_t FirstEnabledItem(const Menu& m) {
+  for (size_t i = 0; i < m.items.size(); ++i)
+    if (!(m.items[i].flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) return static_cast<int32_t>(i);
+  return -1;
+}
+
+}  // namespace
+
+UINT TrackSystemMenu(Window* owner, int32_t x, int32_t y, bool fromKeyboard) {
   WindowManager& wm = WindowManager::Get();
   HWND hwnd = owner->hwnd;
   HMENU h = GetSystemMenu(hwnd, FALSE);
@@ -216,7 +240,7 @@ UINT TrackSystemMenu(Window* owner, int32_t x, int32_t y) {
   display::Display& s = wm.Screen();
   x = std::clamp(x, 0, std::max(0, s.Width() - width - 2));
   y = std::clamp(y, 0, std::max(0, s.Height() - height));
-  g_popup = {&m, -1};
+  g_popup = {&m, fromKeyboard ? FirstEnabledItem(m) : -1};
   HWND popup = CreateWindow("#32768", "", WS_POPUP | WS_BORDER, static_cast<int16_t>(x), static_cast<int16_t>(y),
                             static_cast<int16_t>(width + 2), static_cast<int16_t>(height), owner->hwnd, 0, 0, nullptr);
   if (!popup) return 0;
@@ -257,6 +281,10 @@ UINT TrackSystemMenu(Window* owner, int32_t x, int32_t y) {
         break;
       case display::EventType::KeyDown:
         if (e.key == VK_ESCAPE) running = false;
+        if (int32_t i = MnemonicItem(m, e.key); i >= 0) {
+          chosen = m.items[static_cast<size_t>(i)].id;
+          running = false;
+        }
         if (e.key == VK_RETURN && g_popup.hot >= 0) {
           chosen = m.items[static_cast<size_t>(g_popup.hot)].id;
           running = false;

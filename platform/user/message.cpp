@@ -362,7 +362,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTEXT: {
       const char* text = static_cast<const char*>(LParamToPointer(lParam));
+      if (w->iconic && w->visible) wm.Compose(wm.ShownRect(w));  // the old title goes
       w->text = text ? text : "";
+      if (w->iconic && w->visible) wm.Compose(wm.ShownRect(w));
       if (wm.IsTopLevel(w)) {
         w->ncDirty = true;
         if (hwnd == wm.mainWindow) wm.Screen().SetTitle(w->text);
@@ -417,8 +419,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessage(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;
     case WM_SYSKEYDOWN:
-      // Alt+F4 closes a top-level window, as its system menu says.
-      if (wParam == VK_F4 && wm.IsTopLevel(w)) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      // Alt+F4 closes a top-level window, as its system menu says; Alt+Space opens that menu.
+      if (wParam == VK_F4 && wm.IsTopLevel(w)) {
+        // The close may destroy the window: nothing of it is touched afterwards.
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+      }
+      if (Window* top = wm.TopLevelOf(w); wParam == VK_SPACE && top && (top->style & WS_SYSMENU)) {
+        const HWND topHwnd = top->hwnd;
+        pixels::Rect outer = wm.ScreenRect(top);
+        UINT id = user::TrackSystemMenu(top, outer.left + 1, outer.top + user::kCaption, true);
+        if (id != 0 && wm.Find(topHwnd)) SendMessage(topHwnd, WM_SYSCOMMAND, static_cast<WPARAM>(id), 0);
+      }
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
@@ -433,6 +445,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           return 0;
         case SC_CLOSE:
           SendMessage(hwnd, WM_CLOSE, 0, 0);
+          return 0;
+        case SC_MOVE:
+          user::TrackKeyboardMoveSize(w, false);
+          return 0;
+        case SC_SIZE:
+          user::TrackKeyboardMoveSize(w, true);
           return 0;
         default:
           return 0;

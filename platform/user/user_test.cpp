@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -242,6 +243,51 @@ TEST_F(UserTest, SystemMenuBoxOpensTheMenuAndItsItemsSendSysCommand) {
   EXPECT_STREQ(text, "&About");
 }
 
+TEST_F(UserTest, AnIconsTitleStaysWholeOnTheScreenAndGoesWithTheIcon) {
+  const std::string title = "Kestrune SRM";  // wider than the icon's spacing
+  // A title's pixels as the system font draws it, unclipped, and its width.
+  auto inkOf = [](const std::string& text, int32_t* width = nullptr) {
+    pixels::Surface alone(200, 20, 0xFFFFFF);
+    HDC probe = gdi::CreateDCForSurface(alone, {0, 0}, {0, 0, 200, 20});
+    user::DrawTextLine(probe, 0, 0, text, RGB(0, 0, 0));
+    if (width) *width = user::TextWidth(probe, text);
+    DeleteDC(probe);
+    return static_cast<int32_t>(std::count(alone.pixels.begin(), alone.pixels.end(), 0u));
+  };
+  int32_t width = 0;
+  const int32_t ink = inkOf(title, &width);
+  ASSERT_GT(width, user::kIconSpacing);
+
+  HWND h = MakeWindow(title.c_str(), 100, 100, 202, 121);
+  Pump();
+  ShowWindow(h, SW_MINIMIZE);
+  Pump();
+  RECT icon;
+  GetWindowRect(h, &icon);
+  ASSERT_LT(icon.left + (user::kIconSize - width) / 2, 0);  // centred, it would start off the screen
+  auto inkBelow = [&] {
+    int32_t n = 0, first = -1;
+    for (int32_t y = icon.bottom + 2; y < icon.bottom + 20; ++y)
+      for (int32_t x = 0; x < 640; ++x)
+        if (Pixel(x, y) == 0) {
+          ++n;
+          if (first < 0 || x < first) first = x;
+        }
+    return std::pair{n, first};
+  };
+  auto [shown, first] = inkBelow();
+  EXPECT_EQ(shown, ink);  // every pixel of it
+  EXPECT_GE(first, 0);
+  EXPECT_LE(first, 1);  // moved right just enough
+
+  SetWindowText(h, "SRM");  // a new title replaces the old one whole
+  Pump();
+  EXPECT_EQ(inkBelow().first, inkOf("SRM"));
+  ShowWindow(h, SW_RESTORE);
+  Pump();
+  EXPECT_EQ(inkBelow().first, 0);  // restored, no title is left behind
+}
+
 TEST_F(UserTest, MinimizeBoxMakesAnIconThatPaintsItselfAndDoubleClickRestores) {
   HWND h = MakeWindow("Icon", 100, 100, 202, 121);
   Pump();
@@ -462,6 +508,89 @@ TEST_F(UserTest, AltF4ClosesTheActiveWindow) {
   Pump();
   EXPECT_EQ(Count(WM_CLOSE, h), 1);
   EXPECT_FALSE(IsWindow(h));
+}
+
+// Keys as a user presses them, all queued before any is handled (menus and moves read them in
+// loops of their own).
+void PressKeys(display::Display& screen, std::initializer_list<std::pair<uint16_t, uint8_t>> keys) {
+  for (auto [key, modifiers] : keys) {
+    display::Event e{};
+    e.type = display::EventType::KeyDown;
+    e.key = key;
+    e.modifiers = modifiers;
+    screen.PostInput(e);
+    e.type = display::EventType::KeyUp;
+    screen.PostInput(e);
+  }
+}
+
+TEST_F(UserTest, SystemMenuMoveAndSizeFollowTheArrowKeys) {
+  constexpr uint8_t kAlt = display::kAltDown;
+  constexpr DWORD kPlain = WS_OVERLAPPED | WS_SYSMENU | WS_BORDER;
+  struct Case {
+    const char* name;
+    DWORD style;
+    std::initializer_list<std::pair<uint16_t, uint8_t>> keys;
+    RECT after;
+  };
+  const Case cases[] = {
+      {"move: eight pixels a press, Enter places", kPlain,
+       {{VK_SPACE, kAlt}, {'M', 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}},
+       {124, 108, 326, 229}},
+      {"move: Esc leaves it", kPlain, {{VK_SPACE, kAlt}, {'M', 0}, {VK_LEFT, 0}, {VK_UP, 0}, {VK_ESCAPE, 0}},
+       {100, 100, 302, 221}},
+      {"size: the first arrow picks the edge, one across makes a corner", kPlain | WS_THICKFRAME,
+       {{VK_SPACE, kAlt}, {'S', 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}, {VK_DOWN, 0},
+        {VK_RETURN, 0}},
+       {100, 100, 318, 229}},
+      {"size: the left edge stops at the smallest width", kPlain | WS_THICKFRAME,
+       {{VK_SPACE, kAlt}, {'S', 0}, {VK_LEFT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0},
+        {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0},
+        {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RETURN, 0}},
+       {202, 100, 302, 221}},
+      {"size: greyed without a sizing border", kPlain, {{VK_SPACE, kAlt}, {'S', 0}, {VK_ESCAPE, 0}},
+       {100, 100, 302, 221}},
+  };
+  for (const Case& c : cases) {
+    HWND h = MakeWindow("Moved", 100, 100, 202, 121, c.style);
+    Pump();
+    const std::vector<uint32_t> before = screen_->Screen().pixels;
+    g_log.clear();
+    PressKeys(*screen_, c.keys);
+    Pump();
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, c.after) << c.name;
+    const bool moved = r.left != 100 || r.top != 100, sized = r.right - r.left != 202 || r.bottom - r.top != 121;
+    EXPECT_EQ(Count(WM_MOVE, h), moved ? 1 : 0) << c.name;  // once, when it is placed
+    EXPECT_EQ(Count(WM_SIZE, h), sized ? 1 : 0) << c.name;
+    if (!moved && !sized) {
+      EXPECT_EQ(screen_->Screen().pixels, before) << c.name << ": the outline is gone";
+    }
+    DestroyWindow(h);
+    Pump();
+  }
+}
+
+TEST_F(UserTest, SystemMenuMoveFollowsThePointerUntilAClick) {
+  HWND h = MakeWindow("Moved", 100, 100, 202, 121);
+  Pump();
+  PressKeys(*screen_, {{VK_SPACE, display::kAltDown}, {'M', 0}});
+  // The pointer starts on the caption's middle; a move of (30, 10) from there, then a click.
+  display::Event e{};
+  e.type = display::EventType::MouseMove;
+  e.x = 201 + 30;
+  e.y = 109 + 10;
+  screen_->PostInput(e);
+  e.type = display::EventType::ButtonDown;
+  e.button = display::Button::Left;
+  screen_->PostInput(e);
+  e.type = display::EventType::ButtonUp;
+  screen_->PostInput(e);
+  Pump();
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r, (RECT{130, 110, 332, 231}));
 }
 
 TEST_F(UserTest, MetricsOfTheWindows31Look) {

@@ -258,7 +258,7 @@ BOOL DestroyWindow(HWND hwnd) {
   w = wm.Find(hwnd);
   if (!w) return TRUE;
   bool top = wm.IsTopLevel(w);
-  pixels::Rect screen = wm.ScreenRect(w);
+  pixels::Rect screen = top ? wm.ShownRect(w) : wm.ScreenRect(w);
   HWND parent = w->parent;
   pixels::Rect inParent = w->rect;
   bool wasActive = wm.active == hwnd;
@@ -348,9 +348,10 @@ void Minimize(Window* w) {
   w->iconSlot = wm.FreeIconSlot();
   w->iconic = true;
   pixels::Rect icon = wm.IconSlotRect(w->iconSlot);
+  const HWND hwnd = w->hwnd;
   wm.Compose(w->rect);
-  wm.Compose({icon.left - 20, icon.top, icon.right + 20, icon.bottom + 20});
   Place(w, icon);
+  if ((w = wm.Find(hwnd)) != nullptr) wm.Compose(wm.ShownRect(w));
 }
 
 void Maximize(Window* w);
@@ -364,10 +365,7 @@ void Restore(Window* w) {
     Maximize(w);
     return;
   }
-  if (w->iconic) {
-    pixels::Rect label = w->rect;
-    wm.Compose({label.left - 20, label.top, label.right + 20, label.bottom + 20});
-  }
+  if (w->iconic) wm.Compose(wm.ShownRect(w));
   w->iconic = false;
   w->iconSlot = -1;
   w->maximized = false;
@@ -390,7 +388,7 @@ void Maximize(Window* w) {
   w = wm.Find(hwnd);
   if (!w) return;
   if (w->iconic) {
-    wm.Compose({w->rect.left - 20, w->rect.top, w->rect.right + 20, w->rect.bottom + 20});
+    wm.Compose(wm.ShownRect(w));
     w->iconic = false;
     w->iconSlot = -1;
   }
@@ -422,7 +420,7 @@ BOOL ShowWindow(HWND hwnd, int16_t cmd) {
           }
       };
       all(w);
-      wm.Compose(w->rect);
+      wm.Compose(wm.ShownRect(w));
     } else {
       wm.Invalidate(w, {0, 0, 0x7FFF, 0x7FFF}, true);
       w->ncDirty = true;
@@ -433,7 +431,7 @@ BOOL ShowWindow(HWND hwnd, int16_t cmd) {
     case SW_HIDE:
       if (!w->visible) break;
       w->visible = false;
-      if (top) wm.Compose(w->rect);
+      if (top) wm.Compose(wm.ShownRect(w));
       else if (Window* p = wm.Find(w->parent)) wm.Invalidate(p, w->rect, true);
       SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
       if (wm.active == hwnd) ActivateNext(hwnd);

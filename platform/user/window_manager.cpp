@@ -302,6 +302,27 @@ pixels::Rect WindowManager::IconSlotRect(int32_t slot) {
   return pixels::Rect::FromSize(x, y, kIconSize, kIconSize);
 }
 
+pixels::Rect WindowManager::IconTitleRect(const pixels::Rect& icon, const std::string& text) {
+  if (text.empty()) return {};
+  int32_t width = static_cast<int32_t>(text.size()) * 8;
+  if (HDC dc = GetDC(0)) {
+    width = TextWidth(dc, text);
+    ReleaseDC(0, dc);
+  }
+  // Centred under the icon, and moved sideways where that would leave the screen, as Windows
+  // keeps an icon's title in view.
+  const int32_t screenWidth = Screen().Width();
+  int32_t left = icon.left + (kIconSize - width) / 2;
+  left = std::max(0, std::min(left, screenWidth - width));
+  return {left, icon.bottom + 2, left + width, icon.bottom + 20};
+}
+
+pixels::Rect WindowManager::ShownRect(const Window* w) {
+  pixels::Rect r = ScreenRect(const_cast<Window*>(w));
+  if (w->iconic) r = r.United(IconTitleRect(w->rect, w->text));
+  return r;
+}
+
 int32_t WindowManager::FreeIconSlot() {
   for (int32_t slot = 0;; ++slot) {
     bool used = false;
@@ -379,12 +400,11 @@ void WindowManager::Recompose(const pixels::Rect& area) {
   // Icon titles sit on the desktop beneath their icons.
   for (auto& [h, w] : windows_) {
     if (!w->iconic || !w->visible || w->text.empty()) continue;
-    pixels::Rect label{w->rect.left - 20, w->rect.bottom + 2, w->rect.right + 20, w->rect.bottom + 20};
+    const pixels::Rect label = IconTitleRect(w->rect, w->text);
     if (label.Intersected(r).IsEmpty()) continue;
     HDC dc = gdi::CreateDCForSurface(screen, {0, 0}, r);
     if (!dc) continue;
-    int32_t tw = TextWidth(dc, w->text);
-    DrawTextLine(dc, w->rect.left + (kIconSize - tw) / 2, label.top, w->text, RGB(0, 0, 0));
+    DrawTextLine(dc, label.left, label.top, w->text, RGB(0, 0, 0));
     ::DeleteDC(dc);
   }
   for (auto it = zorder_.rbegin(); it != zorder_.rend(); ++it) {

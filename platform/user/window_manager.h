@@ -123,6 +123,10 @@ class WindowManager {
 
   // Layout of the icon row.
   pixels::Rect IconSlotRect(int32_t slot);
+  // Where the title of an icon at `icon` shows: beneath it, kept on the screen.
+  pixels::Rect IconTitleRect(const pixels::Rect& icon, const std::string& text);
+  // What a top-level window covers on the screen: its rectangle, and an icon's title.
+  pixels::Rect ShownRect(const Window* w);
   int32_t FreeIconSlot();
 
   // Painting and composition.
@@ -213,11 +217,15 @@ void DrawVScroll(HDC hdc, const pixels::Rect& r, const ScrollState& s);
 void VScrollClick(Window* w, int32_t y, const pixels::Rect& barRect);
 
 // Shows the system menu of `w` at (x, y) on the screen and runs it until a choice or cancel.
-// Returns the chosen item's id, 0 for none.
-UINT TrackSystemMenu(Window* w, int32_t x, int32_t y);
+// Returns the chosen item's id, 0 for none. Opened from the keyboard, its first enabled item
+// is highlighted; an item's underlined letter chooses it.
+UINT TrackSystemMenu(Window* w, int32_t x, int32_t y, bool fromKeyboard = false);
 
 // Moves `w` with the pointer while the left button stays down (caption drag).
 void TrackMove(Window* w, int32_t startX, int32_t startY);
+// The system menu's Move (or Size, for a window with a sizing border): an outline moved by the
+// arrow keys or the pointer until Enter or a click places the window, or Esc leaves it.
+void TrackKeyboardMoveSize(Window* w, bool size);
 
 // Runs messages until `done` is set or the queue holds WM_QUIT (which is left in place).
 void ModalLoop(const bool& done);
