@@ -194,8 +194,14 @@ TEST_F(SaveDialogTest, OkAppendsTheRecordAndTheReportWithNameCommentsAndPrice) {
   ASSERT_NE(d, nullptr);
   SetWindowText(d->nameField->HWindow, "Office PC");
   ASSERT_NE(Enter(kSaveCommentsId, kSaveCommentsKind, "Tower case\r\nSecond line"), nullptr);
-  ASSERT_NE(Enter(kSavePriceId, kSavePriceKind, "12a34"), nullptr);
-  EXPECT_EQ(currentObservation.price, 12);
+  const struct {
+    const char* typed;
+    int32_t price;
+  } kPrices[] = {{"abc", 0}, {"012345", 12345}, {"123456", 12345}, {"", 0}, {"12a34", 12}};
+  for (const auto& p : kPrices) {
+    ASSERT_NE(Enter(kSavePriceId, kSavePriceKind, p.typed), nullptr);
+    EXPECT_EQ(currentObservation.price, p.price) << p.typed;
+  }
   EXPECT_EQ(GetFocus(), d->nameField->HWindow);
   Click(d->HWindow, 20, 25);
   ASSERT_TRUE(d->statTick);
@@ -352,9 +358,15 @@ TEST_F(SaveDialogTest, NewFilesAreMadeInLowerCaseAndBadNamesAreRefused) {
   EXPECT_EQ(d->textList->GetCount(), 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(home_->cwd()), fs::directory_iterator()), 1);
 
-  // The dialog's going takes its entry windows with it.
+  // A repaint of the dialog leaves the focus in an open entry window; the dialog's going
+  // takes its entry windows with it.
   Press(d, kSaveCommentsId);
   ASSERT_TRUE(messageWindows.kindOpen[kSaveCommentsKind]);
+  TMessageWindow* comments = messageWindows.openWindow[kSaveCommentsKind];
+  SetFocus(comments->EntryField()->HWindow);
+  InvalidateRect(d->HWindow, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(GetFocus(), comments->EntryField()->HWindow);
   Press(d, IDCANCEL);
   EXPECT_FALSE(messageWindows.kindOpen[kSaveCommentsKind]);
 }
