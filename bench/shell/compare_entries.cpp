@@ -89,7 +89,7 @@ void LoadCompareFile() {
 
   CompareEntry* tail = nullptr;
   int16_t count = 0;
-  ReadStatRecords(c.compareFile, [&](const StatRecord& record) -> BOOL {
+  ReadStatRecords(c.compareFile, [&](const StatRecordImage&, const StatRecord& record) -> BOOL {
     CompareEntry* entry = MakeEntry(record);
     // Without memory for another entry the chart shows those it has.
     if (!entry) return FALSE;

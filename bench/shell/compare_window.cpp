@@ -77,7 +77,7 @@ int16_t Placed(int32_t span, int32_t offset) {
 }
 
 // The file the results review has loaded, when it is active and has one.
-const char* ReviewedStatFile() { return nullptr; }
+const char* ReviewedStatFile() { return reviewActive ? loadedStatFile : nullptr; }
 
 std::string PriceText(int32_t price) {
   std::string text = "$";

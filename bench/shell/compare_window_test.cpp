@@ -382,6 +382,29 @@ TEST_F(CompareWindowTest, TheFirstFileIsTheStandardOneElseTheFirstListed) {
   EXPECT_FALSE(hintMessage.messageShowing);
 }
 
+TEST_F(CompareWindowTest, DuringAReviewItOpensOnTheReviewedFileAndHandsTheFocusBack) {
+  WriteFile("kestrune.krs", FileOf({{"K", 1, 1, 0, 1, 1, 1, 0, 0}}));
+  WriteFile("other.krs", FileOf({{"O1", 1, 1, 0, 1, 1, 1, 0, 0}, {"O2", 1, 1, 0, 1, 1, 1, 0, 0}}));
+  Start();
+  main_->Command(CM_REVIEW, FALSE);
+  Pump();
+  ASSERT_TRUE(reviewActive);
+  THintComboBox* files = main_->reviewControls.files;
+  files->SetSelIndex(files->FindString("other.krs", -1));
+  SendMessage(hwnd_, WM_COMMAND, kReviewFileListId, MAKELONG(files->HWindow, CBN_SELCHANGE));
+  Pump();
+  ASSERT_STREQ(loadedStatFile, "other.krs");
+
+  Open();
+  EXPECT_STREQ(compareState.compareFile, "other.krs");
+  EXPECT_EQ(ShownNames(), (std::vector<std::string>{"O1", "O2"}));
+  Press(kCompareCloseId);
+  EXPECT_EQ(GetFocus(), main_->reviewControls.names->HWindow);
+  // The review's own list and records are untouched.
+  EXPECT_STREQ(loadedStatFile, "other.krs");
+  EXPECT_NE(reviewList.head, nullptr);
+}
+
 TEST_F(CompareWindowTest, HintsNameWhatIsUnderThePointer) {
   Start();
   Open();

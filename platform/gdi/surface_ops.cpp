@@ -247,4 +247,102 @@ void CopyPixels(pixels::Surface& dst, const Rect& r, const pixels::Surface& src,
   BlitRect(dst, r, BlitSource{&src, from}, 0xCC, 0);
 }
 
+namespace {
+constexpr int64_t FloorDivide(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+}  // namespace
+
+namespace {
+
+constexpr int64_t CeilDivide(int64_t a, int64_t b) { return -FloorDivide(-a, b); }
+
+// Writes `count` pixels from `p`: each step moves `majorAdvance` pixels, and `minorAdvance`
+// more whenever the error term `e`, growing by `delta`, reaches `den`. The choice is made by
+// conditional moves, not a branch, so a line costs the same whatever its slope.
+template <bool kCopy>
+void StepLine(uint32_t* p, int64_t count, intptr_t majorAdvance, intptr_t minorAdvance, int64_t e, int64_t delta,
+              int64_t den, SolidMasks m) {
+  const intptr_t diagonal = majorAdvance + minorAdvance;
+  for (int64_t i = 0; i < count; ++i) {
+    if constexpr (kCopy) {
+      *p = m.xorMask;
+    } else {
+      *p = m.apply(*p);
+    }
+    e += delta;
+#if GDI_X86
+    // The compiler turns the choice into a branch, which a line's steps defeat.
+    const int64_t wrapped = e - den;
+    uint32_t* next = p + majorAdvance;
+    uint32_t* const across = p + diagonal;
+    asm("cmp %[den], %[e]\n\tcmovge %[wrapped], %[e]\n\tcmovge %[across], %[next]"
+        : [e] "+r"(e), [next] "+r"(next)
+        : [den] "r"(den), [wrapped] "r"(wrapped), [across] "r"(across)
+        : "cc");
+    p = next;
+#else
+    const bool minorStep = e >= den;
+    e = minorStep ? e - den : e;
+    p += minorStep ? diagonal : majorAdvance;
+#endif
+  }
+}
+
+}  // namespace
+
+// The minor coordinate after t major steps is minorStart + floor((2 t d + n - 1) / 2n): it
+// changes monotonically with t, so the steps whose pixels lie inside the clip form one range,
+// found from the major bounds and the minor bounds, and only those are walked.
+void FillLine(pixels::Surface& s, Point a, Point b, bool includeEnd, const Rect& clip, SolidMasks m) {
+  if (clip.IsEmpty() || m.is_nop()) return;
+  const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const int64_t n = std::max(adx, ady);
+  if (n == 0) {
+    if (includeEnd && clip.Contains(a)) FillPixel(s, a.x, a.y, m);
+    return;
+  }
+  const bool xMajor = adx >= ady;
+  const int64_t d = xMajor ? dy : dx;
+  const int64_t majorStart = xMajor ? a.x : a.y, minorStart = xMajor ? a.y : a.x;
+  const int32_t majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  const int64_t majorLo = xMajor ? clip.left : clip.top, majorHi = xMajor ? clip.right : clip.bottom;
+  const int64_t minorLo = (xMajor ? clip.top : clip.left) - minorStart;
+  const int64_t minorHi = (xMajor ? clip.bottom : clip.right) - minorStart;
+  const int64_t den = 2 * n;
+  int64_t t0 = 0, t1 = n + (includeEnd ? 1 : 0);
+  if (majorStep > 0) {
+    t0 = std::max(t0, majorLo - majorStart);
+    t1 = std::min(t1, majorHi - majorStart);
+  } else {
+    t0 = std::max(t0, majorStart - majorHi + 1);
+    t1 = std::min(t1, majorStart - majorLo + 1);
+  }
+  // floor((2 t d + n - 1) / den) >= k exactly when 2 t d >= den k - n + 1.
+  if (d > 0) {
+    t0 = std::max(t0, CeilDivide(den * minorLo - n + 1, 2 * d));
+    t1 = std::min(t1, CeilDivide(den * minorHi - n + 1, 2 * d));
+  } else if (d < 0) {
+    // Here the minor coordinate falls: it is below minorHi from the first t with
+    // 2 t d < den minorHi - n + 1, and at least minorLo up to the last with 2 t d >= den minorLo - n + 1.
+    t0 = std::max(t0, FloorDivide(den * minorHi - n + 1, 2 * d) + 1);
+    t1 = std::min(t1, FloorDivide(den * minorLo - n + 1, 2 * d) + 1);
+  } else if (minorLo > 0 || minorHi <= 0) {
+    return;
+  }
+  if (t0 >= t1) return;
+  const int64_t value = 2 * t0 * d + n - 1;
+  const int64_t q = FloorDivide(value, den), r = value - q * den;
+  const int64_t major = majorStart + majorStep * t0, minor = minorStart + q;
+  const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+  uint32_t* p = s.Row(static_cast<int32_t>(y)) + x;
+  const intptr_t stride = s.width;
+  const intptr_t majorAdvance = xMajor ? majorStep : majorStep * stride;
+  // A falling minor coordinate counts its error the other way round, e = den - 1 - r, so
+  // that one comparison serves both.
+  const intptr_t minorAdvance = (xMajor ? stride : 1) * (d < 0 ? -1 : 1);
+  const int64_t e = d < 0 ? den - 1 - r : r, delta = d < 0 ? -2 * d : 2 * d;
+  if (m.is_copy()) StepLine<true>(p, t1 - t0, majorAdvance, minorAdvance, e, delta, den, m);
+  else StepLine<false>(p, t1 - t0, majorAdvance, minorAdvance, e, delta, den, m);
+}
+
 }  // namespace gdi

@@ -3,6 +3,10 @@
 
 #include "platform/gdi/surface_ops.h"
 
+#include <random>
+
+#include "platform/gdi/shapes.h"
+
 namespace gdi {
 namespace {
 
@@ -25,6 +29,32 @@ TEST(SurfaceOps, FillsAndCopiesTouchExactlyTheirPixelsAtEveryLengthAndOffset) {
         ASSERT_EQ(s.At(x, 2), in ? src.At(x - x0 + 3, 0) : 0x123456u) << x0 << " " << n << " " << x;
       }
     }
+  }
+}
+
+// The stepped line writes exactly the pixels of the span rasteriser's line, once each (an XOR
+// pen shows a pixel written twice), inside any clip, for lines that start and end inside,
+// outside and across it, in every direction and with and without their end point.
+TEST(SurfaceOps, SteppedLinesAreTheRasterisersLinesCutToTheClip) {
+  std::mt19937 rng(17);
+  std::uniform_int_distribution<int32_t> coord(-40, 90);
+  const SolidMasks xorPen{kPixelMask, 0x00FF00};
+  for (int i = 0; i < 4000; ++i) {
+    const Point a{coord(rng), coord(rng)};
+    const Point b = i % 7 == 0 ? Point{a.x + coord(rng) % 3, a.y} : Point{coord(rng), coord(rng)};
+    const bool includeEnd = i % 2 == 0;
+    const Rect clip = i % 5 == 0 ? Rect{0, 0, 50, 40} : Rect{coord(rng) & 31, coord(rng) & 15, 32 + (coord(rng) & 15), 25 + (coord(rng) & 15)};
+    pixels::Surface stepped(50, 40, 0), spanned(50, 40, 0);
+    FillLine(stepped, a, b, includeEnd, clip, xorPen);
+    SpanList spans;
+    AppendLine(a, b, includeEnd, spans);
+    for (const Span& sp : spans) {
+      if (sp.y < clip.top || sp.y >= clip.bottom) continue;
+      const int32_t x0 = std::max(sp.x0, clip.left), x1 = std::min(sp.x1, clip.right);
+      if (x1 > x0) FillSpan(spanned, sp.y, x0, x1, xorPen);
+    }
+    ASSERT_EQ(stepped.pixels, spanned.pixels) << "line " << a.x << "," << a.y << " to " << b.x << "," << b.y
+                                              << (includeEnd ? " with" : " without") << " its end";
   }
 }
 
