@@ -330,9 +330,13 @@ BOOL TSaveDialog::EntryClient::Complete(TMessageWindow& w, const char* text) {
       return TRUE;
     }
     case kSavePriceKind: {
+      // Leading zeros do not count towards the five digits: the field starts with "0" when
+      // there is no price, and the user types after it.
+      std::string_view digits = typed;
+      while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
       int32_t price = 0;
-      for (size_t i = 0; i < typed.size() && i < 5 && std::isdigit(static_cast<unsigned char>(typed[i])); ++i)
-        price = price * 10 + (typed[i] - '0');
+      for (size_t i = 0; i < digits.size() && i < 5 && std::isdigit(static_cast<unsigned char>(digits[i])); ++i)
+        price = price * 10 + (digits[i] - '0');
       currentObservation.price = price;
       StatRecord* shown = reviewActive ? reviewList.current : nullptr;
       if (shown && shown->price != price) {

@@ -194,8 +194,14 @@ TEST_F(SaveDialogTest, OkAppendsTheRecordAndTheReportWithNameCommentsAndPrice) {
   ASSERT_NE(d, nullptr);
   SetWindowText(d->nameField->HWindow, "Office PC");
   ASSERT_NE(Enter(kSaveCommentsId, kSaveCommentsKind, "Tower case\r\nSecond line"), nullptr);
-  ASSERT_NE(Enter(kSavePriceId, kSavePriceKind, "12a34"), nullptr);
-  EXPECT_EQ(currentObservation.price, 12);
+  const struct {
+    const char* typed;
+    int32_t price;
+  } kPrices[] = {{"abc", 0}, {"012345", 12345}, {"123456", 12345}, {"", 0}, {"12a34", 12}};
+  for (const auto& p : kPrices) {
+    ASSERT_NE(Enter(kSavePriceId, kSavePriceKind, p.typed), nullptr);
+    EXPECT_EQ(currentObservation.price, p.price) << p.typed;
+  }
   EXPECT_EQ(GetFocus(), d->nameField->HWindow);
   Click(d->HWindow, 20, 25);
   ASSERT_TRUE(d->statTick);
