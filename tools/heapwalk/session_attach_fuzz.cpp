@@ -16,36 +16,28 @@
 #include "platform/kernel/global_heap.h"
 #include "platform/kernel/local_heap.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/private_session.h"
 #include "platform/kernel/session.h"
 #include "tools/heapwalk/report.h"
 
 namespace {
 
-std::string g_dir;
+std::unique_ptr<kernel::testing::PrivateSession> g_holder;
 kernel::SessionOptions g_options;
-std::unique_ptr<kernel::Session> g_holder;
 std::vector<uint8_t> g_pristine;
 size_t g_damageable = 0;  // the header, the firmware copies and the arena's first blocks
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-fuzz-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) std::abort();
-  g_dir = tmpl;
-  setenv("XDG_RUNTIME_DIR", tmpl.c_str(), 1);
-  setenv("XDG_DATA_HOME", tmpl.c_str(), 1);
-  std::atexit([] {
-    g_holder.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(g_dir, ec);
-  });
   // A damaged lock word must fail an attach quickly, not after the programs' 5 s.
   kernel::detail::SetLockWaitForTesting(std::chrono::milliseconds(20));
-  g_options.name = "attach-" + std::to_string(getpid());
-  g_options.arenaBytes = 1u << 20;
-  g_holder = kernel::Session::Open(g_options, nullptr);
-  if (!g_holder) std::abort();
+  kernel::SessionOptions o;
+  o.arenaBytes = 1u << 20;
+  g_holder = std::make_unique<kernel::testing::PrivateSession>(o);
+  if (!*g_holder) std::abort();
+  std::atexit([] { g_holder.reset(); });
+  g_options = g_holder->options();
   // A program that died with a task and objects, so that every attach reaps it.
   pid_t child = fork();
   if (child == 0) {
@@ -59,14 +51,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   int status = 0;
   waitpid(child, &status, 0);
-  size_t fileBytes = kernel::detail::HeaderOf(*g_holder).fileBytes;
-  g_pristine.assign(g_holder->base(), g_holder->base() + fileBytes);
-  g_damageable = std::min<size_t>(fileBytes, kernel::detail::HeaderOf(*g_holder).arenaStart + 256 * 1024);
+  size_t fileBytes = kernel::detail::HeaderOf(*g_holder->get()).fileBytes;
+  g_pristine.assign((*g_holder)->base(), (*g_holder)->base() + fileBytes);
+  g_damageable = std::min<size_t>(fileBytes, kernel::detail::HeaderOf(*g_holder->get()).arenaStart + 256 * 1024);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  uint8_t* file = g_holder->base();
+  uint8_t* file = (*g_holder)->base();
   std::memcpy(file, g_pristine.data(), g_pristine.size());
   // The input is a list of damages: a 3-byte offset (scaled to the damageable part), a length
   // byte, then that many bytes written there.
