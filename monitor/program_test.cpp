@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -213,9 +214,15 @@ TEST_F(ProgramRun, TheLogFollowsTheBenchmarkStartingAndEnding) {
   ASSERT_GT(started, 0u) << log;
   ASSERT_GT(ended, started) << log;
   ASSERT_LT(ended, used.size()) << log;
-  // The heaps rise while it runs and come back when it has gone.
-  EXPECT_GT(used[started - 1].first, used[0].first + 1000) << log;
-  EXPECT_GT(used[started - 1].second, used[0].second + 500) << log;
+  // The heaps rise while it runs (its task may be there a sample before its window) and come
+  // back when it has gone.
+  std::pair<int, int> most = used[0];
+  for (size_t i = started - 1; i < ended; ++i) {
+    most.first = std::max(most.first, used[i].first);
+    most.second = std::max(most.second, used[i].second);
+  }
+  EXPECT_GT(most.first, used[0].first + 1000) << log;
+  EXPECT_GT(most.second, used[0].second + 500) << log;
   EXPECT_EQ(used[ended - 1].first, used[0].first) << log;
   EXPECT_EQ(used[ended - 1].second, used[0].second) << log;
 }
