@@ -2,6 +2,8 @@
 // into a DIB section, printed as text art) except where a case's comment says why ours differ;
 // '#' is the black pen, 'o' the grey brush.
 #include <functional>
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
 #include <utility>
@@ -554,6 +556,51 @@ TEST(Shapes, PieAndArcRowsKeepExactlyThePixelsInTheirSweep) {
       if (InSweep(cx2, cy2, start, end, x, y)) expectedArc.insert({x, y});
     ASSERT_EQ(Pixels(pie), expectedPie) << "pie " << i;
     ASSERT_EQ(Pixels(arc), expectedArc) << "arc " << i;
+  }
+}
+
+// Row crossings worked out afresh for each row in double arithmetic, the first pixel at or
+// right of each taken by its ceiling: the rule the stepped edges must keep exactly.
+SpanList PolygonByDivision(const std::vector<Point>& points, bool winding) {
+  SpanList out;
+  int32_t top = points[0].y, bottom = points[0].y;
+  for (const Point& p : points) {
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  const size_t n = points.size();
+  for (int32_t y = top; y < bottom; ++y) {
+    std::vector<std::pair<double, int>> xs;
+    for (size_t i = 0; i < n; ++i) {
+      const Point a = points[i], b = points[(i + 1) % n];
+      if (a.y == b.y) continue;
+      const Point lo = a.y < b.y ? a : b, hi = a.y < b.y ? b : a;
+      if (y < lo.y || y >= hi.y) continue;
+      xs.push_back({lo.x + static_cast<double>(y - lo.y) * (hi.x - lo.x) / (hi.y - lo.y), a.y < b.y ? 1 : -1});
+    }
+    std::sort(xs.begin(), xs.end());
+    int count = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      count += winding ? xs[i].second : 1;
+      if (winding ? count == 0 : (count & 1) == 0) continue;
+      const auto x0 = static_cast<int32_t>(std::ceil(xs[i].first)), x1 = static_cast<int32_t>(std::ceil(xs[i + 1].first));
+      if (x1 > x0) out.push_back({y, x0, x1});
+    }
+  }
+  return out;
+}
+
+TEST(Shapes, PolygonEdgesSteppedRowByRowCrossWhereDivisionPutsThem) {
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<int32_t> c(-300, 300), count(3, 9);
+  for (int i = 0; i < 2000; ++i) {
+    std::vector<Point> points(static_cast<size_t>(count(rng)));
+    for (Point& p : points) p = {c(rng), c(rng) / (i % 4 == 0 ? 50 : 1)};  // some nearly flat
+    for (bool winding : {false, true}) {
+      SpanList stepped;
+      PolygonFillSpans(points, winding, stepped);
+      ASSERT_EQ(Pixels(stepped), Pixels(PolygonByDivision(points, winding))) << "polygon " << i << (winding ? " winding" : "");
+    }
   }
 }
 
