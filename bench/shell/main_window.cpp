@@ -5,6 +5,7 @@
 #include "bench/settings/settings.h"
 #include "bench/shell/about_box.h"
 #include "bench/shell/options_dialog.h"
+#include "bench/shell/save_dialog.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/startup.h"
 #include "bench/shell/video_details.h"
@@ -231,6 +232,14 @@ void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
       break;
     case CM_OPTIONS:
       OpenSecondary<TOptionsDialog>(kOptionsWindow, "Kestrune Options");
+      break;
+    case CM_SAVE:
+      // Only the button checks that there is something to save.
+      if (!fromSystemMenu && currentObservation.cpuClass == kEmptyObservationClass) {
+        ShowMessageWindow(this, "No Information To Save");
+        break;
+      }
+      OpenSecondary<TSaveDialog>(kSaveWindow, "Save Information");
       break;
     case CM_HELP:
       if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTENTS, 0)) ShowHintMessage(HWindow, IDS_E003_UNABLE_TO_FIND_WINHELP);

@@ -19,6 +19,7 @@
 #include "platform/pixels/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
+#include "platform/kernel/private_session.h"
 #include "platform/kernel/session.h"
 #include "platform/kernel/tick_count.h"
 #include "platform/user/user_layer.h"
@@ -185,15 +186,12 @@ BENCHMARK(BM_GdiBody<GetCharWidthBody, 400>)->Name("BM_GdiBody/GetCharWidth");
 // on the headless screen, never painted, as the test's loop leaves the main window.
 void BM_GdiBodyInvalidateRect(benchmark::State& state) {
   kernel::SessionOptions options;
-  options.name = "gdi-bench-" + std::to_string(getpid());
   options.arenaBytes = 2u * 1024 * 1024;
-  std::string error;
-  std::unique_ptr<kernel::Session> session = kernel::Session::Open(options, &error);
+  kernel::testing::PrivateSession session(options);
   if (!session) {
-    state.SkipWithError(error.c_str());
+    state.SkipWithError(session.error().c_str());
     return;
   }
-  kernel::Session::MakeCurrent(session.get());
   user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));
   {
     TWindow main(nullptr, "Kestrune");
@@ -207,7 +205,6 @@ void BM_GdiBodyInvalidateRect(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * 10, benchmark::Counter::kIsRate);
   }
   user::ResetForTesting();
-  kernel::Session::MakeCurrent(nullptr);
 }
 BENCHMARK(BM_GdiBodyInvalidateRect)->Name("BM_GdiBody/InvalidateRect");
 
