@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/raw_figures.h"
@@ -27,7 +31,27 @@ BatchOptions batchOptions;
 
 namespace {
 
-void Progress(const char* test) { std::fprintf(stderr, "kestrune: %s\n", test); }
+// Each test's length on the host's clock, from the start of one to the start of the next.
+struct TestTimes {
+  std::vector<std::pair<std::string, double>> seconds;
+  std::string running;
+  uint64_t since = 0;
+  void Next(const char* test) {
+    const uint64_t now = HostNanoseconds();
+    if (!running.empty()) seconds.emplace_back(running, static_cast<double>(now - since) / 1e9);
+    running = test ? test : "";
+    since = now;
+  }
+};
+TestTimes testTimes;
+
+// "CPU test" is timed as "cpu", "disk test, twice" as "disk", "detailed GDI test" as "gdi".
+void Progress(const char* test) {
+  std::string key = std::string(test).substr(0, std::string(test).find_first_of(" ,"));
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  testTimes.Next(key == "detailed" ? "gdi" : key.c_str());
+  std::fprintf(stderr, "kestrune: %s\n", test);
+}
 
 // A path of the command line as the DOS streams take it: a relative one as it stands, an
 // absolute one by the drive it lies on, else relative to the current folder.
@@ -137,6 +161,7 @@ class TBatchApp : public TBenchApp {
         break;
       }
       case Step::Save:
+        testTimes.Next(nullptr);
         Save(*main);
         break;
     }
@@ -236,7 +261,10 @@ std::string ObservationJson(const StatRecord& o) {
   } else {
     raw += "null";
   }
-  raw += "}";
+  raw += ",\"seconds\":{";
+  for (size_t k = 0; k < testTimes.seconds.size(); ++k)
+    raw += std::string(k ? "," : "") + "\"" + testTimes.seconds[k].first + "\":" + Real(testTimes.seconds[k].second);
+  raw += "}}";
   std::string json = StatRecordJson(o);
   json.pop_back();
   return json + ",\"raw\":" + raw + "}";

@@ -121,9 +121,11 @@ TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, t
   RespondTo(WM_MOUSEMOVE, &TMainWindow::WMMouseMove);
   RespondTo(WM_LBUTTONDOWN, &TMainWindow::WMLButtonDown);
   RespondTo(WM_MOVE, &TMainWindow::WMMove);
+  RespondToReviewControls();
 }
 
 TMainWindow::~TMainWindow() {
+  AbandonReview();
   ShellBitmaps& b = shellBitmaps;
   for (HBITMAP bitmap : {b.iconFrame1, b.iconFrame2, b.notTested, b.allNotTested, b.ratings[0], b.ratings[1],
                          b.ratings[2], b.ratings[3], b.ratings[4], b.cpuPicture, b.videoPicture, b.diskPicture,
@@ -265,8 +267,11 @@ void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
     case CM_VIDEODETAIL:
       OpenVideoDetails(*this, fromSystemMenu ? "Video Details" : "Detailed GDI Analysis");
       break;
+    case CM_REVIEW:
+      StartReview();
+      break;
     default:
-      // The Save, review and compare windows are not part of this build yet.
+      // The compare window is not part of this build yet.
       break;
   }
 }
