@@ -23,13 +23,13 @@ build: $(BUILD)/build.ninja
 
 # Builds and starts the benchmark. It runs in a working folder of the user's data directory,
 # so the stat files and reports it writes never land in the checkout. RUN_ARGS go to the
-# program (for example RUN_ARGS=--display=headless).
+# program (for example RUN_ARGS=--display=headless). Without an X display and RUN_ARGS it runs
+# every test once without a window and says where the results went.
 RUN_DIR  ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/kestrune/work
 RUN_ARGS ?=
 
 run: setup build
-	mkdir -p "$(RUN_DIR)"
-	cd "$(RUN_DIR)" && "$(abspath $(BUILD))/kestrune" $(RUN_ARGS)
+	bash tools/run-benchmark.sh "$(abspath $(BUILD))/kestrune" "$(RUN_DIR)" $(RUN_ARGS)
 
 # The same for the resource monitor, in the same folder (its log, KSTRSRM.LOG, goes there).
 run-monitor: setup build

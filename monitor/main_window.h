@@ -83,6 +83,8 @@ class TMonitorWindow : public TWindow {
   void DeleteLedDisplays();
   void ResetHint();
   void ContextHelp(TMessage& msg, const char* title);
+  template <class Draw>
+  void RepaintNow(const RECT& r, Draw&& draw);
   void PaintLargeFrame(HDC dc, HDC memDC, const struct PaintTools& tools);
 };
 

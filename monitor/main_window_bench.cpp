@@ -14,6 +14,7 @@
 #include "monitor/window_state.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/local_heap.h"
+#include "platform/kernel/private_session.h"
 #include "platform/kernel/session.h"
 #include "platform/kernel/system_heaps.h"
 #include "platform/user/user_layer.h"
@@ -22,18 +23,9 @@
 namespace {
 
 struct WindowBench {
-  std::string dir;
-  std::unique_ptr<kernel::Session> session;
+  kernel::testing::PrivateSession session;
   std::unique_ptr<TMonitorApp> app;
   WindowBench() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-bench-XXXXXX").string();
-    dir = mkdtemp(tmpl.data()) ? tmpl : "/tmp";
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    kernel::SessionOptions o;
-    o.name = "bench-monwin-" + std::to_string(getpid());
-    session = kernel::Session::Open(o, nullptr);
-    kernel::Session::MakeCurrent(session.get());
     user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));
     app = std::make_unique<TMonitorApp>("SRM", NULL_HANDLE, NULL_HANDLE, nullptr, SW_SHOWNORMAL);
     app->InitInstance();
@@ -45,8 +37,6 @@ struct WindowBench {
     app.reset();
     user::ResetForTesting();
     session.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
   void Pump() { user::testing::Pump(); }
   HWND Window() { return app->MainWindow->HWindow; }

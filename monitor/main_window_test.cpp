@@ -204,6 +204,35 @@ TEST_F(MonitorWindowTest, AnIconWithAnAlarmBeepsAtEverySampleAndAsksForItsBellSq
   }
 }
 
+TEST_F(MonitorWindowTest, TheIconsBellGoesWhenTheAlarmEnds) {
+  Start();
+  Command(SC_MINIMIZE);
+  ASSERT_TRUE(IsIconic(window_->HWindow));
+  RECT r;
+  GetWindowRect(window_->HWindow, &r);
+  auto icon = [&] {
+    std::vector<uint32_t> p;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) p.push_back(screen_->Screen().At(x, y));
+    return p;
+  };
+  auto sample = [&] {
+    sampling.forceSample = true;
+    app_->IdleAction();
+    Pump();
+  };
+  sample();
+  const std::vector<uint32_t> quiet = icon();
+  monitorSettings.gdiHeapAlarm = 0;  // any GDI use alarms
+  sample();
+  ASSERT_TRUE(sampling.alarmActive);
+  EXPECT_NE(icon(), quiet);  // the bell shows
+  monitorSettings.gdiHeapAlarm = 80;
+  sample();
+  ASSERT_FALSE(sampling.alarmActive);
+  EXPECT_EQ(icon(), quiet);  // and has gone again
+}
+
 TEST_F(MonitorWindowTest, QuitItemClosesTheWindow) {
   Start();
   SendMessage(window_->HWindow, WM_SYSCOMMAND, kCmdQuit, 0);
@@ -287,6 +316,60 @@ TEST_F(MonitorWindowTest, ReplayStopsSamplingGrowsTheWindowAndShowsTheNewestSlot
   Command(SC_RESTORE);
   ExpectSmall();
   EXPECT_FALSE(IsZoomed(window_->HWindow));
+}
+
+TEST_F(MonitorWindowTest, AStepRepaintsOnlyTheCursorsColumnsAndThePanel) {
+  Start();
+  Command(SC_MAXIMIZE);
+  for (int n = 0; n < 30; ++n) {
+    sampling.forceSample = true;
+    app_->IdleAction();
+  }
+  Pump();
+  SendMessage(window_->HWindow, WM_SYSCOMMAND, kCmdStep, 0);
+  Pump();
+  ASSERT_EQ(monitorWindow.replayPosition, 31);
+  POINT origin{0, 0};
+  ClientToScreen(window_->HWindow, &origin);
+  const pixels::Surface& screen = screen_->Screen();
+  auto at = [&](int32_t x, int32_t y) {
+    user::FlushScreen();
+    return screen.At(origin.x + x, origin.y + y);
+  };
+  const int16_t graphLeft = 40, midY = 37 + 100;
+  EXPECT_EQ(at(graphLeft + 31, midY), 0xFFFFFFu);  // the cursor at the newest slot
+
+  // Marks far from the cursors: a step must leave them, as it repaints only its strips.
+  HDC dc = GetDC(window_->HWindow);
+  SetPixel(dc, graphLeft + 15, midY, 0x00FF00FF);
+  SetPixel(dc, graphLeft + 100, midY, 0x00FF00FF);
+  ReleaseDC(window_->HWindow, dc);
+
+  window_->StepReplay(kCmdBack10);  // wide: 31 -> 21
+  EXPECT_EQ(monitorWindow.replayPosition, 21);
+  RECT pending;
+  EXPECT_FALSE(GetUpdateRect(window_->HWindow, &pending, FALSE));  // painted on the spot
+  EXPECT_EQ(at(graphLeft + 21, midY), 0xFFFFFFu);
+  EXPECT_NE(at(graphLeft + 31, midY), 0xFFFFFFu);
+  EXPECT_EQ(at(graphLeft + 15, midY), 0xFF00FFu);
+  EXPECT_EQ(at(graphLeft + 100, midY), 0xFF00FFu);
+
+  window_->StepReplay(kCmdForward1);  // narrow: 21 -> 22, one repaint around 21
+  EXPECT_EQ(at(graphLeft + 22, midY), 0xFFFFFFu);
+  EXPECT_NE(at(graphLeft + 21, midY), 0xFFFFFFu);
+  EXPECT_EQ(at(graphLeft + 15, midY), 0xFF00FFu);
+
+  // The panel shows slot 22's details, as a full repaint would.
+  std::vector<uint32_t> stepped;
+  for (int32_t y = 294; y < 345; ++y)
+    for (int32_t x = 8; x < 280; ++x) stepped.push_back(at(x, y));
+  InvalidateRect(window_->HWindow, nullptr, TRUE);
+  Pump();
+  std::vector<uint32_t> full;
+  for (int32_t y = 294; y < 345; ++y)
+    for (int32_t x = 8; x < 280; ++x) full.push_back(at(x, y));
+  EXPECT_EQ(stepped, full);
+  EXPECT_EQ(at(graphLeft + 22, midY), 0xFFFFFFu);
 }
 
 }  // namespace

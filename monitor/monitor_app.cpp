@@ -60,7 +60,11 @@ void TMonitorApp::InitInstance() {
   sampling.lastFloatTime = GetTickCount() - 2000;
 }
 
-void TMonitorApp::IdleAction() { MonitorIdleAction(); }
+void TMonitorApp::IdleAction() {
+  MonitorIdleAction();
+  // The loop sleeps until input comes or the next sample is due.
+  IdleWaitMs = MsUntilNextDuty();
+}
 
 int16_t RunMonitor(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int16_t nCmdShow) {
   if (RefuseSecondInstance(hPrevInstance)) return 0;

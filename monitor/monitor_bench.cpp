@@ -15,23 +15,15 @@
 #include "monitor/startup_facts.h"
 #include "platform/kernel/global_heap.h"
 #include "platform/kernel/local_heap.h"
+#include "platform/kernel/private_session.h"
 #include "platform/kernel/session.h"
 #include "platform/kernel/system_heaps.h"
 
 namespace {
 
 struct BenchSession {
-  std::string dir;
-  std::unique_ptr<kernel::Session> session;
+  kernel::testing::PrivateSession session;
   BenchSession() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-bench-XXXXXX").string();
-    dir = mkdtemp(tmpl.data()) ? tmpl : "/tmp";
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    kernel::SessionOptions o;
-    o.name = "bench-mon-" + std::to_string(getpid());
-    session = kernel::Session::Open(o, nullptr);
-    kernel::Session::MakeCurrent(session.get());
     // A session with some programs' blocks, GDI objects, windows and a system menu.
     for (int i = 0; i < 200; ++i) GlobalAlloc(GMEM_MOVEABLE, 2048);
     for (int i = 0; i < 500; ++i) kernel::LocalAllocOn(kernel::SystemHeaps().gdi, 0, 40, 1);
@@ -50,8 +42,6 @@ struct BenchSession {
   ~BenchSession() {
     FreeHistory();
     session.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 

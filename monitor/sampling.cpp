@@ -103,6 +103,34 @@ void MonitorIdleAction() {
   }
 }
 
+namespace {
+
+// Milliseconds from `now` until `start` + `interval` has passed (the first tick beyond it).
+int32_t MsUntilPassed(DWORD now, DWORD start, int32_t interval) {
+  if (IntervalElapsed(now, start, interval)) return 0;
+  return static_cast<int32_t>(static_cast<DWORD>(interval) + 1 - static_cast<DWORD>(now - start));
+}
+
+int32_t Sooner(int32_t a, int32_t b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return a < b ? a : b;
+}
+
+}  // namespace
+
+int32_t MsUntilNextDuty() {
+  if (sampling.firstIdle || sampling.forceSample) return 0;
+  const DWORD now = GetTickCount();
+  int32_t wait = -1;
+  if (!sampling.replayActive) {
+    const int32_t interval = static_cast<int32_t>(monitorSettings.testSeconds) * 1000;
+    wait = MsUntilPassed(now, sampling.lastSampleTime, interval);
+  }
+  if (monitorSettings.floatOnTop != 0 && !windows31) wait = Sooner(wait, MsUntilPassed(now, sampling.lastFloatTime, 500));
+  return wait;
+}
+
 void TakeSample() {
   ResourceSample& s = resourceSample;
   MonitorDisplay& d = monitorDisplay;
@@ -204,8 +232,12 @@ void TakeSample() {
     d.graphTo = d.graphPosition;
   }
 
+  // The icon's bell square is repainted while the alarm lasts and once more when it ends, so
+  // that the bell goes with it.
+  const bool alarmWasActive = sampling.alarmActive;
   EvaluateAlarm();
-  if (d.mainWindow != 0 && IsIconic(d.mainWindow) && sampling.alarmActive) RequestRepaint(12, 12, 24, 24);
+  if (d.mainWindow != 0 && IsIconic(d.mainWindow) && (sampling.alarmActive || alarmWasActive))
+    RequestRepaint(12, 12, 24, 24);
   AboutBoxSample();
 
   if (monitorSettings.logfileActive != 0) {

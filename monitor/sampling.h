@@ -54,6 +54,11 @@ void MonitorIdleAction();
 // One sample.
 void TakeSample();
 
+// How long the idle action has nothing to do unless input comes: until the next sample and the
+// next float-on-top refresh fall due; -1 when neither is timed (the replay holds the sampling
+// and the window does not float).
+int32_t MsUntilNextDuty();
+
 // The alarm rule over all five kinds, and the same rule for one kind (the bells of the rows).
 bool EvaluateAlarm();
 bool KindBeyondThreshold(ResourceKind kind);

@@ -400,4 +400,41 @@ TEST_F(Cycle, FloatOnTopRefreshesEveryHalfSecondBeforeWindows31) {
   EXPECT_FALSE(raisedSinceCovered());
 }
 
+TEST_F(Cycle, TheIdleActionSleepsUntilTheNextSampleOrRefreshIsDue) {
+  EXPECT_EQ(MsUntilNextDuty(), 0);  // the first idle call is due at once
+  MonitorIdleAction();
+  EXPECT_EQ(sampling.lastSampleTime, 1000u);
+  EXPECT_EQ(MsUntilNextDuty(), 2001);  // more than "Test Seconds" must have passed
+  clock_.Advance(1500ull * 1000000u);
+  EXPECT_EQ(MsUntilNextDuty(), 501);
+  clock_.Advance(501ull * 1000000u);
+  EXPECT_EQ(MsUntilNextDuty(), 0);
+  MonitorIdleAction();
+  EXPECT_EQ(historyStore.graphIndex, 3);  // taken exactly then
+  EXPECT_EQ(MsUntilNextDuty(), 2001);
+
+  monitorSettings.testSeconds = 60;
+  EXPECT_EQ(MsUntilNextDuty(), 60001);
+  sampling.forceSample = true;
+  EXPECT_EQ(MsUntilNextDuty(), 0);
+  sampling.forceSample = false;
+  // The replay holds the sampling: only input brings work.
+  sampling.replayActive = true;
+  EXPECT_EQ(MsUntilNextDuty(), -1);
+}
+
+TEST_F(Cycle, BeforeWindows31TheFloatRefreshWakesTheIdleActionToo) {
+  UseWindows30();
+  FreeHistory();
+  ASSERT_TRUE(AllocateHistory());
+  PrepareFirstIdle();
+  sampling.lastFloatTime = GetTickCount() - 2000;
+  MonitorIdleAction();
+  EXPECT_EQ(MsUntilNextDuty(), 501);
+  sampling.replayActive = true;
+  EXPECT_EQ(MsUntilNextDuty(), 501);
+  monitorSettings.floatOnTop = 0;
+  EXPECT_EQ(MsUntilNextDuty(), -1);
+}
+
 }  // namespace

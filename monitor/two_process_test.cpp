@@ -111,6 +111,7 @@ TEST_F(BesideAnotherProgram, AccountingReportsItsInstancesStartedAndEndedAndItsG
   EXPECT_STREQ(taskChanges.ended[0], "HEAPDEMO");
   EXPECT_STREQ(taskChanges.ended[1], "HEAPDEMO");
   EXPECT_STREQ(taskChanges.ended[2], "");
+  EXPECT_EQ(figures.gdiItemCount, itemsBefore);  // their items' room joined again
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "bench/results/observation_block.h"
 #include "bench/settings/settings.h"
 #include "platform/kernel/layer_config.h"
+#include "platform/kernel/private_session.h"
 #include "platform/kernel/session.h"
 #include "platform/machine/dos_services.h"
 #include "platform/machine/machine_config.h"
@@ -24,31 +25,17 @@ namespace {
 
 // A private session and a private data directory for the whole run.
 struct BenchHome {
-  std::string dir;
-  std::unique_ptr<kernel::Session> session;
+  kernel::testing::PrivateSession session;
   BenchHome() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-bench-XXXXXX").string();
-    dir = mkdtemp(tmpl.data()) ? tmpl : "/tmp";
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    kernel::ReloadLayerConfig();
+    kernel::ReloadLayerConfig();  // the data home is the private one from here on
     machine::ReloadConfig();
     machine::ResetMachineForTesting();
-    kernel::SessionOptions options;
-    options.name = "bench-" + std::to_string(getpid());
-    session = kernel::Session::Open(options, nullptr);
-    kernel::Session::MakeCurrent(session.get());
     ProgramSystemTimer();
     LoadBenchSettings();
     // The processor as the start-up facts describe it: a later processor is timed as a 486.
     currentObservation.cpuClass = 4;
     currentObservation.hasFpu = 1;
     currentObservation.cpuMhz = SnapCpuMhz(MeasureCpuMhz(4)).mhz;
-  }
-  ~BenchHome() {
-    session.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 

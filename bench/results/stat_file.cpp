@@ -1,12 +1,61 @@
 #include "bench/results/stat_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <numeric>
 #include <string_view>
 
 #include "platform/kernel/dos_stdio.h"
+
+namespace {
+
+// FNV-1a over the bytes, then mixed, so that records differing in one field rarely collide.
+uint64_t Fingerprint(const StatRecordImage& bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
+}
+
+// The list's origins by stored fingerprint; each lookup takes the next one in file order.
+class OriginIndex {
+ public:
+  explicit OriginIndex(std::vector<StoredOrigin>& origins) : origins_(origins) {
+    byStored_.resize(origins.size());
+    std::iota(byStored_.begin(), byStored_.end(), 0u);
+    std::stable_sort(byStored_.begin(), byStored_.end(),
+                     [&](uint32_t a, uint32_t b) { return origins[a].stored < origins[b].stored; });
+    next_ = byStored_;
+    std::iota(next_.begin(), next_.end(), 0u);
+    taken_.assign(origins.size(), 0);
+  }
+
+  StoredOrigin* Take(uint64_t stored) {
+    auto group = std::lower_bound(byStored_.begin(), byStored_.end(), stored,
+                                  [&](uint32_t i, uint64_t value) { return origins_[i].stored < value; });
+    if (group == byStored_.end()) return nullptr;
+    const size_t start = static_cast<size_t>(group - byStored_.begin());
+    const uint32_t at = next_[start];
+    if (at >= byStored_.size() || origins_[byStored_[at]].stored != stored) return nullptr;
+    next_[start] = at + 1;
+    taken_[byStored_[at]] = 1;
+    return &origins_[byStored_[at]];
+  }
+  bool Taken(size_t origin) const { return taken_[origin] != 0; }
+
+ private:
+  std::vector<StoredOrigin>& origins_;
+  std::vector<uint32_t> byStored_;
+  std::vector<uint32_t> next_;  // at each group's first place: the group's next untaken place
+  std::vector<uint8_t> taken_;
+};
+
+}  // namespace
 
 ObservationList::~ObservationList() { FreeObservationList(*this); }
 
@@ -39,6 +88,13 @@ int16_t LoadStatFile(const char* path, ObservationList& list, const std::functio
     }
     ReadStatRecordImage(buffer, *element);
     element->link = nullptr;
+    try {
+      list.origins.push_back({Fingerprint(buffer), Fingerprint(StatRecordToImage(*element)), element});
+    } catch (const std::bad_alloc&) {
+      delete element;
+      list.incomplete = TRUE;
+      break;
+    }
     if (!list.head) {
       list.head = element;
     } else {
@@ -73,18 +129,61 @@ BOOL AppendObservation(const char* path, const StatRecord& record) {
 
 BOOL RewriteStatFile(const char* path, ObservationList& list) {
   list.modified = FALSE;
-  if (list.incomplete || !path) return FALSE;
+  if (!path) return FALSE;
 
+  DosFile* stored = dos_fopen(path, "rb");
+  // A file that is there but cannot be read is left alone; one that is gone is written afresh.
+  if (!stored && errno != ENOENT) return FALSE;
   DosFile* file = dos_fopen_replace(path, "wb");
-  if (!file) return FALSE;
-  StatRecordImage image;
-  bool ok = true;
-  for (StatRecord* element = list.head; element && ok; element = element->link) {
-    WriteStatRecordImage(*element, image);
-    ok = dos_fwrite(image.data(), image.size(), 1, file) == 1;
+  if (!file) {
+    if (stored) dos_fclose(stored);
+    return FALSE;
   }
-  // A stream whose write failed replaces nothing at its close.
-  return dos_fclose(file) == 0 && ok ? TRUE : FALSE;
+
+  bool ok = true;
+  auto write = [&](const StatRecordImage& bytes) {
+    ok = ok && dos_fwrite(bytes.data(), bytes.size(), 1, file) == 1;
+  };
+  try {
+    OriginIndex index(list.origins);
+    StatRecordImage record;
+    StatRecordImage image;
+    while (stored && ok && dos_fread(record.data(), record.size(), 1, stored) == 1) {
+      StoredOrigin* origin = index.Take(Fingerprint(record));
+      if (!origin) {
+        write(record);
+      } else if (origin->element) {
+        image = StatRecordToImage(*origin->element);
+        // An element as it was loaded keeps its record's every byte.
+        write(Fingerprint(image) == origin->loaded ? record : image);
+      }
+    }
+    if (stored && dos_ferror(stored)) ok = false;
+    for (size_t i = 0; i < list.origins.size() && ok; ++i) {
+      const StoredOrigin& origin = list.origins[i];
+      if (index.Taken(i) || !origin.element) continue;
+      image = StatRecordToImage(*origin.element);
+      if (Fingerprint(image) != origin.loaded) write(image);
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (stored) dos_fclose(stored);
+  // A stream whose write failed replaces nothing at its close; one that read short is
+  // abandoned, since it lacks records.
+  if (!ok) {
+    dos_fabandon(file);
+    return FALSE;
+  }
+  if (dos_fclose(file) != 0) return FALSE;
+
+  // The list now describes the file it wrote.
+  std::erase_if(list.origins, [](const StoredOrigin& o) { return o.element == nullptr; });
+  for (StoredOrigin& origin : list.origins) {
+    const uint64_t now = Fingerprint(StatRecordToImage(*origin.element));
+    if (now != origin.loaded) origin.stored = origin.loaded = now;
+  }
+  return TRUE;
 }
 
 StatRecord* FindObservation(const ObservationList& list, const char* name, int16_t occurrence) {
@@ -114,6 +213,8 @@ void RemoveObservation(ObservationList& list, StatRecord* element) {
   // Kept pointing into the list, so no pointer is left to freed memory.
   if (list.tail == element) list.tail = previous;
   if (list.current == element) list.current = nullptr;
+  for (StoredOrigin& origin : list.origins)
+    if (origin.element == element) origin.element = nullptr;
   delete element;
   list.modified = TRUE;
 }
@@ -128,4 +229,5 @@ void FreeObservationList(ObservationList& list) {
   list.head = nullptr;
   list.tail = nullptr;
   list.current = nullptr;
+  std::vector<StoredOrigin>().swap(list.origins);
 }

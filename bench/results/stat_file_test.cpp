@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -166,24 +167,26 @@ TEST_F(StatFileTest, HostileFilesLoadWithoutChangingTheFile) {
   }
 }
 
-TEST_F(StatFileTest, HugeFileLoadsAListThatCannotReplaceIt) {
+TEST_F(StatFileTest, HugeFileLoadsAPartListWhoseRewriteKeepsTheRest) {
   // 100 MB, sparse but for each record's version: more records than a list holds.
+  constexpr long kSize = 100 * 1024 * 1024;
   {
     std::ofstream touch(Path());
   }
-  ASSERT_EQ(::truncate(Path().c_str(), 100 * 1024 * 1024), 0);
+  ASSERT_EQ(::truncate(Path().c_str(), kSize), 0);
   {
     std::fstream file(Path(), std::ios::binary | std::ios::in | std::ios::out);
     const char version[2] = {kStatFormatVersion & 0xFF, kStatFormatVersion >> 8};
-    for (std::streamoff at = 0; at + 1283 <= 100 * 1024 * 1024; at += 1283) file.seekp(at).write(version, 2);
+    for (std::streamoff at = 0; at + 1283 <= kSize; at += 1283) file.seekp(at).write(version, 2);
   }
   ObservationList list;
   EXPECT_EQ(LoadStatFile(Path().c_str(), list), kMaxObservations);
   EXPECT_TRUE(list.incomplete);
   RemoveObservation(list, list.head);
-  EXPECT_FALSE(RewriteStatFile(Path().c_str(), list));
+  EXPECT_TRUE(RewriteStatFile(Path().c_str(), list));
   EXPECT_FALSE(list.modified);
-  EXPECT_EQ(fs::file_size(Path()), 100u * 1024 * 1024);
+  // One record fewer; the part-record at the end is not a record and goes.
+  EXPECT_EQ(fs::file_size(Path()), static_cast<uintmax_t>(kSize / 1283 - 1) * 1283);
 }
 
 TEST_F(StatFileTest, FindObservationCountsOccurrencesOfTheExactName) {
@@ -225,26 +228,76 @@ TEST_F(StatFileTest, RemoveUnlinksTheElementAndSetsModified) {
   EXPECT_EQ(fs::file_size(Path()), 0u);
 }
 
-TEST_F(StatFileTest, RewriteWritesTheListKeepingEveryStoredByte) {
-  Bytes bytes = FileOf({Named("A", 1), Named("gone", 0, 1000), Named("B", 2), Named("C", 3)});
-  bytes[1283 * 2 + 580] = 0x5A;  // B's reserved area
+TEST_F(StatFileTest, RewriteChangesOnlyWhatTheListChanged) {
+  Bytes bytes = FileOf({Named("A", 1), Named("later", 0, 1000), Named("B", 2), Named("C", 3), Named("damage", 0, -1),
+                        Named("D", 4)});
+  bytes[1283 * 2 + 580] = 0x5A;                  // B's reserved area
+  std::memset(bytes.data() + 1283 * 5 + 2, 'N', 65);  // D's name without its zero
+  for (int i = 0; i < 4; ++i) bytes[1283 * 5 + 1279 + i] = 0xEE;  // and link bytes
+  bytes.resize(bytes.size() + 100, 0x33);          // a part-record
   Write(Path(), bytes);
   ::chmod(Path().c_str(), 0640);
   ObservationList list;
-  LoadStatFile(Path().c_str(), list);
+  ASSERT_EQ(LoadStatFile(Path().c_str(), list), 4);
   RemoveObservation(list, FindObservation(list, "C", 1));
   SetFieldText(list.head->comments, "edited", kCommentsMaxChars);
   list.modified = TRUE;
 
   EXPECT_TRUE(RewriteStatFile(Path().c_str(), list));
   EXPECT_FALSE(list.modified);
+  auto record = [](const Bytes& file, size_t i) {
+    return Bytes(file.begin() + static_cast<long>(i * 1283), file.begin() + static_cast<long>((i + 1) * 1283));
+  };
   Bytes after = Read(Path());
-  ASSERT_EQ(after.size(), 2u * 1283);
-  EXPECT_EQ(after[1283 + 580], 0x5A);
-  EXPECT_EQ(Bytes(after.begin() + 1283, after.end()), Bytes(bytes.begin() + 2 * 1283, bytes.begin() + 3 * 1283));
+  ASSERT_EQ(after.size(), 5u * 1283);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(after.data()) + 67), "edited");
+  // The records the list skipped stay where they were, and untouched ones keep every byte.
+  EXPECT_EQ(record(after, 1), record(bytes, 1));
+  EXPECT_EQ(record(after, 2), record(bytes, 2));
+  EXPECT_EQ(record(after, 3), record(bytes, 4));
+  EXPECT_EQ(record(after, 4), record(bytes, 5));
   EXPECT_EQ(fs::status(Path()).permissions() & fs::perms::all, fs::perms(0640));
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kestrune.krs"});
+
+  // The list now stands for the file written: a second rewrite changes nothing.
+  list.modified = TRUE;
+  EXPECT_TRUE(RewriteStatFile(Path().c_str(), list));
+  EXPECT_EQ(Read(Path()), after);
+}
+
+TEST_F(StatFileTest, RewriteOfAFileChangedSinceTheLoadKeepsBothSidesWork) {
+  Write(Path(), FileOf({Named("A", 1), Named("B", 2), Named("A", 1), Named("C", 3), Named("E", 5)}));
+  ObservationList list;
+  ASSERT_EQ(LoadStatFile(Path().c_str(), list), 5);
+  RemoveObservation(list, FindObservation(list, "A", 2));  // the second of two equal records
+  RemoveObservation(list, FindObservation(list, "B", 1));
+  SetFieldText(FindObservation(list, "C", 1)->comments, "mine", kCommentsMaxChars);
+  FindObservation(list, "E", 1)->price = 99;
+  // Meanwhile another program wrote the file anew: it dropped C, changed E, put X first and
+  // appended Y.
+  StatRecord theirE = Named("E", 5);
+  theirE.price = 7;
+  Write(Path(), FileOf({Named("X", 9), Named("A", 1), Named("B", 2), Named("A", 1), theirE, Named("Y", 8)}));
+  list.modified = TRUE;
+
+  EXPECT_TRUE(RewriteStatFile(Path().c_str(), list));
+  StatRecord myC = Named("C", 3);
+  SetFieldText(myC.comments, "mine", kCommentsMaxChars);
+  StatRecord myE = Named("E", 5);
+  myE.price = 99;
+  EXPECT_EQ(Read(Path()), FileOf({Named("X", 9), Named("A", 1), theirE, Named("Y", 8), myC, myE}));
+}
+
+TEST_F(StatFileTest, RewriteOfAFileThatIsGoneWritesOnlyTheEdits) {
+  Write(Path(), FileOf({Named("A"), Named("B")}));
+  ObservationList list;
+  LoadStatFile(Path().c_str(), list);
+  SetFieldText(list.head->comments, "kept", kCommentsMaxChars);
+  ASSERT_EQ(::unlink(Path().c_str()), 0);
+  EXPECT_TRUE(RewriteStatFile(Path().c_str(), list));
+  StatRecord a = Named("A");
+  SetFieldText(a.comments, "kept", kCommentsMaxChars);
+  EXPECT_EQ(Read(Path()), FileOf({a}));
 }
 
 TEST_F(StatFileTest, RewriteOnAFullDiskLeavesTheOldFileWhole) {
@@ -283,6 +336,12 @@ TEST_F(StatFileTest, RewriteKilledHalfwayLeavesTheOldFileWhole) {
       },
       ::testing::KilledBySignal(SIGXFSZ), "");
   EXPECT_EQ(Read(Path()), old);
+  EXPECT_EQ(FolderEntries().size(), 2u);  // the killed writer's temporary copy
+  // The next rewrite takes the dead writer's temporary away with it.
+  ObservationList list;
+  LoadStatFile(Path().c_str(), list);
+  EXPECT_TRUE(RewriteStatFile(Path().c_str(), list));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kestrune.krs"});
 }
 
 TEST_F(StatFileTest, AppendCreatesTheFileAndAddsWholeRecords) {
@@ -321,7 +380,7 @@ TEST_F(StatFileTest, AppendOnAFullDiskLeavesOnlyWholeRecords) {
 
 TEST_F(StatFileTest, UnmodifiedListRewritesTheSameBytes) {
   Bytes bytes = FileOf({Named("A", 7), Named("B", 8)});
-  for (int i = 0; i < 4; ++i) bytes[1279 + i] = 0;  // link bytes are written as zeros
+  for (int i = 0; i < 4; ++i) bytes[1279 + i] = 0x11;
   Write(Path(), bytes);
   ObservationList list;
   LoadStatFile(Path().c_str(), list);

@@ -54,6 +54,8 @@ void TBenchApp::InitInstance() {
 void TBenchApp::IdleAction() {
   if (auto* mainWindow = dynamic_cast<TMainWindow*>(MainWindow.get()); mainWindow && mainWindow->HWindow)
     RunIdleAction(*mainWindow);
+  // The loop sleeps until input comes or the next timed duty is due.
+  IdleWaitMs = MsUntilNextIdleDuty();
 }
 
 int16_t RunBenchmark(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int16_t nCmdShow) {

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,21 @@ class KestruneRun : public ::testing::Test {
   std::string session_;
   static inline int runs_ = 0;
 };
+
+TEST_F(KestruneRun, APipeAsTheSettingsFileOrSystemIniIsUnreadableAndNeverWaitedOn) {
+  WriteIni("");
+  ASSERT_EQ(unlink(Ini().c_str()), 0);
+  ASSERT_EQ(mkfifo(Ini().c_str(), 0600), 0);
+  // Laid out first, then SYSTEM.INI replaced by a pipe as well.
+  ASSERT_EQ(Run("quit\n", "first.png"), 0);
+  const std::string systemIni = dir_ + "/kestrune/drive_c/WINDOWS/SYSTEM.INI";
+  ASSERT_EQ(unlink(systemIni.c_str()), 0);
+  ASSERT_EQ(mkfifo(systemIni.c_str(), 0600), 0);
+  EXPECT_EQ(Run("wait 100\nquit\n", "end.png"), 0);  // runs on the defaults instead of hanging
+  struct stat st{};
+  ASSERT_EQ(lstat(Ini().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
 
 TEST_F(KestruneRun, FirstStartWritesTheFifteenStartUpKeysWithTheirDefaults) {
   ASSERT_EQ(Run("wait 100\nquit\n", "end.png"), 0);
@@ -218,6 +234,42 @@ TEST_F(KestruneRun, SecondCopyShowsAlreadyActiveAndLeavesTheFirstRunning) {
   EXPECT_EQ(box.At(250, 183), 0x000080u);  // its caption
   const pixels::Surface firstScreen = Shot("first.png");
   EXPECT_EQ(firstScreen.At(51 + 150, 70 + 29), 0xFFFFFFu);
+}
+
+TEST_F(KestruneRun, AMeasuredObservationSavedWithNameCommentsAndPriceIsFoundInTheStatFile) {
+  // Measure the memory, then save with a name, a comment and a price into both files.
+  const std::string script =
+      "wait 2000\nclick 151 230\nwait 500\n"                       // the memory bar
+      "click 184 84\nwait 500\nclick 282 193\ntype Office PC\n"    // Save, the name
+      "click 107 193\nwait 300\nclick 192 156\ntype Tower case\n"  // Comments
+      "click 184 272\nwait 300\n"
+      "click 125 193\nwait 300\nclick 260 150\ntype 1234\n"        // Price
+      "click 272 191\nwait 300\n"
+      "click 107 122\nwait 200\nclick 137 268\nwait 500\nquit\n";  // Stat File:, OK
+  ASSERT_EQ(Run(script, "saved.png"), 0);
+  const std::string stat = Read(dir_ + "/kestrune.krs");
+  ASSERT_EQ(stat.size(), 1283u);
+  auto i16 = [&](size_t at) { return static_cast<int16_t>(static_cast<uint8_t>(stat[at]) | stat[at + 1] << 8); };
+  auto i32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (int b = 3; b >= 0; --b) v = v << 8 | static_cast<uint8_t>(stat[at + static_cast<size_t>(b)]);
+    return static_cast<int32_t>(v);
+  };
+  EXPECT_EQ(i16(0), 320);
+  EXPECT_EQ(std::string(stat.c_str() + 2), "Office PC");
+  EXPECT_EQ(std::string(stat.c_str() + 67), "Tower case");
+  EXPECT_EQ(i32(570), 1234);
+  const std::string date(stat.c_str() + 600);
+  EXPECT_GE(date.size(), 6u);
+  EXPECT_LE(date.size(), 8u);
+  EXPECT_EQ(i16(630), 1);  // the firmware scans ran for the save
+  EXPECT_EQ(i16(632), 1);
+  EXPECT_GT(i16(971), 0);  // CPU
+  EXPECT_GT(i16(979), 0);  // memory
+  const std::string report = Read(dir_ + "/kestrune.krt");
+  EXPECT_EQ(report.rfind("Kestrune 3.20 Performance Test Results\r\nSystem Name: Office PC\r\nComments:\r\n"
+                         "Tower case\r\nPrice: 1234\r\nTest Conducted at ", 0), 0u) << report;
+  EXPECT_NE(report.find(" on " + date + "\r\n"), std::string::npos);
 }
 
 }  // namespace

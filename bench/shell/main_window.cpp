@@ -5,6 +5,7 @@
 #include "bench/settings/settings.h"
 #include "bench/shell/about_box.h"
 #include "bench/shell/options_dialog.h"
+#include "bench/shell/save_dialog.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/startup.h"
 #include "bench/shell/video_details.h"
@@ -120,9 +121,11 @@ TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, t
   RespondTo(WM_MOUSEMOVE, &TMainWindow::WMMouseMove);
   RespondTo(WM_LBUTTONDOWN, &TMainWindow::WMLButtonDown);
   RespondTo(WM_MOVE, &TMainWindow::WMMove);
+  RespondToReviewControls();
 }
 
 TMainWindow::~TMainWindow() {
+  AbandonReview();
   ShellBitmaps& b = shellBitmaps;
   for (HBITMAP bitmap : {b.iconFrame1, b.iconFrame2, b.notTested, b.allNotTested, b.ratings[0], b.ratings[1],
                          b.ratings[2], b.ratings[3], b.ratings[4], b.cpuPicture, b.videoPicture, b.diskPicture,
@@ -232,6 +235,14 @@ void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
     case CM_OPTIONS:
       OpenSecondary<TOptionsDialog>(kOptionsWindow, "Kestrune Options");
       break;
+    case CM_SAVE:
+      // Only the button checks that there is something to save.
+      if (!fromSystemMenu && currentObservation.cpuClass == kEmptyObservationClass) {
+        ShowMessageWindow(this, "No Information To Save");
+        break;
+      }
+      OpenSecondary<TSaveDialog>(kSaveWindow, "Save Information");
+      break;
     case CM_HELP:
       if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTENTS, 0)) ShowHintMessage(HWindow, IDS_E003_UNABLE_TO_FIND_WINHELP);
       break;
@@ -256,8 +267,11 @@ void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
     case CM_VIDEODETAIL:
       OpenVideoDetails(*this, fromSystemMenu ? "Video Details" : "Detailed GDI Analysis");
       break;
+    case CM_REVIEW:
+      StartReview();
+      break;
     default:
-      // The Save, review and compare windows are not part of this build yet.
+      // The compare window is not part of this build yet.
       break;
   }
 }

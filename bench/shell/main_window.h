@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "bench/measure/hint_messages.h"
 #include "kit/bitmap_button.h"
 #include "kit/hint_line.h"
+#include "kit/hinted_controls.h"
 #include "kit/led_display.h"
 #include "platform/framework/framework.h"
 
@@ -25,6 +27,14 @@ inline constexpr UINT CM_MEMORYINFO = 220;
 inline constexpr UINT CM_COMPARE = 233;
 inline constexpr UINT CM_VIDEODETAIL = 238;
 inline constexpr UINT CM_REVIEW = 239;
+
+// The results review's controls.
+inline constexpr int16_t kReviewCloseId = 2;
+inline constexpr int16_t kReviewFileListId = 227;
+inline constexpr int16_t kReviewDeleteId = 232;
+inline constexpr int16_t kReviewPriceId = 234;
+inline constexpr int16_t kReviewNameListId = 236;
+inline constexpr int16_t kReviewCommentsId = 237;
 
 // The minimised window's icon area, in client coordinates (the hint line's is kHintRect).
 inline constexpr RECT kIconRect = {8, 8, 36, 36};
@@ -121,6 +131,23 @@ class TMainWindow : public TWindow {
   std::array<TBitmapButton*, 13> buttons{};
   std::array<TLedDisplay*, 5> leds{};
 
+  // The results review, a mode of this window (main_window_review.cpp). Starting it while it
+  // is active only focuses its name list.
+  void StartReview();
+  void CloseReview();
+  void FocusReview();
+  // The program ends: a review still open goes without writing anything.
+  void AbandonReview();
+  struct ReviewControls {
+    TBitmapButton* comments;
+    TBitmapButton* price;
+    THintComboBox* names;
+    THintComboBox* files;
+    TBitmapButton* remove;
+    TBitmapButton* close;
+  };
+  ReviewControls reviewControls{};
+
  private:
   void PaintIcon(HDC dc);
   void PaintNormal(HDC dc);
@@ -129,4 +156,14 @@ class TMainWindow : public TWindow {
   // A secondary window of `slot`: focused when open, else made with the main window as parent.
   template <class T>
   void OpenSecondary(SecondaryWindow slot, const char* title);
+
+  void RespondToReviewControls();
+  void LoadReviewFile(const std::string& name);
+  void ShowReviewSelection();
+  void CmReviewClose(TMessage& msg);
+  void CmReviewFileList(TMessage& msg);
+  void CmReviewDelete(TMessage& msg);
+  void CmReviewPrice(TMessage& msg);
+  void CmReviewNameList(TMessage& msg);
+  void CmReviewComments(TMessage& msg);
 };

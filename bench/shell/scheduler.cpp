@@ -87,6 +87,13 @@ void StartVideoTest(TMainWindow& mainWindow) {
   scheduler.videoTestWindow = app->MakeWindow(std::make_unique<TVideoTestWindow>(&mainWindow, "Video Tests", setup));
 }
 
+namespace {
+
+// How soon the idle action looks again at a duty that is due but has to wait.
+constexpr int32_t kPendingDutyMs = 25;
+
+}  // namespace
+
 BOOL IntervalPassed(DWORD start, DWORD length) {
   return GetTickCount() > static_cast<DWORD>(start + length) ? TRUE : FALSE;
 }
@@ -155,6 +162,26 @@ void RunIdleAction(TMainWindow& mainWindow) {
   }
 }
 
+int32_t MsUntilNextIdleDuty() {
+  const SchedulerState& s = scheduler;
+  if (s.closeVideoWindowRequested || restoreCursorRequested || (s.cpuTestRequested && !reviewActive)) return 0;
+  const DWORD now = GetTickCount();
+  // Until IntervalPassed(start, length) holds. A duty that has passed but still waits for
+  // something else (the launch tests for the first CPU test) is looked at again shortly.
+  auto until = [now](DWORD start, DWORD length) -> int32_t {
+    const DWORD end = start + length;
+    return now > end ? kPendingDutyMs : static_cast<int32_t>(end + 1 - now);
+  };
+  int32_t wait = until(s.lastTwoSecondTick, 2000);
+  auto sooner = [&wait](int32_t w) { wait = w < wait ? w : wait; };
+  if (benchSettings.testAllAtLaunch && !s.launchTestsDone) sooner(until(s.firstPaintTime, 1000));
+  // A test that falls due during a review waits for the review's end, which input brings.
+  if (!benchSettings.useWindowsClock && !reviewActive)
+    sooner(until(s.lastCpuTestTime, static_cast<DWORD>(benchSettings.testSeconds * 1000)));
+  if (benchSettings.floatOnTop && !windows31) sooner(until(s.lastRaiseTime, 500));
+  return wait;
+}
+
 void RunLaunchCheck(TMainWindow& mainWindow) {
   SchedulerState& s = scheduler;
   if (!benchSettings.testAllAtLaunch || s.launchTestsDone) return;
@@ -175,6 +202,30 @@ void RunLaunchCheck(TMainWindow& mainWindow) {
   RefreshDriveTable();
   RestoreCursor();
   s.launchTestsDone = TRUE;
+}
+
+void RunAllTests(TMainWindow& mainWindow, void (*starting)(const char* test)) {
+  const HWND hwnd = mainWindow.HWindow;
+  auto tell = [&](const char* test) {
+    if (starting) starting(test);
+  };
+  ShowHourglass();
+  tell("CPU test");
+  RunCpuTestVariant();
+  scheduler.lastCpuTestTime = GetTickCount();
+  tell("memory test");
+  RunMemoryTestVariant(hwnd);
+  tell(benchSettings.longTests ? "disk test, twice (Long Tests)" : "disk test");
+  RunDiskTestWithRepeat(hwnd);
+  tell("video test");
+  StartVideoTest(mainWindow);
+  InvalidateBar(hwnd, kCpuBar);
+  InvalidateBar(hwnd, kMemoryBar);
+  InvalidateBar(hwnd, kDiskBar);
+  InvalidateBar(hwnd, kVideoBar);
+  ComputeOverallIndex(hwnd);
+  RefreshDriveTable();
+  RestoreCursor();
 }
 
 void RunBarClick(TMainWindow& mainWindow, int16_t x, int16_t y) {
@@ -206,19 +257,7 @@ void RunBarClick(TMainWindow& mainWindow, int16_t x, int16_t y) {
       RestoreCursor();
       break;
     case kOverallBar:
-      ShowHourglass();
-      RunCpuTestVariant();
-      scheduler.lastCpuTestTime = GetTickCount();
-      RunMemoryTestVariant(hwnd);
-      RunDiskTestWithRepeat(hwnd);
-      StartVideoTest(mainWindow);
-      InvalidateBar(hwnd, kCpuBar);
-      InvalidateBar(hwnd, kMemoryBar);
-      InvalidateBar(hwnd, kDiskBar);
-      InvalidateBar(hwnd, kVideoBar);
-      ComputeOverallIndex(hwnd);
-      RefreshDriveTable();
-      RestoreCursor();
+      RunAllTests(mainWindow, nullptr);
       break;
     default:
       break;

@@ -38,6 +38,10 @@ extern DWORD (*videoTestTickCount)();
 // the two-second duties, the CPU test when due, "Float on Top" on Windows 3.00.
 void RunIdleAction(TMainWindow& mainWindow);
 
+// How long the idle action has nothing to do unless input comes: until the next of its timed
+// duties falls due (0 when one is due now), so that the loop sleeps between them.
+int32_t MsUntilNextIdleDuty();
+
 // The CPU test of the variant "Use Windows Clock" chooses; when it changed what the CPU bar or
 // LED shows, the CPU bar is repainted and the Overall index recomputed (and its bar repainted
 // if it changed).
@@ -46,6 +50,11 @@ void RunScheduledCpuTest(TMainWindow& mainWindow);
 // End of every normal paint: the memory and disk tests once, after the first CPU test, when
 // "Test All at Launch" is on.
 void RunLaunchCheck(TMainWindow& mainWindow);
+
+// The sequence of a click on the Overall bar: the CPU, memory and disk tests, then the video
+// test's window, whose first paint runs it. `starting`, when given, hears each test's name as
+// it begins.
+void RunAllTests(TMainWindow& mainWindow, void (*starting)(const char* test));
 
 // A click at (x, y) of the main window's client area.
 void RunBarClick(TMainWindow& mainWindow, int16_t x, int16_t y);

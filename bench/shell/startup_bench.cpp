@@ -12,6 +12,7 @@
 #include "bench/shell/main_window.h"
 #include "bench/shell/scheduler.h"
 #include "platform/display/headless.h"
+#include "platform/kernel/private_session.h"
 #include "platform/kernel/session.h"
 #include "platform/kernel/test_home.h"
 #include "platform/user/user_layer.h"
@@ -19,23 +20,16 @@
 
 namespace {
 
-struct PrivateSession {
+// A private session, then a fresh data directory and current directory for the program.
+struct BenchHome {
+  kernel::testing::PrivateSession session;
   kernel::TestHome home;
-  std::unique_ptr<kernel::Session> session;
-  PrivateSession() {
-    setenv("XDG_RUNTIME_DIR", home.dir().c_str(), 1);
-    kernel::SessionOptions options;
-    options.name = "startup-bench-" + std::to_string(getpid());
-    std::string error;
-    session = kernel::Session::Open(options, &error);
-    kernel::Session::MakeCurrent(session.get());
-  }
 };
 
 void Pump() { user::testing::Pump(); }
 
 void BM_StartToFirstCompletePaint(benchmark::State& state) {
-  PrivateSession s;
+  BenchHome s;
   for (auto _ : state) {
     user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));
     scheduler = {};
@@ -53,7 +47,7 @@ void BM_StartToFirstCompletePaint(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstCompletePaint)->Unit(benchmark::kMillisecond);
 
 void BM_FirstIdleCallWithTheCpuTest(benchmark::State& state) {
-  PrivateSession s;
+  BenchHome s;
   for (auto _ : state) {
     state.PauseTiming();
     user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));

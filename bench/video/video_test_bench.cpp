@@ -3,15 +3,26 @@
 // the counters are the rates the test stores, the video index and the run's length.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/video/gdi_operations.h"
+#include "bench/video/rand15.h"
 #include "bench/video/video_operations.h"
+#include "platform/display/headless.h"
+#include "platform/framework/framework.h"
 #include "platform/pixels/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
+#include "platform/kernel/private_session.h"
+#include "platform/kernel/session.h"
 #include "platform/kernel/tick_count.h"
+#include "platform/user/user_layer.h"
 
 namespace {
 
@@ -106,5 +117,95 @@ BENCHMARK(BM_VideoIteration<DrawRectangleIteration, 10>)->Name("BM_VideoRectangl
 BENCHMARK(BM_VideoIteration<TextIteration, 15>)->Name("BM_VideoText");
 BENCHMARK(BM_VideoIteration<MoveToOnly, 1000>)->Name("BM_VideoMoveTo");
 BENCHMARK(BM_VideoIteration<DrawLineIteration, 60>)->Name("BM_VideoLines");
+
+
+// The detailed test's eighteen bodies, each one iteration of its loop, as the test draws them:
+// the same routines on a client-sized surface, the generator started afresh, so the figures
+// are those tools/gdi_timing draws with the host's GDI (compare.sh runs both side by side).
+// "calls/s" is the call rate the loop would store without its cap.
+template <void (*Body)(HDC, const GdiTools&), int kCalls>
+void BM_GdiBody(benchmark::State& state) {
+  VideoScene scene;
+  GdiTools tools;
+  tools.video = scene.tools;
+  tools.darkGreyPen = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
+  rand15State = 1;
+  Body(scene.dc, tools);  // warm up, as the other side does
+  rand15State = 1;
+  for (auto _ : state) Body(scene.dc, tools);
+  state.counters["calls/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kCalls, benchmark::Counter::kIsRate);
+  DeleteObject(tools.darkGreyPen);
+}
+
+uint16_t TitleWidth(HDC dc) { return LOWORD(GetTextExtent(dc, kVideoTestText, kVideoTestTextLength)); }
+
+void BitBltBody(HDC dc, const GdiTools& t) { DrawBitmapIteration(dc, t.video); }
+void MoveToBody(HDC dc, const GdiTools&) { MoveToIteration(dc); }
+void LineToBody(HDC dc, const GdiTools& t) { DrawLineIteration(dc, t.video); }
+void SelectObjectBody(HDC dc, const GdiTools& t) { SelectObjectIteration(dc, t.video); }
+void PieBody(HDC dc, const GdiTools& t) { DrawPieIteration(dc, t.video); }
+void ExtTextOutBody(HDC dc, const GdiTools&) {
+  static const uint16_t w = TitleWidth(dc);
+  DrawTextIteration(dc, w);
+}
+void SetPixelBody(HDC dc, const GdiTools&) { SetPixelIteration(dc); }
+void EllipseBody(HDC dc, const GdiTools& t) { DrawGdiEllipseIteration(dc, t.video); }
+void RectangleBody(HDC dc, const GdiTools& t) { DrawGdiRectangleIteration(dc, t.video); }
+void PolygonBody(HDC dc, const GdiTools& t) { DrawPolygonIteration(dc, t.video); }
+void SetTextJustificationBody(HDC dc, const GdiTools&) { SetTextJustificationIteration(dc); }
+void TextOutBody(HDC dc, const GdiTools&) {
+  static const uint16_t w = TitleWidth(dc);
+  TextOutIteration(dc, w);
+}
+void SetBkModeBody(HDC dc, const GdiTools&) { SetBkModeIteration(dc); }
+void ArcBody(HDC dc, const GdiTools& t) { DrawArcIteration(dc, t.video); }
+void SetTextColorBody(HDC dc, const GdiTools&) { SetTextColorIteration(dc); }
+void ChordBody(HDC dc, const GdiTools& t) { DrawChordIteration(dc, t.video); }
+void GetCharWidthBody(HDC dc, const GdiTools&) { GetCharWidthIteration(dc); }
+
+BENCHMARK(BM_GdiBody<BitBltBody, 4>)->Name("BM_GdiBody/BitBlt");
+BENCHMARK(BM_GdiBody<MoveToBody, 1000>)->Name("BM_GdiBody/MoveTo");
+BENCHMARK(BM_GdiBody<LineToBody, 60>)->Name("BM_GdiBody/LineTo");
+BENCHMARK(BM_GdiBody<SelectObjectBody, 1000>)->Name("BM_GdiBody/SelectObject");
+BENCHMARK(BM_GdiBody<PieBody, 4>)->Name("BM_GdiBody/Pie");
+BENCHMARK(BM_GdiBody<ExtTextOutBody, 15>)->Name("BM_GdiBody/ExtTextOut");
+BENCHMARK(BM_GdiBody<SetPixelBody, 130>)->Name("BM_GdiBody/SetPixel");
+BENCHMARK(BM_GdiBody<EllipseBody, 4>)->Name("BM_GdiBody/Ellipse");
+BENCHMARK(BM_GdiBody<RectangleBody, 30>)->Name("BM_GdiBody/Rectangle");
+BENCHMARK(BM_GdiBody<PolygonBody, 4>)->Name("BM_GdiBody/Polygon");
+BENCHMARK(BM_GdiBody<SetTextJustificationBody, 1000>)->Name("BM_GdiBody/SetTextJustification");
+BENCHMARK(BM_GdiBody<TextOutBody, 15>)->Name("BM_GdiBody/TextOut");
+BENCHMARK(BM_GdiBody<SetBkModeBody, 1000>)->Name("BM_GdiBody/SetBkMode");
+BENCHMARK(BM_GdiBody<ArcBody, 8>)->Name("BM_GdiBody/Arc");
+BENCHMARK(BM_GdiBody<SetTextColorBody, 400>)->Name("BM_GdiBody/SetTextColor");
+BENCHMARK(BM_GdiBody<ChordBody, 4>)->Name("BM_GdiBody/Chord");
+BENCHMARK(BM_GdiBody<GetCharWidthBody, 400>)->Name("BM_GdiBody/GetCharWidth");
+
+// InvalidateRect is USER's: ten invalidations of a hint line in a window of a private session
+// on the headless screen, never painted, as the test's loop leaves the main window.
+void BM_GdiBodyInvalidateRect(benchmark::State& state) {
+  kernel::SessionOptions options;
+  options.arenaBytes = 2u * 1024 * 1024;
+  kernel::testing::PrivateSession session(options);
+  if (!session) {
+    state.SkipWithError(session.error().c_str());
+    return;
+  }
+  user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));
+  {
+    TWindow main(nullptr, "Kestrune");
+    main.Attr.Style = WS_OVERLAPPED | WS_CAPTION;
+    main.Attr.W = 306;
+    main.Attr.H = 269;
+    main.Create();
+    const RECT hintLine = {9, 225, 295, 241};
+    for (auto _ : state) InvalidateRectIteration(main.HWindow, hintLine);
+    state.counters["calls/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 10, benchmark::Counter::kIsRate);
+  }
+  user::ResetForTesting();
+}
+BENCHMARK(BM_GdiBodyInvalidateRect)->Name("BM_GdiBody/InvalidateRect");
 
 }  // namespace

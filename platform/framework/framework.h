@@ -221,7 +221,9 @@ class TApplication {
   TWindow* MakeWindow(TWindow* mainWindowObject);
 
   static TApplication* Current();
-  // How long the loop waits for input after an idle call before calling it again.
+  // How long the loop waits for input after an idle call before calling it again. An idle
+  // action with timed duties sets it to the time until the next one falls due, -1 when only
+  // input can bring work, so that a waiting program costs nothing.
   int32_t IdleWaitMs = 25;
 
  private:

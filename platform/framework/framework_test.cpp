@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/display/headless.h"
 #include "platform/kernel/test_home.h"
+#include "platform/kernel/tick_count.h"
+#include "platform/machine/clock.h"
 #include "platform/kernel/test_session.h"
 #include "platform/user/user_layer.h"
 #include "platform/user/test_screen.h"
@@ -243,6 +247,39 @@ TEST_F(FrameworkTest, ScrollerMakesAChildPaintInScrolledCoordinates) {
   ASSERT_LT(y + 16, 132);
   EXPECT_EQ(s.At(origin.x + 50, origin.y + y + 8), 0xFF0000u);
   EXPECT_EQ(table->lastPaint.top, table->Scroller->YPos * 16);  // the paint rectangle is scrolled too
+}
+
+TEST_F(FrameworkTest, TheLoopSleepsAsLongAsTheIdleActionSaysUnlessInputComes) {
+  // On a test clock the display's wait moves the clock instead of sleeping.
+  machine::TestClock clock;
+  clock.Set(5000ull * 1000000u);
+  machine::SetClockForTesting(&clock);
+  TProbeApp app(false);
+  std::vector<DWORD> calls;
+  app.onIdle = [&](TProbeApp& a) {
+    calls.push_back(GetTickCount());
+    a.IdleWaitMs = 2000;
+    if (calls.size() == 2) {
+      // Input in the middle of a wait ends it at once.
+      Post(display::EventType::MouseMove, 100, 100);
+    }
+    if (calls.size() == 6) PostQuitMessage(0);
+  };
+  app.Run();
+  machine::SetClockForTesting(nullptr);
+  ASSERT_EQ(calls.size(), 6u);
+  // After the first call the loop waited 2 s each time, except where the input woke it.
+  int woken = 0;
+  for (size_t i = 1; i < calls.size(); ++i) {
+    const DWORD gap = calls[i] - calls[i - 1];
+    if (gap < 2000) {
+      ++woken;
+    } else {
+      EXPECT_LE(gap, 2001u) << i;
+    }
+  }
+  EXPECT_GE(woken, 1);
+  EXPECT_LE(woken, 2);  // the mouse move, and perhaps the paint it brings
 }
 
 }  // namespace

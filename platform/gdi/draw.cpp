@@ -1,5 +1,6 @@
 // The drawing calls: each turns its shape into spans, then the painter fills them with the
 // brush first and the pen after, so an outline always lies on top.
+#include <span>
 #include <vector>
 
 #include "platform/gdi/color_map.h"
@@ -28,15 +29,22 @@ struct Tools {
   ResolvedBrush brush;
 };
 
-// The DC, its painter and its pen and brush; false when nothing can be drawn.
-bool Prepare(HDC hdc, DeviceContext*& dc, Tools& tools) {
+// The DC, its painter and its pen and brush (lines need no brush); false when nothing can be
+// drawn.
+bool Prepare(HDC hdc, DeviceContext*& dc, Tools& tools, bool withBrush = true) {
   dc = FindDC(hdc);
   if (!dc) return false;
   bool penExists = false, brushExists = false;
   tools.pen = ResolvePen(*dc, penExists);
-  tools.brush = ResolveBrush(*dc, dc->brush, brushExists);
+  if (withBrush) tools.brush = ResolveBrush(*dc, dc->brush, brushExists);
   return true;
 }
+
+// A pen that replaces whatever lies under it: where it is drawn last, pixels it shares with
+// the fill, or with itself, need not be taken out first.
+bool PenReplaces(const Tools& t) { return t.pen.draws && t.pen.masks.is_copy(); }
+// And one pixel wide, so its lines can be stepped straight onto the surface.
+bool PenCovers(const Tools& t) { return PenReplaces(t) && t.pen.width <= 1; }
 
 void Paint(DeviceContext& dc, const Tools& tools, const SpanList& outline, const SpanList& interior) {
   Painter p(dc);
@@ -75,7 +83,8 @@ BOOL ArcFigure(HDC hdc, ArcKind kind, int16_t l, int16_t t, int16_t r, int16_t b
   SpanList& interior = InteriorScratch();
   const int32_t width = kind == ArcKind::Arc ? (tools.pen.draws ? tools.pen.width : 0) : ShapePenWidth(tools);
   if (kind == ArcKind::Arc && width == 0) return TRUE;
-  ArcSpans(Rect::Normalised(l, t, r, b), {xs, ys}, {xe, ye}, kind, width, outline, interior, Limit(*dc));
+  ArcSpans(Rect::Normalised(l, t, r, b), {xs, ys}, {xe, ye}, kind, width, outline, interior, Limit(*dc),
+           !PenReplaces(tools));
   if (kind == ArcKind::Arc) interior.clear();
   Paint(*dc, tools, outline, interior);
   return TRUE;
@@ -86,10 +95,15 @@ BOOL ArcFigure(HDC hdc, ArcKind kind, int16_t l, int16_t t, int16_t r, int16_t b
 BOOL LineTo(HDC hdc, int16_t x, int16_t y) {
   DeviceContext* dc;
   Tools tools;
-  if (!Prepare(hdc, dc, tools)) return FALSE;
+  if (!Prepare(hdc, dc, tools, false)) return FALSE;
   const Point from = dc->position, to{x, y};
   dc->position = to;
   if (!tools.pen.draws) return TRUE;
+  if (tools.pen.width <= 1) {
+    Painter p(*dc);
+    if (p.ok()) p.draw_line(from, to, false, tools.pen.masks);
+    return TRUE;
+  }
   SpanList& spans = OutlineScratch();
   const Point pts[2] = {from, to};
   StrokePath(pts, false, tools.pen.width, spans, Limit(*dc));
@@ -100,7 +114,7 @@ BOOL LineTo(HDC hdc, int16_t x, int16_t y) {
 BOOL Polyline(HDC hdc, const POINT* points, int16_t count) {
   DeviceContext* dc;
   Tools tools;
-  if (!points || count < 2 || !Prepare(hdc, dc, tools)) return FALSE;
+  if (!points || count < 2 || !Prepare(hdc, dc, tools, false)) return FALSE;
   if (!tools.pen.draws) return TRUE;
   std::vector<Point> converted;
   converted.reserve(static_cast<size_t>(count));
@@ -137,15 +151,31 @@ BOOL Polygon(HDC hdc, const POINT* points, int16_t count) {
   DeviceContext* dc;
   Tools tools;
   if (!points || count < 2 || !Prepare(hdc, dc, tools)) return FALSE;
-  std::vector<Point> pts;
-  pts.reserve(static_cast<size_t>(count));
-  for (const POINT& p : std::span(points, static_cast<size_t>(count))) pts.push_back({p.x, p.y});
+  Point pts[16];
+  std::vector<Point> many;
+  std::span<Point> path;
+  if (count <= 16) {
+    path = std::span(pts, static_cast<size_t>(count));
+  } else {
+    many.resize(static_cast<size_t>(count));
+    path = many;
+  }
+  for (size_t i = 0; i < path.size(); ++i) path[i] = {points[i].x, points[i].y};
   SpanList& outline = OutlineScratch();
   SpanList& interior = InteriorScratch();
-  PolygonFillSpans(pts, dc->polyFillMode == WINDING, interior);
+  PolygonFillSpans(path, dc->polyFillMode == WINDING, interior);
+  if (PenCovers(tools)) {
+    // The fill's spans never overlap; the edges are drawn over it, each on its own, as
+    // Windows draws them.
+    Painter p(*dc);
+    if (!p.ok()) return TRUE;
+    Paint(*dc, tools, {}, interior);
+    for (size_t i = 0; i < path.size(); ++i) p.draw_line(path[i], path[(i + 1) % path.size()], false, tools.pen.masks);
+    return TRUE;
+  }
   Normalise(interior);
   if (tools.pen.draws) {
-    StrokePath(pts, true, tools.pen.width, outline, Limit(*dc));
+    StrokePath(path, true, tools.pen.width, outline, Limit(*dc));
     SpanList covered = outline;
     Normalise(covered);
     interior = Subtract(interior, covered);

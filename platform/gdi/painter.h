@@ -22,6 +22,10 @@ class Painter {
 
   void fill_rect(const Rect& logical, SolidMasks m);
   void fill_spans(const SpanList& spans, SolidMasks m);
+  // A one-pixel line from `a` towards `b` (logical), `b` only when `includeEnd`.
+  void draw_line(Point a, Point b, bool includeEnd, SolidMasks m) {
+    if (!m.is_nop()) FillLine(*surface_, a.Translated(origin_), b.Translated(origin_), includeEnd, clip_, m);
+  }
   // Patterned fills keep to the surface's own pixel grid, whatever the DC's origin.
   void fill_rect(const Rect& logical, const PatternMasks& m);
   void fill_spans(const SpanList& spans, const PatternMasks& m);

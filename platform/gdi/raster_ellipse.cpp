@@ -1,8 +1,11 @@
 // Ellipses and their arcs, pies and chords. A pixel belongs to the ellipse of a box when its
 // centre lies inside the ellipse through the box's outer pixel edges; rows are computed for
 // the upper half and mirrored, so every figure is symmetric in its box.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <span>
 #include <vector>
 
 #include "platform/gdi/shapes.h"
@@ -110,9 +113,9 @@ constexpr bool Between(Vec s, Vec e, Vec v) {
 struct Sweep {
   Vec s, e;
   bool full = false;
+  int64_t cse = 0;  // Cross(s, e), set once the rays are known
   bool contains(Vec v) const {
     if (full || (v.x == 0 && v.y == 0)) return true;
-    const int64_t cse = Cross(s, e);
     if (cse > 0) return Between(s, e, v);
     if (cse < 0) return !Between(e, s, v);
     const int64_t cs = Cross(s, v);  // half turn
@@ -129,15 +132,52 @@ void Crop(SpanList& spans, const Rect& limit) {
   std::erase_if(spans, [](const Span& s) { return s.x1 <= s.x0; });
 }
 
+// f(x) = a x + b0 + by y along a row y: a side of a ray or of the chord, in the doubled
+// coordinates of Vec.
+struct RowLinear {
+  int64_t a, b0, by;
+};
+
+constexpr int64_t FloorDivide(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// The pixels of `in` that `keep` accepts, as spans. `keep` may change its answer along a row
+// only where one of `sides` changes sign: after the last pixel below a zero, and around a
+// pixel that lies exactly on one. The row is cut there and each piece asked once, so a row
+// costs a few questions, not one per pixel; a short span (a ring's) is asked pixel by pixel.
 template <typename Keep>
-void Filter(const SpanList& in, SpanList& out, Keep&& keep) {
+void Filter(const SpanList& in, SpanList& out, std::span<const RowLinear> sides, Keep&& keep) {
+  int32_t cuts[16];
   for (const Span& s : in) {
     int32_t runStart = 0;
     bool open = false;
-    for (int32_t x = s.x0; x < s.x1; ++x) {
-      const bool k = keep(x, s.y);
-      if (k && !open) { runStart = x; open = true; }
-      if (!k && open) { out.push_back({s.y, runStart, x}); open = false; }
+    const auto take = [&](int32_t from, bool k) {
+      if (k && !open) {
+        runStart = from;
+        open = true;
+      } else if (!k && open) {
+        out.push_back({s.y, runStart, from});
+        open = false;
+      }
+    };
+    if (s.x1 - s.x0 <= 16) {
+      for (int32_t x = s.x0; x < s.x1; ++x) take(x, keep(x, s.y));
+    } else {
+      size_t count = 0;
+      for (const RowLinear& f : sides) {
+        if (f.a == 0 || count + 2 > std::size(cuts)) continue;
+        const int64_t b = f.b0 + f.by * s.y;
+        const int64_t root = FloorDivide(-b, f.a);  // the last pixel at or before the zero
+        if (f.a * root + b == 0 && root > s.x0 && root < s.x1) cuts[count++] = static_cast<int32_t>(root);
+        if (root + 1 > s.x0 && root + 1 < s.x1) cuts[count++] = static_cast<int32_t>(root + 1);
+      }
+      std::sort(cuts, cuts + count);
+      int32_t x = s.x0;
+      for (size_t i = 0; i < count; ++i) {
+        if (cuts[i] <= x) continue;
+        take(x, keep(x, s.y));
+        x = cuts[i];
+      }
+      take(x, keep(x, s.y));
     }
     if (open) out.push_back({s.y, runStart, s.x1});
   }
@@ -161,26 +201,40 @@ void EllipseSpans(const Rect& box, int32_t penWidth, SpanList& outline, SpanList
 }
 
 void ArcSpans(const Rect& box, Point start, Point end, ArcKind kind, int32_t penWidth, SpanList& outline,
-              SpanList& interior, const Rect& limit) {
+              SpanList& interior, const Rect& limit, bool exclusive) {
   if (box.IsEmpty()) return;
   const int64_t cx2 = box.left + box.right - 1, cy2 = box.top + box.bottom - 1;
   auto vec = [&](int32_t x, int32_t y) { return Vec{2 * int64_t{x} - cx2, cy2 - 2 * int64_t{y}}; };
   Sweep sweep{vec(start.x, start.y), vec(end.x, end.y)};
+  sweep.cse = Cross(sweep.s, sweep.e);
   if ((sweep.s.x == 0 && sweep.s.y == 0) || (sweep.e.x == 0 && sweep.e.y == 0) ||
       (Cross(sweep.s, sweep.e) == 0 && Dot(sweep.s, sweep.e) > 0))
     sweep.full = true;
+  // Cross(r, v) for a ray r, as a function of x along a row: the sweep's answer changes only
+  // where one of these does, or at the centre.
+  const auto side = [&](Vec r) { return RowLinear{-2 * r.y, r.x * cy2 + r.y * cx2, -2 * r.x}; };
+  const RowLinear sweepSides[3] = {side(sweep.s), side(sweep.e), {2, -cx2, 0}};
+  const auto inSweep = [&](int32_t x, int32_t y) { return sweep.contains(vec(x, y)); };
 
-  SpanList ring, inside;
+  // Scratch lists kept between calls; the GDI runs on one thread.
+  static SpanList ring, inside, arc, fill;
+  ring.clear();
+  inside.clear();
+  arc.clear();
+  fill.clear();
   Ring(box, penWidth, ring, inside);
-  Crop(ring, limit);
-  Crop(inside, limit);
-  SpanList arc;
-  Filter(ring, arc, [&](int32_t x, int32_t y) { return sweep.contains(vec(x, y)); });
+  // A figure inside the clip keeps every span.
+  const int32_t reach = std::max(penWidth, 1);
+  if (!limit.Contains(Rect{box.left - reach, box.top - reach, box.right + reach, box.bottom + reach})) {
+    Crop(ring, limit);
+    Crop(inside, limit);
+  }
+  Filter(ring, arc, sweepSides, inSweep);
   if (kind == ArcKind::Arc || penWidth <= 0) {
-    if (penWidth > 0) outline = std::move(arc);
+    if (penWidth > 0) outline.swap(arc);
     if (kind == ArcKind::Arc) return;
   } else {
-    outline = std::move(arc);
+    outline.swap(arc);
   }
 
   const Point p0 = RayEnd(box, sweep.s), p1 = RayEnd(box, sweep.e);
@@ -193,19 +247,25 @@ void ArcSpans(const Rect& box, Point start, Point end, ArcKind kind, int32_t pen
       AppendWideLine(p1, p0, penWidth, outline, limit);
     }
   }
-  Normalise(outline);
+  if (exclusive) Normalise(outline);
 
-  SpanList fill;
   if (kind == ArcKind::Pie) {
-    Filter(inside, fill, [&](int32_t x, int32_t y) { return sweep.contains(vec(x, y)); });
+    Filter(inside, fill, sweepSides, inSweep);
+  } else if (sweep.full) {
+    fill.swap(inside);
   } else {
     const Vec a = vec(p1.x, p1.y), b = vec(p0.x, p0.y);
     const Vec chord{b.x - a.x, b.y - a.y};
-    Filter(inside, fill, [&](int32_t x, int32_t y) {
-      if (sweep.full) return true;
+    // Cross(chord, v - a) along a row.
+    const RowLinear chordSide[1] = {{-2 * chord.y, chord.x * (cy2 - a.y) + chord.y * (cx2 + a.x), -2 * chord.x}};
+    Filter(inside, fill, chordSide, [&](int32_t x, int32_t y) {
       const Vec v = vec(x, y);
       return Cross(chord, Vec{v.x - a.x, v.y - a.y}) > 0;
     });
+  }
+  if (!exclusive) {
+    interior.swap(fill);
+    return;
   }
   Normalise(fill);
   interior = Subtract(fill, outline);

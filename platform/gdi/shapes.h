@@ -35,9 +35,10 @@ void EllipseSpans(const Rect& box, int32_t penWidth, SpanList& outline, SpanList
 enum class ArcKind { Arc, Pie, Chord };
 // Arc, pie or chord of the ellipse in `box`, counter-clockwise on the screen from the ray
 // through `start` to the ray through `end` (start ray included, end ray excluded; equal
-// rays mean the whole ellipse).
+// rays mean the whole ellipse). Not `exclusive`, the outline may repeat pixels and the
+// interior include some of the outline's: enough for a pen that replaces what it covers.
 void ArcSpans(const Rect& box, Point start, Point end, ArcKind kind, int32_t penWidth, SpanList& outline,
-              SpanList& interior, const Rect& limit = kNoLimit);
+              SpanList& interior, const Rect& limit = kNoLimit, bool exclusive = true);
 
 // Interior of a polygon: pixels (x, y) inside it, edges at their left and top included.
 void PolygonFillSpans(std::span<const Point> points, bool winding, SpanList& out);

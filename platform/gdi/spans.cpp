@@ -6,9 +6,9 @@ namespace gdi {
 
 void Normalise(SpanList& spans) {
   std::erase_if(spans, [](const Span& s) { return s.x1 <= s.x0; });
-  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-    return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
-  });
+  const auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
+  // Fills come row by row already; only outlines need the sort.
+  if (!std::is_sorted(spans.begin(), spans.end(), before)) std::sort(spans.begin(), spans.end(), before);
   size_t out = 0;
   for (size_t i = 0; i < spans.size(); ++i) {
     if (out > 0 && spans[out - 1].y == spans[i].y && spans[i].x0 <= spans[out - 1].x1) {

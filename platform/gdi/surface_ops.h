@@ -31,6 +31,10 @@ inline void FillBits(pixels::Surface& s, int32_t y, int32_t x, uint16_t bits, in
   for (int32_t c = first; c < last; ++c)
     if (bits & (0x8000u >> c)) row[c] = pixel;
 }
+// A one-pixel line by the rule of AppendLine (shapes.h), from `a` towards `b` in surface
+// coordinates, `b` itself only when `includeEnd`: only its pixels inside `clip` (which lies
+// inside the surface) are written, stepped straight through the rows without a span list.
+void FillLine(pixels::Surface& s, Point a, Point b, bool includeEnd, const Rect& clip, SolidMasks m);
 // Patterned fills: each pixel takes the masks of its pattern cell, picked by its own surface
 // coordinates, so neighbouring fills join without a seam.
 void FillRect(pixels::Surface& s, const Rect& r, const PatternMasks& m);

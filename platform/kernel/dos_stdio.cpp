@@ -173,6 +173,13 @@ int dos_fclose(DosFile* file) {
   return owned->replacement->Commit(ok) ? 0 : EOF;
 }
 
+void dos_fabandon(DosFile* file) {
+  if (!file) return;
+  std::unique_ptr<DosFile> owned(file);
+  fclose(owned->fp);
+  if (owned->replacement) owned->replacement->Commit(false);
+}
+
 int dos_fcommit(DosFile* f) {
   if (!f || fflush(f->fp) != 0) return EOF;
   return fsync(fileno(f->fp)) == 0 ? 0 : EOF;

@@ -19,6 +19,9 @@ int dos_fclose(DosFile* file);  // 0, or EOF when buffered data could not be wri
 // returns EOF), the file keeps its old content. For rewriting a file that must not be lost.
 // A symbolic link keeps pointing at the file, and the file keeps its permissions.
 DosFile* dos_fopen_replace(const char* dosPath, const char* mode);
+// Closes a stream without its content taking effect: a dos_fopen_replace stream leaves the
+// file as it was. Any other stream is simply closed.
+void dos_fabandon(DosFile* file);
 
 // Whole items; a partial last item is stored but not counted.
 size_t dos_fread(void* buffer, size_t size, size_t count, DosFile* file);

@@ -23,6 +23,21 @@ std::unique_ptr<Session> g_session;
 
 const char* const kLayerOptions[] = {"session", "display", "screen", "colors", "scale", "screenshot", "script"};
 
+constexpr const char* kLayerOptionsHelp =
+    "  --session=NAME        the session to join (default: the user's session on this display)\n"
+    "  --display=headless|x11|x11-desktop\n"
+    "                        where the windows show (default: x11 when there is a display)\n"
+    "  --screen=WxH          the virtual screen's size (default 640x480)\n"
+    "  --colors=2|16|256     the display's colours\n"
+    "  --scale=N             each virtual pixel as N x N on an X display\n"
+    "  --screenshot=FILE.png the screen written to FILE.png when the program ends\n"
+    "  --script=FILE         input events replayed from FILE (move, click, key, wait)\n";
+
+bool NamedOption(const std::string& arg, const char* name) {
+  const std::string option = std::string("--") + name;
+  return arg == option || arg.compare(0, option.size() + 1, option + "=") == 0;
+}
+
 void Leave() { g_session.reset(); }
 
 void OnSignal(int sig) {
@@ -41,6 +56,40 @@ std::string ExecutablePath(const char* argv0) {
 }
 
 }  // namespace
+
+void PrintUsage(std::FILE* to, const ProgramUsage& usage) {
+  std::fprintf(to, "usage: %s\n\n%s\n", usage.synopsis, usage.description);
+  if (usage.optionsHelp && *usage.optionsHelp) std::fprintf(to, "Options:\n%s", usage.optionsHelp);
+  std::fprintf(to, "  --help                this text\n  --version             the version\n\n");
+  std::fprintf(to, "Options of the layer the program runs on:\n%s", kLayerOptionsHelp);
+}
+
+int CheckCommandLine(int argc, char** argv, const ProgramUsage& usage) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i] ? argv[i] : "";
+    if (a == "--help" || a == "-h") {
+      PrintUsage(stdout, usage);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("%s %s\n", usage.name, usage.version);
+      return 0;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i] ? argv[i] : "";
+    if (a.empty() || a[0] != '-') continue;
+    bool known = false;
+    for (const char* name : kLayerOptions) known = known || a.compare(0, std::string(name).size() + 3, std::string("--") + name + "=") == 0;
+    for (const char* const* name = usage.options; name && *name && !known; ++name) known = NamedOption(a, *name);
+    if (!known) {
+      std::fprintf(stderr, "%s: unknown option %s\n\n", usage.name, a.c_str());
+      PrintUsage(stderr, usage);
+      return 2;
+    }
+  }
+  return -1;
+}
 
 std::string TakeLayerOptions(int argc, char** argv) {
   g_options.clear();

@@ -9,6 +9,7 @@
 //   --display= --screen= --colors= --scale= --screenshot= --script=   for the display layer
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "platform/kernel/win16.h"
@@ -34,6 +35,24 @@ using WinMainProc = int16_t (*)(HINSTANCE, HINSTANCE, LPSTR, int16_t);
 // What main does; programs' tests call it with their own entry. argv[0] names the module
 // unless `moduleName` is given.
 int RunProgram(int argc, char** argv, WinMainProc winMain, const char* moduleName = nullptr);
+
+// What a program tells about its command line: `--help` prints the usage (the program's own
+// options, then the layer's) on stdout, `--version` the version, both before any session is
+// touched; an option that is neither the program's nor the layer's is refused with the usage
+// on stderr. Words not starting with "-" are the program's arguments and pass.
+struct ProgramUsage {
+  const char* name;          // "kestrune"
+  const char* version;       // printed after the name by --version
+  const char* synopsis;      // the line after "usage: "
+  const char* description;   // a paragraph, lines ending in "\n"
+  const char* optionsHelp;   // the program's options, one "  --x  what it does\n" a line
+  const char* const* options;  // their names, without "--", null-terminated: "x" takes --x and --x=...
+};
+
+// -1 when the program is to run; otherwise the exit code (0 after --help or --version, 2 for
+// an unknown option).
+int CheckCommandLine(int argc, char** argv, const ProgramUsage& usage);
+void PrintUsage(std::FILE* to, const ProgramUsage& usage);
 
 // A layer option given on the command line ("display" for --display=x11), "" when absent.
 std::string LayerOption(const std::string& name);

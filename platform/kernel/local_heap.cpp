@@ -87,10 +87,26 @@ void MarkFree(const Heap& heap, uint32_t o) {
   uint16_t size = Heap::Size(h);
   heap.info->freeBytes = static_cast<uint16_t>(heap.info->freeBytes + size);
   if (heap.info->items) --heap.info->items;
+  const uint32_t rover = heap.info->rover;
   if (o < heap.info->rover) heap.info->rover = static_cast<uint16_t>(o);
   // A freed record must not still look like one to a walker that reads free items.
   std::memset(heap.seg + o + kItemHeader, 0, std::min<uint32_t>(8, size - kItemHeader));
+  // Free neighbours become one free item, as Windows' heap joins them at once, so that a walk
+  // of the heap sees its free room as it is. The item after first, then the one before; the
+  // header at `o` keeps a size that steps past what it absorbed.
+  while (o + size < heap.end && heap.Sound(o + size) && !(heap.At(o + size)->total & 1))
+    size = static_cast<uint16_t>(size + Heap::Size(heap.At(o + size)));
   WriteItem(heap, o, size, false, false, 0, 0);
+  // Every item below the rover is in use: a free one before `o` lies between it and `o`.
+  for (uint32_t p = rover; p < o && heap.Sound(p);) {
+    const uint32_t next = p + Heap::Size(heap.At(p));
+    if (next == o) {
+      if (!(heap.At(p)->total & 1))
+        WriteItem(heap, p, static_cast<uint16_t>(Heap::Size(heap.At(p)) + size), false, false, 0, 0);
+      break;
+    }
+    p = next;
+  }
 }
 
 }  // namespace

@@ -116,6 +116,28 @@ std::string DescribeHolder(pthread_mutex_t& mutex) {
   return tid ? DescribeThread(tid) : std::string("another process");
 }
 
+void InitSessionMutex(pthread_mutex_t* mutex, int* rc) {
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+  *rc = pthread_mutex_init(mutex, &attr);
+  pthread_mutexattr_destroy(&attr);
+}
+
+// The kind word every session's mutex is made with.
+int SessionMutexKind() {
+  static const int kind = [] {
+    pthread_mutex_t m;
+    int rc = 0;
+    InitSessionMutex(&m, &rc);
+    int k = m.__data.__kind;
+    pthread_mutex_destroy(&m);
+    return k;
+  }();
+  return kind;
+}
+
 timespec Deadline(std::chrono::milliseconds wait) {
   timespec t{};
   clock_gettime(CLOCK_REALTIME, &t);
@@ -301,12 +323,8 @@ bool Session::Initialise(const SessionOptions& options, std::string* error) {
   mapped_ = fileBytes;
   auto& h = *reinterpret_cast<detail::Header*>(base_);
   std::memset(&h, 0, sizeof h);
-  pthread_mutexattr_t attr;
-  pthread_mutexattr_init(&attr);
-  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
-  pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
-  int rc = pthread_mutex_init(&h.mutex, &attr);
-  pthread_mutexattr_destroy(&attr);
+  int rc = 0;
+  InitSessionMutex(&h.mutex, &rc);
   if (rc != 0) {
     *error = "cannot create the session lock";
     return false;
@@ -376,6 +394,11 @@ bool LockHeldByThisProcess() { return g_lockDepth.load() > 0; }
 
 Locked::Locked(Session& s) : s_(s), ok_(false) {
   Header& h = HeaderOf(s);
+  // The C library trusts the kind a mutex was made with; a damaged one is never locked.
+  if (__atomic_load_n(&h.mutex.__data.__kind, __ATOMIC_RELAXED) != SessionMutexKind()) {
+    g_lockFailure = "the session's lock is damaged";
+    return;
+  }
   int rc = pthread_mutex_trylock(&h.mutex);
   if (rc == EBUSY) {
     // Waited for within a limit: a lock word that a damaged file or a foreign writer left

@@ -9,31 +9,19 @@
 
 #include "platform/kernel/global_heap.h"
 #include "platform/kernel/local_heap.h"
+#include "platform/kernel/private_session.h"
 #include "platform/kernel/selector.h"
 #include "platform/kernel/session.h"
 #include "platform/kernel/system_heaps.h"
 
 namespace {
 
-// One private session for the whole benchmark run, in a private runtime directory.
+// One private session for the whole benchmark run, with a task of its own.
 struct BenchSession {
-  std::string dir;
-  kernel::SessionOptions options;
-  std::unique_ptr<kernel::Session> session;
+  kernel::testing::PrivateSession session;
   BenchSession() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-bench-XXXXXX").string();
-    dir = mkdtemp(tmpl.data()) ? tmpl : "/tmp";
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    options.name = "bench-" + std::to_string(getpid());
-    session = kernel::Session::Open(options, nullptr);
-    kernel::Session::MakeCurrent(session.get());
     kernel::Session::TaskStart t;
     if (session) session->StartTask("BENCH", "bench", &t);
-  }
-  ~BenchSession() {
-    session.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 
@@ -92,7 +80,7 @@ BENCHMARK(BM_SelectorWordAcrossWrap);
 
 void BM_AttachDetach(benchmark::State& state) {
   BenchSession& b = Bench();
-  kernel::SessionOptions o = b.options;
+  kernel::SessionOptions o = b.session.options();
   o.create = false;
   for (auto _ : state) {
     auto s = kernel::Session::Open(o, nullptr);

@@ -68,6 +68,15 @@ bool CheckSessionFile(Session& s, std::string* what) {
       return false;
     }
   }
+  // Tasks are walked in creation order and found by handle: both must be unique.
+  for (int i = 0; i < kMaxTasks; ++i) {
+    for (int j = i + 1; j < kMaxTasks && h.tasks[i].hTask; ++j) {
+      if (h.tasks[j].hTask && (h.tasks[j].hTask == h.tasks[i].hTask || h.tasks[j].order == h.tasks[i].order)) {
+        *what = "the task list";
+        return false;
+      }
+    }
+  }
   // The module list ends, and every record on it is a whole module record.
   uint32_t modules = 0;
   for (uint16_t m = h.firstModule; m != 0;) {

@@ -619,6 +619,12 @@ TEST_F(Sessions, ADamagedDescriptorTableIsRefusedOrSurvivedNeverFollowed) {
       {"a module's name table at its end",
        [&](Header& h, uint8_t* base) { base[h.descriptors[h.userModule >> 3].base + 0x26] = 0xFF; }},
       {"the arena's size", [&](Header& h, uint8_t*) { h.arenaBytes += 4096; }},
+      {"the lock's kind", [&](Header& h, uint8_t*) { h.mutex.__data.__kind = 0x7F; }},
+      {"two tasks of one handle",
+       [&](Header& h, uint8_t*) {
+         h.tasks[1] = h.tasks[0];
+         h.tasks[1].order += 1;
+       }},
   };
   for (const Case& c : cases) EXPECT_EQ(AttachAfter(c.damage), 0) << c.what;
 

@@ -1,11 +1,14 @@
 #include "platform/kernel/task.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/kernel/session.h"
 
@@ -151,12 +154,62 @@ uint64_t ProcessStartTime(int32_t pid) {
   return start ? start : 1;
 }
 
-bool ProcessAlive(int32_t pid, uint64_t startTime) {
-  if (pid <= 0) return false;
+namespace {
+
+// The processes seen alive, each with a descriptor that becomes readable when it ends: once its
+// start time has been read, asking whether it still runs costs one poll and no /proc read.
+struct WatchedProcess {
+  int32_t pid;
+  uint64_t startTime;
+  int fd;
+};
+std::vector<WatchedProcess>& Watched() {
+  static std::vector<WatchedProcess> watched;
+  return watched;
+}
+
+// -1 where the kernel has no process descriptors.
+int OpenProcessFd(int32_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
+bool ProcessAliveByProc(int32_t pid, uint64_t startTime) {
   if (kill(pid, 0) != 0 && errno == ESRCH) return false;
   uint64_t now = ProcessStartTime(pid);
   if (now == 0) return false;
   return startTime == 0 || now == startTime;
+}
+
+}  // namespace
+
+bool ProcessAlive(int32_t pid, uint64_t startTime) {
+  if (pid <= 0) return false;
+  // This process runs; its own start time is read once.
+  static const int32_t self = getpid();
+  static const uint64_t selfStart = ProcessStartTime(self);
+  if (pid == self && getpid() == self) return startTime == 0 || startTime == selfStart;
+  std::vector<WatchedProcess>& watched = Watched();
+  for (auto it = watched.begin(); it != watched.end(); ++it) {
+    if (it->pid != pid || it->startTime != startTime) continue;
+    pollfd p{it->fd, POLLIN, 0};
+    if (poll(&p, 1, 0) == 0) return true;
+    close(it->fd);
+    watched.erase(it);
+    return false;
+  }
+  // Opened before the start time is read, so the descriptor is of the process that was checked.
+  int fd = startTime != 0 ? OpenProcessFd(pid) : -1;
+  if (!ProcessAliveByProc(pid, startTime)) {
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  if (fd >= 0) watched.push_back({pid, startTime, fd});
+  return true;
 }
 
 void ReapDeadProcesses(Session& s) {

@@ -1,4 +1,5 @@
-// Test support: a private session in a private runtime directory, made current.
+// Test support: a private session in a private runtime directory, made current, as a
+// GoogleTest fixture (the pieces are private_session.h's, shared with benchmarks).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,35 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/kernel/private_session.h"
 #include "platform/kernel/session.h"
 
 namespace kernel::testing {
-
-// A fresh $XDG_RUNTIME_DIR for this process, removed at the end. $XDG_DATA_HOME points inside
-// it too, so a program entry run by a test lays its Windows directory out there, not in $HOME.
-class RuntimeDir {
- public:
-  RuntimeDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-rt-XXXXXX").string();
-    char* made = mkdtemp(tmpl.data());
-    path_ = made ? made : "";
-    setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-    setenv("XDG_DATA_HOME", (path_ + "/data").c_str(), 1);
-  }
-  ~RuntimeDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-inline std::string UniqueName(const char* what) {
-  static int n = 0;
-  return std::string(what) + "-" + std::to_string(getpid()) + "-" + std::to_string(++n);
-}
 
 class SessionTest : public ::testing::Test {
  protected:

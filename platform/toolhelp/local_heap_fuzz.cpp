@@ -10,31 +10,22 @@
 
 #include "platform/kernel/global_heap.h"
 #include "platform/kernel/local_heap.h"
+#include "platform/kernel/private_session.h"
 #include "platform/kernel/session.h"
 #include "platform/toolhelp/toolhelp.h"
 
 namespace {
 
-std::string g_dir;
+kernel::SessionOptions SmallArena() {
+  kernel::SessionOptions o;
+  o.arenaBytes = 1u << 20;
+  return o;
+}
 
 struct FuzzSession {
-  std::unique_ptr<kernel::Session> session;
+  kernel::testing::PrivateSession session{SmallArena()};
   HGLOBAL block = 0;
   FuzzSession() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-fuzz-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) {
-      g_dir = tmpl;
-      setenv("XDG_RUNTIME_DIR", tmpl.c_str(), 1);
-      std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(g_dir, ec);
-      });
-    }
-    kernel::SessionOptions o;
-    o.name = "fuzz-" + std::to_string(getpid());
-    o.arenaBytes = 1u << 20;
-    session = kernel::Session::Open(o, nullptr);
-    kernel::Session::MakeCurrent(session.get());
     block = GlobalAlloc(GMEM_FIXED, 4096);
     LocalInit(block, 0, 0);
   }

@@ -8,6 +8,7 @@
 
 #include "platform/kernel/global_heap.h"
 #include "platform/kernel/local_heap.h"
+#include "platform/kernel/private_session.h"
 #include "platform/kernel/session.h"
 #include "platform/kernel/system_heaps.h"
 #include "platform/toolhelp/toolhelp.h"
@@ -15,24 +16,11 @@
 namespace {
 
 struct BenchSession {
-  std::string dir;
-  std::unique_ptr<kernel::Session> session;
+  kernel::testing::PrivateSession session;
   BenchSession() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-bench-XXXXXX").string();
-    dir = mkdtemp(tmpl.data()) ? tmpl : "/tmp";
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    kernel::SessionOptions o;
-    o.name = "bench-th-" + std::to_string(getpid());
-    session = kernel::Session::Open(o, nullptr);
-    kernel::Session::MakeCurrent(session.get());
     // A system with some programs' blocks and a GDI heap holding a few hundred objects.
     for (int i = 0; i < 200; ++i) GlobalAlloc(GMEM_MOVEABLE, 2048);
     for (int i = 0; i < 500; ++i) kernel::LocalAllocOn(kernel::SystemHeaps().gdi, 0, 40, LT_GDI_PEN);
-  }
-  ~BenchSession() {
-    session.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 

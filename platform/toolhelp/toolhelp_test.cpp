@@ -194,6 +194,40 @@ TEST_F(ToolHelp, LocalWalkReportsItemsAndFreeSpace) {
   EXPECT_FALSE(LocalFirst(&le, GlobalAlloc(GMEM_FIXED, 64)));  // no heap there
 }
 
+TEST_F(ToolHelp, FreedNeighboursShowAsOneFreeItem) {
+  WORD gdi = kernel::SystemHeaps().gdi;
+  auto walk = [&] {
+    std::vector<LOCALENTRY> items;
+    LOCALENTRY le{};
+    le.dwSize = sizeof le;
+    for (BOOL ok = LocalFirst(&le, gdi); ok; ok = LocalNext(&le)) items.push_back(le);
+    return items;
+  };
+  const size_t atStart = walk().size();
+  std::vector<HLOCAL> made;
+  for (int i = 0; i < 6; ++i) made.push_back(kernel::LocalAllocOn(gdi, LMEM_FIXED, 20, 1));
+  ASSERT_EQ(walk().size(), atStart + 6);
+  // Freed in an order that leaves a free item on either side of later ones.
+  for (int i : {1, 3, 2, 0, 5, 4}) {
+    ASSERT_EQ(kernel::LocalFreeOn(gdi, made[static_cast<size_t>(i)]), 0);
+  }
+  std::vector<LOCALENTRY> after = walk();
+  EXPECT_EQ(after.size(), atStart);
+  EXPECT_EQ(after.back().wFlags, LF_FREE);
+  EXPECT_EQ(after.back().wSize + 8u, kernel::LocalCountFree(gdi));
+
+  // Two apart stay two until the one between goes.
+  HLOCAL a = kernel::LocalAllocOn(gdi, LMEM_FIXED, 20, 1);
+  HLOCAL b = kernel::LocalAllocOn(gdi, LMEM_FIXED, 20, 1);
+  HLOCAL c = kernel::LocalAllocOn(gdi, LMEM_FIXED, 20, 1);
+  ASSERT_TRUE(a && b && c);
+  kernel::LocalFreeOn(gdi, a);
+  kernel::LocalFreeOn(gdi, c);
+  EXPECT_EQ(walk().size(), atStart + 2);  // a's room, b, and c's room joined with the rest
+  kernel::LocalFreeOn(gdi, b);
+  EXPECT_EQ(walk().size(), atStart);
+}
+
 // The monitor's search for USER's menu and string heaps, step by step as it is written.
 struct HeapLocation {
   HGLOBAL menuHeap = 0;

@@ -449,8 +449,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSKEYDOWN:
       // Alt+F4 closes a top-level window, as its system menu says; Alt+Space opens that menu.
-      if (wParam == VK_F4 && wm.IsTopLevel(w)) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-      else if (Window* top = wParam == VK_SPACE ? wm.TopLevelOf(w) : nullptr; top && (top->style & WS_SYSMENU)) {
+      if (wParam == VK_F4 && wm.IsTopLevel(w)) {
+        // The close may destroy the window: nothing of it is touched afterwards.
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+      }
+      if (Window* top = wm.TopLevelOf(w); wParam == VK_SPACE && top && (top->style & WS_SYSMENU)) {
         const HWND topHwnd = top->hwnd;
         pixels::Rect outer = wm.ScreenRect(top);
         UINT id = user::TrackSystemMenu(top, outer.left + 1, outer.top + user::kCaption, true);

@@ -19,7 +19,9 @@ void Usage(FILE* to) {
                "Prints the modules, tasks, global blocks and the USER, GDI, menu and string heaps\n"
                "of a running session (default: the user's session on this display).\n"
                "  --session=NAME  the session to read\n"
-               "  --json          print the report as JSON\n");
+               "  --json          print the report as JSON\n"
+               "  --help          this text\n"
+               "  --version       the version\n");
   for (const heapwalk::Section& s : heapwalk::ExtraSections()) std::fprintf(to, "  %-15s %s\n", s.option, s.help);
 }
 
@@ -39,6 +41,9 @@ int main(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       Usage(stdout);
       return 0;
+    } else if (a == "--version") {
+      std::printf("heapwalk 3.20\n");
+      return 0;
     } else {
       const heapwalk::Section* found = nullptr;
       for (const heapwalk::Section& s : heapwalk::ExtraSections()) {
@@ -56,6 +61,11 @@ int main(int argc, char** argv) {
   auto session = kernel::Session::Open(options, &error);
   if (!session) {
     std::fprintf(stderr, "heapwalk: %s\n", error.c_str());
+    if (error.rfind("no session", 0) == 0)
+      std::fprintf(stderr,
+                   "heapwalk: no session is running%s%s. Start one with kestrune or kstrsrm (make run,\n"
+                   "make run-monitor), then run heapwalk beside it with the same --session.\n",
+                   options.name.empty() ? "" : " under the name ", options.name.c_str());
     return 1;
   }
   kernel::Session::MakeCurrent(session.get());
