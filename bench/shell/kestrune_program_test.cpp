@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,21 @@ class KestruneRun : public ::testing::Test {
   std::string session_;
   static inline int runs_ = 0;
 };
+
+TEST_F(KestruneRun, APipeAsTheSettingsFileOrSystemIniIsUnreadableAndNeverWaitedOn) {
+  WriteIni("");
+  ASSERT_EQ(unlink(Ini().c_str()), 0);
+  ASSERT_EQ(mkfifo(Ini().c_str(), 0600), 0);
+  // Laid out first, then SYSTEM.INI replaced by a pipe as well.
+  ASSERT_EQ(Run("quit\n", "first.png"), 0);
+  const std::string systemIni = dir_ + "/kestrune/drive_c/WINDOWS/SYSTEM.INI";
+  ASSERT_EQ(unlink(systemIni.c_str()), 0);
+  ASSERT_EQ(mkfifo(systemIni.c_str(), 0600), 0);
+  EXPECT_EQ(Run("wait 100\nquit\n", "end.png"), 0);  // runs on the defaults instead of hanging
+  struct stat st{};
+  ASSERT_EQ(lstat(Ini().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
 
 TEST_F(KestruneRun, FirstStartWritesTheFifteenStartUpKeysWithTheirDefaults) {
   ASSERT_EQ(Run("wait 100\nquit\n", "end.png"), 0);
