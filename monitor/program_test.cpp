@@ -3,11 +3,14 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/pixels/png.h"
 
@@ -173,6 +176,55 @@ TEST_F(ProgramRun, GaugesMoveWhileTheBenchmarkRunsAndComeBackWhenItEnds) {
   EXPECT_GT(BarPixels(during, 2, 0x0000FF), BarPixels(before, 2, 0x0000FF) + 20);
   EXPECT_EQ(BarPixels(after, 1, 0x00FF00), BarPixels(before, 1, 0x00FF00));
   EXPECT_EQ(BarPixels(after, 2, 0x0000FF), BarPixels(before, 2, 0x0000FF));
+}
+
+TEST_F(ProgramRun, TheLogFollowsTheBenchmarkStartingAndEnding) {
+  // Logging and accounting on, a sample a second; the benchmark runs its tests at launch.
+  std::filesystem::create_directories(dir_ + "/kestrune/drive_c/WINDOWS");
+  std::ofstream(dir_ + "/kestrune/drive_c/WINDOWS/KESTRUNE.INI")
+      << "[KstrSRM]\r\nTest Seconds=1\r\nLogfile Active=1\r\nResource Accounting=1\r\n"
+         "[Kestrune]\r\nTest All at Launch=1\r\n";
+  std::string monitor = Command("run", "wait 13000\nquit\n");
+  std::string bench = Command("bench", "wait 6000\nquit\n");
+  bench.replace(bench.find(KSTRSRM_PATH), std::string(KSTRSRM_PATH).size(), KESTRUNE_PATH);
+  std::string both = "(" + monitor + ") & m=$!; sleep 2.2; (" + bench + "); b=$?; wait $m; s=$?; exit $((s * 16 + b))";
+  ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("run.err") << Read("bench.err");
+
+  const std::string log = Read("KSTRSRM.LOG");
+  ASSERT_EQ(log.rfind("Kestrune SRM 3.10 Log File\r\n\r\nTime      Memory", 0), 0u) << log;
+  // The GDI and User used amounts of each entry, and where the task lines stand.
+  std::vector<std::pair<int, int>> used;
+  size_t started = 0, ended = 0;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("New Tasks: ", 0) == 0 && line.find("KESTRUNE") != std::string::npos) started = used.size();
+    if (line.rfind("End Tasks: ", 0) == 0 && line.find("KESTRUNE") != std::string::npos) ended = used.size();
+    if (line.size() < 10 || line[2] != ':' || line[5] != ':') continue;
+    int figures[10];
+    int n = 0;
+    for (size_t at = 10; n < 10 && at < line.size();) {
+      size_t end = 0;
+      figures[n++] = std::stoi(line.substr(at), &end);
+      at += end;
+      while (at < line.size() && (line[at] == '%' || line[at] == ' ')) ++at;
+    }
+    ASSERT_EQ(n, 10) << line;
+    used.emplace_back(figures[3], figures[5]);
+  }
+  ASSERT_GT(started, 0u) << log;
+  ASSERT_GT(ended, started) << log;
+  ASSERT_LT(ended, used.size()) << log;
+  // The heaps rise while it runs (its task may be there a sample before its window) and come
+  // back when it has gone.
+  std::pair<int, int> most = used[0];
+  for (size_t i = started - 1; i < ended; ++i) {
+    most.first = std::max(most.first, used[i].first);
+    most.second = std::max(most.second, used[i].second);
+  }
+  EXPECT_GT(most.first, used[0].first + 1000) << log;
+  EXPECT_GT(most.second, used[0].second + 500) << log;
+  EXPECT_EQ(used[ended - 1].first, used[0].first) << log;
+  EXPECT_EQ(used[ended - 1].second, used[0].second) << log;
 }
 #endif
 

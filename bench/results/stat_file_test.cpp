@@ -342,13 +342,16 @@ TEST_F(StatFileTest, RewriteKilledAtAnyWriteLeavesTheOldFileWhole) {
         ::testing::KilledBySignal(SIGXFSZ), "");
     EXPECT_EQ(Read(Path()), old);
   }
-  // Unlimited, the same rewrite gives the new file whole.
+  EXPECT_GT(FolderEntries().size(), 1u);  // the killed writers' temporary copies
+  // Unlimited, the same rewrite gives the new file whole and takes the dead writers'
+  // temporaries away with it.
   ObservationList list;
   LoadStatFile(path.c_str(), list);
   RemoveObservation(list, list.head);
   SetFieldText(list.head->comments, "edited", kCommentsMaxChars);
   EXPECT_TRUE(RewriteStatFile(path.c_str(), list));
   EXPECT_EQ(Read(Path()), FileOf({edited, Named("C"), Named("later", 0, 1000)}));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kestrune.krs"});
 }
 
 TEST_F(StatFileTest, AppendCreatesTheFileAndAddsWholeRecords) {
