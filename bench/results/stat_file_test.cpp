@@ -336,6 +336,12 @@ TEST_F(StatFileTest, RewriteKilledHalfwayLeavesTheOldFileWhole) {
       },
       ::testing::KilledBySignal(SIGXFSZ), "");
   EXPECT_EQ(Read(Path()), old);
+  EXPECT_EQ(FolderEntries().size(), 2u);  // the killed writer's temporary copy
+  // The next rewrite takes the dead writer's temporary away with it.
+  ObservationList list;
+  LoadStatFile(Path().c_str(), list);
+  EXPECT_TRUE(RewriteStatFile(Path().c_str(), list));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kestrune.krs"});
 }
 
 TEST_F(StatFileTest, AppendCreatesTheFileAndAddsWholeRecords) {

@@ -21,6 +21,7 @@
 #include "bench/settings/settings.h"
 #include "bench/shell/bench_app.h"
 #include "bench/shell/main_window.h"
+#include "bench/shell/save_dialog.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/video_details.h"
 #include "bench/sysinfo/bios_scan.h"
@@ -76,32 +77,6 @@ std::string HostName() {
   char name[256] = {};
   if (gethostname(name, sizeof name - 1) != 0 || !name[0]) return "kestrune";
   return name;
-}
-
-SaveSnapshot TakeSnapshot() {
-  const MeasurementSet& m = measurementSet;
-  const StatRecord& o = currentObservation;
-  SaveSnapshot s{};
-  s.icompCpuIndex = benchSettings.icompCpuIndex;
-  s.cpuIndex = m.cpuIndex;
-  s.icompIndex = m.icompIndex;
-  s.nativeCpuIndex = m.nativeCpuIndex;
-  s.videoIndex = m.videoIndex;
-  s.diskIndex = m.diskIndex;
-  s.memoryIndex = m.memoryIndex;
-  s.overallIndex = m.overallIndex;
-  s.int16Index = m.int16Index;
-  s.floatIndex = m.floatIndex;
-  s.int32Index = m.int32Index;
-  s.int16Ticks = m.int16Ticks;
-  s.floatTicks = m.floatTicks;
-  s.int32Ticks = m.int32Ticks;
-  s.nativeTicks = m.nativeTicks;
-  s.wordProcessingIndex = o.wordProcessingIndex;
-  s.cadIndex = o.cadIndex;
-  s.spreadsheetIndex = o.spreadsheetIndex;
-  s.paintDrawIndex = o.paintDrawIndex;
-  return s;
 }
 
 std::string Real(double v) {
@@ -188,23 +163,21 @@ class TBatchApp : public TBenchApp {
     UpdateWindow(main.HWindow);
     ScanRomBios();
     ScanVideoBios();
-    const SaveSnapshot snapshot = TakeSnapshot();
+    const SaveSnapshot snapshot = TakeSaveSnapshot();
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char dateText[12];
-    char timeText[9];
-    MakeSaveDateText(local, benchSettings.datesDayFirst, dateText);
-    MakeSaveTimeText(local, timeText);
+    SaveTexts texts{};
+    FormatSaveTexts(local, benchSettings.datesDayFirst, texts);
     const std::string name = batchOptions.name.empty() ? HostName() : batchOptions.name;
-    const StatRecord record = MakeSavedRecord(currentObservation, snapshot, name.c_str(), dateText);
+    const StatRecord record = MakeSavedRecord(currentObservation, snapshot, name.c_str(), texts.saveDateText);
 
     std::string statPath, reportPath;
     if (!DosPathOf(batchOptions.statFile, statPath)) return Fail("the stat file " + batchOptions.statFile + " lies on no drive");
     if (!DosPathOf(batchOptions.report, reportPath)) return Fail("the text file " + batchOptions.report + " lies on no drive");
     if (!AppendObservation(statPath.c_str(), record)) return Fail("unable to open Stat File " + batchOptions.statFile);
     const std::string report =
-        FormatTextReport(record, snapshot, ReportTexts{name.c_str(), timeText, dateText, benchSettings.useWindowsClock});
+        FormatTextReport(record, snapshot, ReportTexts{name.c_str(), texts.saveTimeText, texts.saveDateText, benchSettings.useWindowsClock});
     if (!AppendTextReport(reportPath.c_str(), report)) return Fail("unable to open Text File " + batchOptions.report);
 
     const std::string out = batchOptions.json ? ObservationJson(record) + "\n" : report;

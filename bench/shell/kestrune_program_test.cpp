@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +104,21 @@ class KestruneRun : public ::testing::Test {
   static inline int runs_ = 0;
 };
 
+TEST_F(KestruneRun, APipeAsTheSettingsFileOrSystemIniIsUnreadableAndNeverWaitedOn) {
+  WriteIni("");
+  ASSERT_EQ(unlink(Ini().c_str()), 0);
+  ASSERT_EQ(mkfifo(Ini().c_str(), 0600), 0);
+  // Laid out first, then SYSTEM.INI replaced by a pipe as well.
+  ASSERT_EQ(Run("quit\n", "first.png"), 0);
+  const std::string systemIni = dir_ + "/kestrune/drive_c/WINDOWS/SYSTEM.INI";
+  ASSERT_EQ(unlink(systemIni.c_str()), 0);
+  ASSERT_EQ(mkfifo(systemIni.c_str(), 0600), 0);
+  EXPECT_EQ(Run("wait 100\nquit\n", "end.png"), 0);  // runs on the defaults instead of hanging
+  struct stat st{};
+  ASSERT_EQ(lstat(Ini().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(KestruneRun, FirstStartWritesTheFifteenStartUpKeysWithTheirDefaults) {
   ASSERT_EQ(Run("wait 100\nquit\n", "end.png"), 0);
   EXPECT_EQ(Read(Ini()), std::string(kFirstStartIni));
@@ -189,15 +205,16 @@ TEST_F(KestruneRun, TestAllAtLaunchEndsWithAllFiveBarsMeasured) {
 }
 
 TEST_F(KestruneRun, SecondCopyShowsAlreadyActiveAndLeavesTheFirstRunning) {
-  // The first copy runs on until its script has it take a picture and quit.
-  const pid_t first = Spawn(Args("wait 6000\nshot first.png\nquit\n", "firstend.png"), "first.err");
+  // The first copy runs on until the test lets it go on to take a picture and quit, however
+  // long the other two copies take.
+  const std::string go = dir_ + "/go";
+  const pid_t first = Spawn(Args("waitfile " + go + "\nshot first.png\nquit\n", "firstend.png"), "first.err");
   ASSERT_GT(first, 0);
-  // The first copy has started once it has written its settings.
-  for (int i = 0; i < 1000 && !std::filesystem::exists(Ini()); ++i)
+  // The first copy has started once it has written all its settings, key by key.
+  for (int i = 0; i < 6000 && Read(Ini()) != kFirstStartIni; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(std::filesystem::exists(Ini()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const std::string settings = Read(Ini());
+  ASSERT_EQ(settings, std::string(kFirstStartIni));
   const auto written = std::filesystem::last_write_time(Ini());
 
   // With a script the box is on the screen until a key answers it.
@@ -210,6 +227,7 @@ TEST_F(KestruneRun, SecondCopyShowsAlreadyActiveAndLeavesTheFirstRunning) {
   EXPECT_EQ(Read(Ini()), settings);
   EXPECT_EQ(std::filesystem::last_write_time(Ini()), written);
   EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first copy ended early";
+  std::ofstream(go) << "";
   EXPECT_EQ(Wait(first, 60), 0);
 
   // The box of the second copy, and the first copy's main window still on its own screen.

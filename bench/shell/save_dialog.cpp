@@ -10,6 +10,7 @@
 #include "bench/measure/measurement_set.h"
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
+#include "bench/results/saved_record.h"
 #include "bench/results/stat_file.h"
 #include "bench/settings/settings.h"
 #include "bench/shell/main_window.h"
@@ -82,22 +83,9 @@ void FormatSaveTexts(const std::tm& local, BOOL dayFirst, SaveTexts& texts) {
   std::snprintf(texts.saveTimeText, sizeof texts.saveTimeText, "%.8s", text);
 }
 
-TSaveDialog::TSaveDialog(TMainWindow* mainWindow, const char* title) : TWindow(mainWindow, title), mainWindow_(mainWindow) {
-  LoadHintText(1213, dialogHint_);
-  LoadHintText(1242, statHint_);
-  LoadHintText(1243, textHint_);
-  const HINSTANCE instance = ProgramInstance();
-  tickBitmap_ = LoadBitmap(instance, "CHECKTICK");
-  noTickBitmap_ = LoadBitmap(instance, "CHECKNOTICK");
-
-  Attr.Style = WS_VISIBLE | WS_BORDER;
-  Attr.X = static_cast<int16_t>(mainState.anchorPosition.x + 30);
-  Attr.Y = static_cast<int16_t>(mainState.anchorPosition.y + 4);
-  Attr.W = static_cast<int16_t>(308 + 2 * GetSystemMetrics(SM_CXBORDER));
-  Attr.H = static_cast<int16_t>(198 + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYBORDER));
-
+SaveSnapshot TakeSaveSnapshot() {
   const MeasurementSet& m = measurementSet;
-  SaveSnapshot& s = snapshot;
+  SaveSnapshot s{};
   s.icompCpuIndex = benchSettings.icompCpuIndex;
   s.cpuIndex = m.cpuIndex;
   s.icompIndex = m.icompIndex;
@@ -117,6 +105,24 @@ TSaveDialog::TSaveDialog(TMainWindow* mainWindow, const char* title) : TWindow(m
   s.cadIndex = currentObservation.cadIndex;
   s.spreadsheetIndex = currentObservation.spreadsheetIndex;
   s.paintDrawIndex = currentObservation.paintDrawIndex;
+  return s;
+}
+
+TSaveDialog::TSaveDialog(TMainWindow* mainWindow, const char* title) : TWindow(mainWindow, title), mainWindow_(mainWindow) {
+  LoadHintText(1213, dialogHint_);
+  LoadHintText(1242, statHint_);
+  LoadHintText(1243, textHint_);
+  const HINSTANCE instance = ProgramInstance();
+  tickBitmap_ = LoadBitmap(instance, "CHECKTICK");
+  noTickBitmap_ = LoadBitmap(instance, "CHECKNOTICK");
+
+  Attr.Style = WS_VISIBLE | WS_BORDER;
+  Attr.X = static_cast<int16_t>(mainState.anchorPosition.x + 30);
+  Attr.Y = static_cast<int16_t>(mainState.anchorPosition.y + 4);
+  Attr.W = static_cast<int16_t>(308 + 2 * GetSystemMetrics(SM_CXBORDER));
+  Attr.H = static_cast<int16_t>(198 + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYBORDER));
+
+  snapshot = TakeSaveSnapshot();
 
   mainState.windows[kSaveWindow] = {TRUE, this};
 
@@ -378,19 +384,7 @@ void TSaveDialog::CmOk(TMessage&) {
       Tell(this, "Cannot Add to Open Stat File!");
       return;
     }
-    StatRecord record = currentObservation;
-    record.formatVersion = kStatFormatVersion;
-    SetFieldText(record.systemName, name, kSystemNameMaxChars);
-    SetFieldText(record.testDate, saveTexts.saveDateText, kTestDateMaxChars);
-    const SaveSnapshot& s = snapshot;
-    record.nativeCpuIndex = static_cast<int16_t>(s.nativeCpuIndex);
-    record.cpuIndex = static_cast<int16_t>(s.cpuIndex);
-    record.icompIndex = static_cast<int16_t>(s.icompIndex);
-    record.videoIndex = static_cast<int16_t>(s.videoIndex);
-    record.diskIndex = static_cast<int16_t>(s.diskIndex);
-    record.memoryIndex = static_cast<int16_t>(s.memoryIndex);
-    record.overallIndex = static_cast<int16_t>(s.overallIndex);
-    record.link = nullptr;
+    const StatRecord record = MakeSavedRecord(currentObservation, snapshot, name.c_str(), saveTexts.saveDateText);
     if (file.empty() || !AppendObservation(file.c_str(), record)) {
       Tell(this, "Unable to open Stat File");
       return;

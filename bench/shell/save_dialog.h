@@ -43,6 +43,9 @@ extern std::time_t (*saveDialogClock)();
 // "M/D/YY", or "D/M/YY" with `dayFirst`, and "HH:MM:SS", of a local time.
 void FormatSaveTexts(const std::tm& local, BOOL dayFirst, SaveTexts& texts);
 
+// What a save takes of the measurement set and the settings when it starts.
+SaveSnapshot TakeSaveSnapshot();
+
 class TSaveDialog : public TWindow {
  public:
   TSaveDialog(TMainWindow* mainWindow, const char* title);
