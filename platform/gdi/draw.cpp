@@ -164,15 +164,16 @@ BOOL Polygon(HDC hdc, const POINT* points, int16_t count) {
   SpanList& outline = OutlineScratch();
   SpanList& interior = InteriorScratch();
   PolygonFillSpans(path, dc->polyFillMode == WINDING, interior);
-  Normalise(interior);
   if (PenCovers(tools)) {
-    // The edges are drawn over the fill, each on its own, as Windows draws them.
+    // The fill's spans never overlap; the edges are drawn over it, each on its own, as
+    // Windows draws them.
     Painter p(*dc);
     if (!p.ok()) return TRUE;
     Paint(*dc, tools, {}, interior);
     for (size_t i = 0; i < path.size(); ++i) p.draw_line(path[i], path[(i + 1) % path.size()], false, tools.pen.masks);
     return TRUE;
   }
+  Normalise(interior);
   if (tools.pen.draws) {
     StrokePath(path, true, tools.pen.width, outline, Limit(*dc));
     SpanList covered = outline;

@@ -31,11 +31,6 @@ constexpr uint16_t RecordSize(ObjectKind kind) {
 
 constexpr int64_t kMaxBitmapPixels = int64_t{16} << 20;
 
-std::vector<std::unique_ptr<GdiObject>>& Table() {
-  static std::vector<std::unique_ptr<GdiObject>> table(0x10000);
-  return table;
-}
-
 std::vector<HDC>& LiveDCs() {
   static std::vector<HDC> dcs;
   return dcs;
@@ -133,7 +128,7 @@ uint16_t NewObject(ObjectKind kind, ObjectBody body, bool stock) {
   const uint16_t h = object_heap::Alloc(kind, RecordSize(kind));
   if (h == 0) return 0;
   static uint64_t made = 0;
-  Table()[h] = std::make_unique<GdiObject>(GdiObject{kind, stock, std::move(body), ++made});
+  objectTable[h] = std::make_unique<GdiObject>(GdiObject{kind, stock, std::move(body), ++made});
   return h;
 }
 
@@ -159,15 +154,13 @@ const BrushPattern& BrushForDC(BrushObject& brush, const DeviceContext& dc, Brus
   return turned;
 }
 
-GdiObject* FindObject(uint16_t handle) { return handle ? Table()[handle].get() : nullptr; }
 
 void DestroyObject(uint16_t handle) {
   if (!FindObject(handle)) return;
-  Table()[handle].reset();
+  objectTable[handle].reset();
   object_heap::Free(handle);
 }
 
-DeviceContext* FindDC(HDC hdc) { return Find<DeviceContext>(hdc); }
 
 pixels::Surface* DCSurface(DeviceContext& dc) {
   if (!dc.memory) return dc.surface;

@@ -73,9 +73,13 @@ struct GdiObject {
   uint64_t serial = 0;
 };
 
+// Every object of the process by its handle (its record's in the GDI heap); handle 0 is never
+// given. Looked up inline: the state calls cost little more than the lookup.
+inline std::unique_ptr<GdiObject> objectTable[0x10000];
+
 // Makes the heap record and the object; 0 when the heap is full.
 uint16_t NewObject(ObjectKind kind, ObjectBody body, bool stock = false);
-GdiObject* FindObject(uint16_t handle);
+inline GdiObject* FindObject(uint16_t handle) { return objectTable[handle].get(); }
 void DestroyObject(uint16_t handle);
 
 template <typename T>
@@ -84,7 +88,7 @@ T* Find(uint16_t handle) {
   return o ? std::get_if<T>(&o->body) : nullptr;
 }
 
-DeviceContext* FindDC(HDC hdc);
+inline DeviceContext* FindDC(HDC hdc) { return Find<DeviceContext>(hdc); }
 // The surface the DC draws into now, or null.
 pixels::Surface* DCSurface(DeviceContext& dc);
 bool DCIsMono(const DeviceContext& dc);

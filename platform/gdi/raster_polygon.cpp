@@ -1,42 +1,82 @@
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gdi/shapes.h"
 
 namespace gdi {
+namespace {
+
+constexpr int64_t FloorDivide(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// An edge from its upper end `lo` to its lower end: the first pixel at or right of its
+// crossing of row y is lo.x + ceil((y - lo.y) dx / dy), kept as the whole part and the
+// remainder below dy and stepped a row at a time. (That is the ceiling of the exact crossing:
+// with 16-bit coordinates no rounding of the quotient could reach a whole number.)
+struct Edge {
+  int32_t top, bottom;  // rows [top, bottom)
+  int32_t dir;          // +1 running down, -1 up
+  int64_t x;            // first pixel column on the current row
+  int64_t r;            // x - lo.x = (num + r) / dy, 0 <= r < dy
+  int64_t step, rem, dy;
+};
+
+}  // namespace
 
 void PolygonFillSpans(std::span<const Point> points, bool winding, SpanList& out) {
   if (points.size() < 3) return;
+  static std::vector<Edge> edges;
+  edges.clear();
   int32_t top = points[0].y, bottom = points[0].y;
-  for (const Point& p : points) {
-    top = std::min(top, p.y);
-    bottom = std::max(bottom, p.y);
+  const size_t n = points.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Point a = points[i], b = points[(i + 1) % n];
+    top = std::min(top, a.y);
+    bottom = std::max(bottom, a.y);
+    if (a.y == b.y) continue;
+    const bool down = a.y < b.y;
+    const Point lo = down ? a : b, hi = down ? b : a;
+    Edge e;
+    e.top = lo.y;
+    e.bottom = hi.y;
+    e.dir = down ? 1 : -1;
+    e.dy = int64_t{hi.y} - lo.y;
+    const int64_t dx = int64_t{hi.x} - lo.x;
+    e.step = FloorDivide(dx, e.dy);
+    e.rem = dx - e.step * e.dy;
+    e.x = lo.x;  // ceil(0 / dy) = 0
+    e.r = 0;
+    edges.push_back(e);
   }
   struct Crossing {
-    double x;
+    int64_t x;
     int dir;
   };
-  std::vector<Crossing> xs;
-  const size_t n = points.size();
+  static std::vector<Crossing> xs;
+  xs.resize(edges.size());
   for (int32_t y = top; y < bottom; ++y) {
-    xs.clear();
-    for (size_t i = 0; i < n; ++i) {
-      const Point a = points[i], b = points[(i + 1) % n];
-      if (a.y == b.y) continue;
-      const bool down = a.y < b.y;
-      const Point lo = down ? a : b, hi = down ? b : a;
-      if (y < lo.y || y >= hi.y) continue;
-      xs.push_back({lo.x + static_cast<double>(y - lo.y) * (hi.x - lo.x) / (hi.y - lo.y), down ? 1 : -1});
+    size_t crossings = 0;
+    for (Edge& e : edges) {
+      if (y < e.top || y >= e.bottom) continue;
+      xs[crossings++] = {e.x, e.dir};
+      // The next row: num grows by dx = step dy + rem.
+      e.x += e.step;
+      e.r -= e.rem;
+      if (e.r < 0) {
+        e.r += e.dy;
+        ++e.x;
+      }
     }
-    std::sort(xs.begin(), xs.end(), [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
+    // Few crossings a row: insertion sort.
+    for (size_t i = 1; i < crossings; ++i)
+      for (size_t j = i; j > 0 && xs[j].x < xs[j - 1].x; --j) std::swap(xs[j], xs[j - 1]);
     int count = 0;
-    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+    for (size_t i = 0; i + 1 < crossings; ++i) {
       count += winding ? xs[i].dir : 1;
       const bool in = winding ? count != 0 : (count & 1) != 0;
       if (!in) continue;
-      const int32_t x0 = static_cast<int32_t>(std::ceil(xs[i].x)), x1 = static_cast<int32_t>(std::ceil(xs[i + 1].x));
-      if (x1 > x0) out.push_back({y, x0, x1});
+      if (xs[i + 1].x > xs[i].x)
+        out.push_back({y, static_cast<int32_t>(xs[i].x), static_cast<int32_t>(xs[i + 1].x)});
     }
   }
 }

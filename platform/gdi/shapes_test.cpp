@@ -2,6 +2,13 @@
 // into a DIB section, printed as text art) except where a case's comment says why ours differ;
 // '#' is the black pen, 'o' the grey brush.
 #include <functional>
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "platform/gdi/shapes.h"
 
 #include "platform/gdi/gdi_test_support.h"
 
@@ -497,6 +504,104 @@ TEST(Shapes, ExtremeFiguresStayCheapAndInsideTheClip) {
   SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
   DeleteObject(wide);
   DeleteObject(grey);
+}
+
+// The sweep of Pie and Arc asked pixel by pixel, as the rule reads: counter-clockwise from the
+// start ray (included) to the end ray (excluded), in doubled coordinates about the centre.
+bool InSweep(int64_t cx2, int64_t cy2, Point start, Point end, int32_t x, int32_t y) {
+  struct V {
+    int64_t x, y;
+  };
+  const auto vec = [&](int64_t px, int64_t py) { return V{2 * px - cx2, cy2 - 2 * py}; };
+  const auto cross = [](V a, V b) { return a.x * b.y - a.y * b.x; };
+  const auto dot = [](V a, V b) { return a.x * b.x + a.y * b.y; };
+  const V s = vec(start.x, start.y), e = vec(end.x, end.y), v = vec(x, y);
+  const bool full = (s.x == 0 && s.y == 0) || (e.x == 0 && e.y == 0) || (cross(s, e) == 0 && dot(s, e) > 0);
+  if (full || (v.x == 0 && v.y == 0)) return true;
+  const auto fromStart = [&](V a, V w) { return cross(a, w) > 0 || (cross(a, w) == 0 && dot(a, w) > 0); };
+  const auto between = [&](V a, V b, V w) { return fromStart(a, w) && cross(w, b) > 0; };
+  if (cross(s, e) > 0) return between(s, e, v);
+  if (cross(s, e) < 0) return !between(e, s, v);
+  return fromStart(s, v);
+}
+
+std::set<std::pair<int32_t, int32_t>> Pixels(const SpanList& spans) {
+  std::set<std::pair<int32_t, int32_t>> out;
+  for (const Span& s : spans)
+    for (int32_t x = s.x0; x < s.x1; ++x) out.insert({x, s.y});
+  return out;
+}
+
+// However long their rows, pies and arcs keep exactly the pixels of the whole figure that the
+// sweep holds, for random boxes (of either orientation) and rays, rays on pixel centres too.
+TEST(Shapes, PieAndArcRowsKeepExactlyThePixelsInTheirSweep) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int32_t> c(-20, 140);
+  for (int i = 0; i < 300; ++i) {
+    const Rect box = Rect::Normalised(c(rng), c(rng), c(rng), c(rng));
+    const int64_t cx2 = box.left + box.right - 1, cy2 = box.top + box.bottom - 1;
+    // Every third figure has a ray through the centre's row or column exactly.
+    Point start{c(rng), c(rng)}, end{c(rng), c(rng)};
+    if (i % 3 == 0) start.y = static_cast<int32_t>(cy2 / 2);
+    if (i % 3 == 1) end.x = static_cast<int32_t>(cx2 / 2);
+    SpanList outline, whole, ring, unused, pie, arc;
+    ArcSpans(box, start, start, ArcKind::Pie, 0, unused, whole);  // the full ellipse, null pen
+    ArcSpans(box, start, start, ArcKind::Arc, 1, ring, unused);   // its one-pixel ring
+    ArcSpans(box, start, end, ArcKind::Pie, 0, outline, pie);
+    ArcSpans(box, start, end, ArcKind::Arc, 1, arc, unused);
+    std::set<std::pair<int32_t, int32_t>> expectedPie, expectedArc;
+    for (const auto& [x, y] : Pixels(whole))
+      if (InSweep(cx2, cy2, start, end, x, y)) expectedPie.insert({x, y});
+    for (const auto& [x, y] : Pixels(ring))
+      if (InSweep(cx2, cy2, start, end, x, y)) expectedArc.insert({x, y});
+    ASSERT_EQ(Pixels(pie), expectedPie) << "pie " << i;
+    ASSERT_EQ(Pixels(arc), expectedArc) << "arc " << i;
+  }
+}
+
+// Row crossings worked out afresh for each row in double arithmetic, the first pixel at or
+// right of each taken by its ceiling: the rule the stepped edges must keep exactly.
+SpanList PolygonByDivision(const std::vector<Point>& points, bool winding) {
+  SpanList out;
+  int32_t top = points[0].y, bottom = points[0].y;
+  for (const Point& p : points) {
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  const size_t n = points.size();
+  for (int32_t y = top; y < bottom; ++y) {
+    std::vector<std::pair<double, int>> xs;
+    for (size_t i = 0; i < n; ++i) {
+      const Point a = points[i], b = points[(i + 1) % n];
+      if (a.y == b.y) continue;
+      const Point lo = a.y < b.y ? a : b, hi = a.y < b.y ? b : a;
+      if (y < lo.y || y >= hi.y) continue;
+      xs.push_back({lo.x + static_cast<double>(y - lo.y) * (hi.x - lo.x) / (hi.y - lo.y), a.y < b.y ? 1 : -1});
+    }
+    std::sort(xs.begin(), xs.end());
+    int count = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      count += winding ? xs[i].second : 1;
+      if (winding ? count == 0 : (count & 1) == 0) continue;
+      const auto x0 = static_cast<int32_t>(std::ceil(xs[i].first)), x1 = static_cast<int32_t>(std::ceil(xs[i + 1].first));
+      if (x1 > x0) out.push_back({y, x0, x1});
+    }
+  }
+  return out;
+}
+
+TEST(Shapes, PolygonEdgesSteppedRowByRowCrossWhereDivisionPutsThem) {
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<int32_t> c(-300, 300), count(3, 9);
+  for (int i = 0; i < 2000; ++i) {
+    std::vector<Point> points(static_cast<size_t>(count(rng)));
+    for (Point& p : points) p = {c(rng), c(rng) / (i % 4 == 0 ? 50 : 1)};  // some nearly flat
+    for (bool winding : {false, true}) {
+      SpanList stepped;
+      PolygonFillSpans(points, winding, stepped);
+      ASSERT_EQ(Pixels(stepped), Pixels(PolygonByDivision(points, winding))) << "polygon " << i << (winding ? " winding" : "");
+    }
+  }
 }
 
 }  // namespace

@@ -68,6 +68,46 @@ __attribute__((target("avx2"))) void CopyRowAvx2(uint32_t* d, const uint32_t* s,
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
   for (; i < n; ++i) d[i] = s[i];
 }
+
+const bool kHasAvx512 = __builtin_cpu_supports("avx512f");
+
+// The blit's rows with 64-byte registers: masked loads and stores for the ragged ends, the
+// destination aligned in between. `op` combines source into destination.
+enum class RowOp { Copy, Or, And, Xor };
+template <RowOp kOp>
+__attribute__((target("avx512f"))) inline __m512i Combine(__m512i d, __m512i s) {
+  if constexpr (kOp == RowOp::Copy) return s;
+  if constexpr (kOp == RowOp::Or) return _mm512_or_si512(d, s);
+  if constexpr (kOp == RowOp::And) return _mm512_and_si512(d, s);
+  if constexpr (kOp == RowOp::Xor) return _mm512_xor_si512(d, s);
+}
+template <RowOp kOp>
+__attribute__((target("avx512f"))) void CombineRowAvx512(uint32_t* d, const uint32_t* s, int32_t n) {
+  int32_t i = 0;
+  const int32_t head = static_cast<int32_t>(((64 - (reinterpret_cast<uintptr_t>(d) & 63)) & 63) / 4);
+  if (head > 0) {
+    const __mmask16 m = static_cast<__mmask16>((1u << std::min(head, n)) - 1);
+    const __m512i v = Combine<kOp>(_mm512_maskz_loadu_epi32(m, d), _mm512_maskz_loadu_epi32(m, s));
+    _mm512_mask_storeu_epi32(d, m, v);
+    i = std::min(head, n);
+  }
+  for (; i + 32 <= n; i += 32) {
+    const __m512i a = _mm512_loadu_si512(s + i), b = _mm512_loadu_si512(s + i + 16);
+    if constexpr (kOp == RowOp::Copy) {
+      _mm512_store_si512(d + i, a);
+      _mm512_store_si512(d + i + 16, b);
+    } else {
+      _mm512_store_si512(d + i, Combine<kOp>(_mm512_load_si512(d + i), a));
+      _mm512_store_si512(d + i + 16, Combine<kOp>(_mm512_load_si512(d + i + 16), b));
+    }
+  }
+  for (; i < n; i += 16) {
+    const __mmask16 m = static_cast<__mmask16>(n - i >= 16 ? 0xFFFF : (1u << (n - i)) - 1);
+    const __m512i v = Combine<kOp>(_mm512_maskz_loadu_epi32(m, d + i), _mm512_maskz_loadu_epi32(m, s + i));
+    _mm512_mask_storeu_epi32(d + i, m, v);
+  }
+}
+
 #endif
 
 void StoreRow(uint32_t* p, int32_t n, uint32_t value) {
@@ -79,6 +119,7 @@ void StoreRow(uint32_t* p, int32_t n, uint32_t value) {
 
 void CopyRow(uint32_t* d, const uint32_t* s, int32_t n) {
 #if GDI_X86
+  if (kHasAvx512) return CombineRowAvx512<RowOp::Copy>(d, s, n);
   if (kHasAvx2) return CopyRowAvx2(d, s, n);
 #endif
   std::memcpy(d, s, static_cast<size_t>(n) * sizeof(uint32_t));
@@ -136,6 +177,14 @@ void ConvertRow(const uint32_t* in, int32_t n, const BlitSource& src, uint32_t* 
 void CombineRow(uint32_t* d, const uint32_t* s, int32_t n, uint8_t rop, const SourceTerms& t) {
   switch (rop) {
     case 0xCC: CopyRow(d, s, n); return;
+#if GDI_X86
+    case 0xEE: if (kHasAvx512) return CombineRowAvx512<RowOp::Or>(d, s, n); break;
+    case 0x88: if (kHasAvx512) return CombineRowAvx512<RowOp::And>(d, s, n); break;
+    case 0x66: if (kHasAvx512) return CombineRowAvx512<RowOp::Xor>(d, s, n); break;
+#endif
+    default: break;
+  }
+  switch (rop) {
     case 0xEE: for (int32_t i = 0; i < n; ++i) d[i] |= s[i]; return;
     case 0x88: for (int32_t i = 0; i < n; ++i) d[i] &= s[i]; return;
     case 0x66: for (int32_t i = 0; i < n; ++i) d[i] ^= s[i]; return;
@@ -248,11 +297,8 @@ void CopyPixels(pixels::Surface& dst, const Rect& r, const pixels::Surface& src,
 }
 
 namespace {
+
 constexpr int64_t FloorDivide(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-}  // namespace
-
-namespace {
-
 constexpr int64_t CeilDivide(int64_t a, int64_t b) { return -FloorDivide(-a, b); }
 
 // Writes `count` pixels from `p`: each step moves `majorAdvance` pixels, and `minorAdvance`
@@ -262,26 +308,30 @@ template <bool kCopy>
 void StepLine(uint32_t* p, int64_t count, intptr_t majorAdvance, intptr_t minorAdvance, int64_t e, int64_t delta,
               int64_t den, SolidMasks m) {
   const intptr_t diagonal = majorAdvance + minorAdvance;
+  // e + delta reaches den exactly when e reaches den - delta: the test reads e before the
+  // addition, so both successors are formed alongside it and one is picked.
+  const int64_t threshold = den - delta, wrap = delta - den;
   for (int64_t i = 0; i < count; ++i) {
     if constexpr (kCopy) {
       *p = m.xorMask;
     } else {
       *p = m.apply(*p);
     }
-    e += delta;
 #if GDI_X86
     // The compiler turns the choice into a branch, which a line's steps defeat.
-    const int64_t wrapped = e - den;
+    int64_t stay = e + delta;
+    const int64_t wrapped = e + wrap;
     uint32_t* next = p + majorAdvance;
     uint32_t* const across = p + diagonal;
-    asm("cmp %[den], %[e]\n\tcmovge %[wrapped], %[e]\n\tcmovge %[across], %[next]"
-        : [e] "+r"(e), [next] "+r"(next)
-        : [den] "r"(den), [wrapped] "r"(wrapped), [across] "r"(across)
+    asm("cmp %[threshold], %[e]\n\tcmovge %[wrapped], %[stay]\n\tcmovge %[across], %[next]"
+        : [stay] "+r"(stay), [next] "+r"(next)
+        : [e] "r"(e), [threshold] "r"(threshold), [wrapped] "r"(wrapped), [across] "r"(across)
         : "cc");
+    e = stay;
     p = next;
 #else
-    const bool minorStep = e >= den;
-    e = minorStep ? e - den : e;
+    const bool minorStep = e >= threshold;
+    e += minorStep ? wrap : delta;
     p += minorStep ? diagonal : majorAdvance;
 #endif
   }

@@ -32,6 +32,34 @@ TEST(SurfaceOps, FillsAndCopiesTouchExactlyTheirPixelsAtEveryLengthAndOffset) {
   }
 }
 
+// The two-operand blits (SRCPAINT, SRCAND, SRCINVERT) at every length and alignment.
+TEST(SurfaceOps, SourceCombinationsTouchExactlyTheirPixelsAtEveryLengthAndOffset) {
+  pixels::Surface src(140, 1);
+  for (int32_t i = 0; i < src.width; ++i) src.pixels[static_cast<size_t>(i)] = 0x030507u * static_cast<uint32_t>(i) & kPixelMask;
+  const struct {
+    uint8_t rop;
+    uint32_t (*expect)(uint32_t d, uint32_t s);
+  } ops[] = {{0xEE, [](uint32_t d, uint32_t s) { return d | s; }},
+             {0x88, [](uint32_t d, uint32_t s) { return d & s; }},
+             {0x66, [](uint32_t d, uint32_t s) { return d ^ s; }}};
+  for (const auto& op : ops) {
+    for (int32_t x0 = 0; x0 < 17; ++x0) {
+      for (int32_t n = 0; n <= 70; ++n) {
+        pixels::Surface s(100, 1, 0x5A3C96);
+        BlitSource bs;
+        bs.surface = &src;
+        bs.origin = {5, 0};
+        BlitRect(s, {x0, 0, x0 + n, 1}, bs, op.rop, 0);
+        for (int32_t x = 0; x < 100; ++x) {
+          const bool in = x >= x0 && x < x0 + n;
+          ASSERT_EQ(s.At(x, 0), in ? op.expect(0x5A3C96u, src.At(x - x0 + 5, 0)) : 0x5A3C96u)
+              << int{op.rop} << " " << x0 << " " << n << " " << x;
+        }
+      }
+    }
+  }
+}
+
 // The stepped line writes exactly the pixels of the span rasteriser's line, once each (an XOR
 // pen shows a pixel written twice), inside any clip, for lines that start and end inside,
 // outside and across it, in every direction and with and without their end point.
