@@ -12,10 +12,18 @@
 
 namespace {
 
-// FNV-1a over the bytes, then mixed, so that records differing in one field rarely collide.
+// FNV-1a over the bytes eight at a time, then mixed, so that records differing in one field
+// rarely collide.
 uint64_t Fingerprint(const StatRecordImage& bytes) {
   uint64_t h = 0xcbf29ce484222325ull;
-  for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    h = (h ^ word) * 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  for (; at < bytes.size(); ++at) h = (h ^ bytes[at]) * 0x100000001b3ull;
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;

@@ -24,7 +24,6 @@ constexpr const char* kNoStatFileEntry = "No .KRS File Found!";
 constexpr DWORD kPlaceholderItem = 1;
 
 constexpr int16_t kReviewExtension = 80;
-constexpr DWORD kSortedDropDownList = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL;
 
 TMainWindow* ReviewHost() {
   const TApplication* app = TApplication::Current();
@@ -156,9 +155,9 @@ void TMainWindow::StartReview() {
   c.comments = button(kReviewCommentsId, 8, 260, 18, 24, "INFOUP", "INFODOWN", 1229);
   c.price = button(kReviewPriceId, 26, 260, 18, 24, "PRICEUP", "PRICEDOWN", 1275);
   c.names = NewChild<THintComboBox>(kReviewNameListId, int16_t{44}, int16_t{260}, int16_t{252}, int16_t{110},
-                                    kSortedDropDownList, 0u, 1230u, &mainState.currentHint, line);
+                                    static_cast<DWORD>(CBS_DROPDOWNLIST), 0u, 1230u, &mainState.currentHint, line);
   c.files = NewChild<THintComboBox>(kReviewFileListId, int16_t{8}, int16_t{292}, int16_t{148}, int16_t{90},
-                                    kSortedDropDownList, 0u, 1231u, &mainState.currentHint, line);
+                                    static_cast<DWORD>(CBS_DROPDOWNLIST), 0u, 1231u, &mainState.currentHint, line);
   c.remove = button(kReviewDeleteId, 188, 292, 48, 28, "DELOBSUP", "DELOBSDOWN", 1227);
   c.close = button(kReviewCloseId, 248, 292, 48, 28, "CANCELUP", "CANCELDOWN", 1228);
   // The name list is what "the review window" gets the focus as.
