@@ -88,6 +88,13 @@ void ResizeForReview(HWND window, int16_t clientHeight) {
                static_cast<int16_t>(clientHeight + screenMetrics.captionHeight + 2 * screenMetrics.borderHeight), 0);
 }
 
+// The loaded file written back. A rewrite that fails leaves the file as it was; the user is
+// told, rather than finding the edits gone later.
+void WriteBackReviewedFile(TWindow* mainWindow) {
+  if (!reviewList.modified) return;
+  if (!RewriteStatFile(loadedStatFile, reviewList)) ShowMessageWindow(mainWindow, "Unable to open Stat File");
+}
+
 // The comments and price windows of the review: they edit the shown observation and, where
 // the text changed, the stored record it came from.
 class TReviewCommentsClient : public TMessageWindowClient {
@@ -238,7 +245,7 @@ void TMainWindow::CmReviewFileList(TMessage& msg) {
   const int16_t index = reviewControls.files->GetSelIndex();
   const std::string name = index >= 0 ? EntryText(*reviewControls.files, index).substr(0, kLoadedStatFileMaxChars) : "";
   if (name == loadedStatFile) return;
-  if (reviewList.modified) RewriteStatFile(loadedStatFile, reviewList);
+  WriteBackReviewedFile(this);
   FreeObservationList(reviewList);
   loadedStatFile[0] = '\0';
   reviewName[0] = '\0';
@@ -294,7 +301,7 @@ void TMainWindow::CmReviewClose(TMessage&) { CloseReview(); }
 
 void TMainWindow::CloseReview() {
   if (!reviewActive) return;
-  if (reviewList.modified) RewriteStatFile(loadedStatFile, reviewList);
+  WriteBackReviewedFile(this);
 
   ReviewControls& c = reviewControls;
   // The hint line must not point into a control that goes.

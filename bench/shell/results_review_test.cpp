@@ -2,7 +2,9 @@
 // the review driven through its buttons and lists as a user drives it, and what the displays
 // show and the files hold afterwards.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -553,6 +555,26 @@ TEST_F(ResultsReview, QuittingDuringTheReviewWritesNothing) {
   EXPECT_FALSE(reviewActive);
   EXPECT_EQ(reviewList.head, nullptr);
   EXPECT_EQ(Read("kestrune.krs"), file);
+}
+
+TEST_F(ResultsReview, ARewriteThatFailsLeavesTheFileAndSaysSo) {
+  const Bytes file = FileOf({Record("A", 1), Record("B", 2), Record("C", 3)});
+  Write("kestrune.krs", file);
+  StartAndReview();
+  Press(Controls().remove);
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit full = saved;
+  full.rlim_cur = kStatRecordSize;  // the disk fills during the second record
+  ::setrlimit(RLIMIT_FSIZE, &full);
+  Press(Controls().close);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_FALSE(reviewActive);
+  EXPECT_EQ(Read("kestrune.krs"), file);
+  ASSERT_TRUE(messageWindows.kindOpen[kMessageKind]);
+  EXPECT_STREQ(messageWindows.openWindow[kMessageKind]->bodyText, "Unable to open Stat File");
 }
 
 }  // namespace
