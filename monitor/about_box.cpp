@@ -4,16 +4,12 @@
 #include "kit/frames.h"
 #include "monitor/main_window.h"
 #include "monitor/window_state.h"
+#include "monitor/startup_facts.h"
 
 AboutAnimation aboutAnimation{};
 TAboutBox* monitorAbout = nullptr;
 
 namespace {
-
-HINSTANCE ProgramInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}
 
 void Copy(HDC dc, HDC memDC, HBITMAP bitmap, int16_t x, int16_t y, int16_t w, int16_t h) {
   SelectObject(memDC, bitmap);
@@ -26,7 +22,7 @@ HWND MainHandle() { return monitorMainWindow ? monitorMainWindow->HWindow : HWND
 
 TAboutBox::TAboutBox(TWindow* mainWindow, HBITMAP picture)
     : TWindow(mainWindow, "About Kestrune SRM"), picture_(picture) {
-  const HINSTANCE instance = ProgramInstance();
+  const HINSTANCE instance = MonitorInstance();
   title_ = LoadBitmap(instance, "STRKSTR");
   description_ = LoadBitmap(instance, "STRDESC");
   freeNotice_ = LoadBitmap(instance, "STRFREE");

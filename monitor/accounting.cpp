@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/framework/framework.h"
+#include "monitor/startup_facts.h"
 #include "platform/kernel/global_heap.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/selector.h"
@@ -18,11 +18,6 @@ namespace {
 
 constexpr WORD kNeSignature = 0x454E;  // "NE"
 constexpr int16_t kMaxHeapItems = 1000;
-
-HINSTANCE ProgramInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}
 
 // The module name from the resident-name table, at most 8 characters, zero-filled to 9 bytes.
 void ReadModuleName(HGLOBAL module, char name[9]) {
@@ -80,7 +75,7 @@ void BuildTaskList() {
   TaskList& t = currentTasks;
   WORD raw = LOWORD(GetVersion());
   const int32_t version = LOBYTE(raw) * 256 + HIBYTE(raw);
-  HGLOBAL m = HIWORD(GetModuleHandle(MAKELP(0, ProgramInstance())));
+  HGLOBAL m = HIWORD(GetModuleHandle(MAKELP(0, MonitorInstance())));
   int16_t i = 0;
   // A corrupt list that loops back on itself ends at the number of selectors there are.
   for (int32_t guard = 0; m != 0 && i < kMaxTaskEntries && guard < 8192; ++guard) {

@@ -4,6 +4,7 @@
 #include "kit/frames.h"
 #include "monitor/resources.h"
 #include "monitor/sampling.h"
+#include "monitor/startup_facts.h"
 
 TMonitorHelp* monitorHelp = nullptr;
 
@@ -15,15 +16,6 @@ const char* const kHelpLines[6][3] = {
     {"String Heap: Holds strings for", "active menus. Percent used and", "bytes remaining.              "},
     {"SRM Main Window:  Shows status", "of various  Windows resources.", "Select help from System Menu. "},
 };
-
-namespace {
-
-HINSTANCE ProgramInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}
-
-}  // namespace
 
 int16_t HelpTopicAt(POINT click) {
   for (int16_t k = 0; k < kResourceKinds; ++k) {
@@ -41,7 +33,7 @@ TMonitorHelp::TMonitorHelp(TWindow* mainWindow, const char* title, POINT clickPo
   Attr.Y = static_cast<int16_t>(main.top + click.y + 10);
   Attr.W = 252;
   Attr.H = 58;
-  picture_ = LoadBitmap(ProgramInstance(), "RMHELPBMP");
+  picture_ = LoadBitmap(MonitorInstance(), "RMHELPBMP");
   monitorHelp = this;
   RespondTo(WM_LBUTTONDOWN, &TMonitorHelp::WMButtonDown);
   RespondTo(WM_RBUTTONDOWN, &TMonitorHelp::WMButtonDown);

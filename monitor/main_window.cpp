@@ -14,15 +14,6 @@
 
 TMonitorWindow* monitorMainWindow = nullptr;
 
-namespace {
-
-HINSTANCE Instance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}
-
-}  // namespace
-
 TMonitorWindow::TMonitorWindow(TWindow* parent, const char* title) : TWindow(parent, title) {
   monitorMainWindow = this;
   DecideStartupFacts();
@@ -49,7 +40,7 @@ TMonitorWindow::TMonitorWindow(TWindow* parent, const char* title) : TWindow(par
   historyAllocated = AllocateHistory();
   sampling.forceSample = true;
 
-  const HINSTANCE instance = Instance();
+  const HINSTANCE instance = MonitorInstance();
   smallBackBitmap = LoadBitmap(instance, "RMBACK31BMP");
   smallHistoryBackBitmap = LoadBitmap(instance, "SMLHISTBACKBMP");
   iconBitmap = LoadBitmap(instance, windows31 ? "SRMICO31" : "SRMICO30");

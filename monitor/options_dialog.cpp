@@ -77,11 +77,6 @@ constexpr DialogButton kButtons[3] = {
     {IDCANCEL, 231, "CANCELUP", "CANCELDOWN", 1003},
 };
 
-HINSTANCE ProgramInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}
-
 // The settings each value row and switch stands for.
 int16_t* SettingOf(int16_t v) {
   MonitorSettings& m = monitorSettings;
@@ -119,7 +114,7 @@ TMonitorOptions::TMonitorOptions(TWindow* owner) : TWindow(owner, "SRM Options")
   for (int16_t i = 0; i < 11; ++i) LoadHintText(static_cast<UINT>(1004 + i), hints[i]);
   currentHint = hints[0];
 
-  const HINSTANCE instance = ProgramInstance();
+  const HINSTANCE instance = MonitorInstance();
   tick_ = LoadBitmap(instance, "CHECKTICK");
   noTick_ = LoadBitmap(instance, "CHECKNOTICK");
   spinUp_ = LoadBitmap(instance, "SPINUP");

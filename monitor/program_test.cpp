@@ -184,7 +184,8 @@ TEST_F(ProgramRun, TheLogFollowsTheBenchmarkStartingAndEnding) {
   std::ofstream(dir_ + "/kestrune/drive_c/WINDOWS/KESTRUNE.INI")
       << "[KstrSRM]\r\nTest Seconds=1\r\nLogfile Active=1\r\nResource Accounting=1\r\n"
          "[Kestrune]\r\nTest All at Launch=1\r\n";
-  std::string monitor = Command("run", "wait 13000\nquit\n");
+  // Wide margins for a slow machine or the sanitizers: its tests at launch take their time.
+  std::string monitor = Command("run", "wait 22000\nquit\n");
   std::string bench = Command("bench", "wait 6000\nquit\n");
   bench.replace(bench.find(KSTRSRM_PATH), std::string(KSTRSRM_PATH).size(), KESTRUNE_PATH);
   std::string both = "(" + monitor + ") & m=$!; sleep 2.2; (" + bench + "); b=$?; wait $m; s=$?; exit $((s * 16 + b))";

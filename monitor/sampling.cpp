@@ -126,6 +126,9 @@ int32_t MsUntilNextDuty() {
   if (!sampling.replayActive) {
     const int32_t interval = static_cast<int32_t>(monitorSettings.testSeconds) * 1000;
     wait = MsUntilPassed(now, sampling.lastSampleTime, interval);
+    // "Test Seconds" of 0 or below samples at every idle call; a millisecond apart at most,
+    // so that the loop never spins.
+    if (interval <= 0 && wait < 1) wait = 1;
   }
   if (monitorSettings.floatOnTop != 0 && !windows31) wait = Sooner(wait, MsUntilPassed(now, sampling.lastFloatTime, 500));
   return wait;

@@ -415,6 +415,13 @@ TEST_F(Cycle, TheIdleActionSleepsUntilTheNextSampleOrRefreshIsDue) {
 
   monitorSettings.testSeconds = 60;
   EXPECT_EQ(MsUntilNextDuty(), 60001);
+  // An interval of 0 (or below, from a hand-edited file) samples at every idle call that comes
+  // a millisecond later: the loop still sleeps that millisecond.
+  monitorSettings.testSeconds = 0;
+  EXPECT_EQ(MsUntilNextDuty(), 1);
+  monitorSettings.testSeconds = -5;
+  EXPECT_EQ(MsUntilNextDuty(), 1);
+  monitorSettings.testSeconds = 60;
   sampling.forceSample = true;
   EXPECT_EQ(MsUntilNextDuty(), 0);
   sampling.forceSample = false;

@@ -1,5 +1,6 @@
 #include "monitor/startup_facts.h"
 
+#include "platform/framework/framework.h"
 #include "platform/kernel/dos_stdio.h"
 #include "platform/kernel/version.h"
 #include "platform/user/user.h"
@@ -20,3 +21,8 @@ bool RefuseSecondInstance(HINSTANCE hPrevInstance) {
 }
 
 void DeleteOldLog() { dos_remove("KSTRSRM.LOG"); }
+
+HINSTANCE MonitorInstance() {
+  const TApplication* app = TApplication::Current();
+  return app ? app->hInstance : NULL_HANDLE;
+}

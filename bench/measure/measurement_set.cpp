@@ -58,25 +58,25 @@ ShownCpuRow ShownCpuValues(BOOL icompCpuIndex) {
           DisplayLimited(icompCpuIndex ? m.icompIndex : m.nativeCpuIndex, 4)};
 }
 
+int16_t WeighOverallIndex(int16_t cpu, int16_t video, int16_t disk, int16_t memory, int16_t memorySize) {
+  // A negative index is as untested as 0.
+  if (cpu <= 0 || video <= 0 || disk <= 0 || memory <= 0) return 0;
+  // The CPU test leaves `cpuIndex` unlimited and the next paint limits it: the bar's value is
+  // the one that is saved and compared, so it is the one weighed, whichever comes first.
+  auto shown = [](int16_t v) { return static_cast<int32_t>(v > kBarIndexLimit ? kBarIndexLimit : v); };
+  int16_t sum = 0;
+  sum = Saturate16(static_cast<int32_t>(sum) + shown(cpu) * 40 / 100);
+  sum = Saturate16(static_cast<int32_t>(sum) + shown(video) * 20 / 100);
+  sum = Saturate16(static_cast<int32_t>(sum) + shown(disk) * 20 / 100);
+  sum = Saturate16(static_cast<int32_t>(sum) + shown(memory) * 10 / 100);
+  sum = Saturate16(static_cast<int32_t>(sum) + static_cast<int32_t>(memorySize) * 10 / 100);
+  return sum;
+}
+
 void ComputeOverallIndex(HWND mainWindow) {
   MeasurementSet& m = measurementSet;
   int16_t oldValue = m.overallIndex;
-  m.overallIndex = 0;
-
-  // A negative index is as untested as 0.
-  if (m.cpuIndex > 0 && m.videoIndex > 0 && m.diskIndex > 0 && m.memoryIndex > 0) {
-    // The CPU test leaves `cpuIndex` unlimited and the next paint limits it: the bar's value is
-    // the one that is saved and compared, so it is the one weighed, whichever comes first.
-    auto shown = [](int16_t v) { return static_cast<int32_t>(v > kBarIndexLimit ? kBarIndexLimit : v); };
-    int16_t sum = 0;
-    sum = Saturate16(static_cast<int32_t>(sum) + shown(m.cpuIndex) * 40 / 100);
-    sum = Saturate16(static_cast<int32_t>(sum) + shown(m.videoIndex) * 20 / 100);
-    sum = Saturate16(static_cast<int32_t>(sum) + shown(m.diskIndex) * 20 / 100);
-    sum = Saturate16(static_cast<int32_t>(sum) + shown(m.memoryIndex) * 10 / 100);
-    sum = Saturate16(static_cast<int32_t>(sum) + static_cast<int32_t>(m.memorySizeIndex) * 10 / 100);
-    m.overallIndex = sum;
-  }
-
+  m.overallIndex = WeighOverallIndex(m.cpuIndex, m.videoIndex, m.diskIndex, m.memoryIndex, m.memorySizeIndex);
   // Also when the index fell back to 0, so the bar never shows a stale value.
   if (m.overallIndex != oldValue) InvalidateBar(mainWindow, kOverallBar);
 }

@@ -76,5 +76,9 @@ ShownCpuRow ShownCpuValues(BOOL icompCpuIndex);
 // The Overall index from the values as the bars show them, limited to 9999, so it is the same
 // whether a paint has limited them in the set yet or not.
 void ComputeOverallIndex(HWND mainWindow);
+// Its formula: 0 while any of the four test indices is untested (0 or less), else 40 % CPU,
+// 20 % video, 20 % disk, 10 % memory and 10 % memory size, each term truncated on its own,
+// from the four indices as the bars show them (limited to 9999).
+int16_t WeighOverallIndex(int16_t cpu, int16_t video, int16_t disk, int16_t memory, int16_t memorySize);
 
 int16_t ComputeMemorySizeIndex(int32_t installedKb);

@@ -12,10 +12,18 @@
 
 namespace {
 
-// FNV-1a over the bytes, then mixed, so that records differing in one field rarely collide.
+// FNV-1a over the bytes eight at a time, then mixed, so that records differing in one field
+// rarely collide.
 uint64_t Fingerprint(const StatRecordImage& bytes) {
   uint64_t h = 0xcbf29ce484222325ull;
-  for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    h = (h ^ word) * 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  for (; at < bytes.size(); ++at) h = (h ^ bytes[at]) * 0x100000001b3ull;
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;
@@ -59,41 +67,48 @@ class OriginIndex {
 
 ObservationList::~ObservationList() { FreeObservationList(*this); }
 
-int16_t LoadStatFile(const char* path, ObservationList& list, const std::function<void(const StatRecord&)>& onAppend) {
-  FreeObservationList(list);
-  list.modified = FALSE;
-  list.incomplete = FALSE;
-
+BOOL ReadStatRecords(const char* path, const StatRecordReader& onRecord) {
   DosFile* file = path ? dos_fopen(path, "rb") : nullptr;
-  if (!file) return kNoStatFile;
-
-  int16_t loaded = 0;
+  if (!file) return FALSE;
   StatRecordImage buffer;
+  StatRecord record;
   while (dos_fread(buffer.data(), buffer.size(), 1, file) == 1) {
     int16_t formatVersion = static_cast<int16_t>(buffer[0] | (buffer[1] << 8));
     // No writer ever wrote a version below 1: such a record (all 0xFF bytes read as -1) is
     // damage, skipped like one of a later format.
     if (formatVersion > kHighestReadableFormat || formatVersion < kLowestReadableFormat) continue;
+    ReadStatRecordImage(buffer, record);
+    if (!onRecord(buffer, record)) break;
+  }
+  dos_fclose(file);
+  return TRUE;
+}
 
+int16_t LoadStatFile(const char* path, ObservationList& list, const std::function<void(const StatRecord&)>& onAppend) {
+  FreeObservationList(list);
+  list.modified = FALSE;
+  list.incomplete = FALSE;
+
+  int16_t loaded = 0;
+  const BOOL opened = ReadStatRecords(path, [&](const StatRecordImage& stored, const StatRecord& record) -> BOOL {
     // A list that cannot take another record stops here, marked, so that it never stands in
     // for the whole file.
     if (loaded == kMaxObservations) {
       list.incomplete = TRUE;
-      break;
+      return FALSE;
     }
-    StatRecord* element = new (std::nothrow) StatRecord;
+    StatRecord* element = new (std::nothrow) StatRecord(record);
     if (!element) {
       list.incomplete = TRUE;
-      break;
+      return FALSE;
     }
-    ReadStatRecordImage(buffer, *element);
     element->link = nullptr;
     try {
-      list.origins.push_back({Fingerprint(buffer), Fingerprint(StatRecordToImage(*element)), element});
+      list.origins.push_back({Fingerprint(stored), Fingerprint(StatRecordToImage(*element)), element});
     } catch (const std::bad_alloc&) {
       delete element;
       list.incomplete = TRUE;
-      break;
+      return FALSE;
     }
     if (!list.head) {
       list.head = element;
@@ -103,9 +118,9 @@ int16_t LoadStatFile(const char* path, ObservationList& list, const std::functio
     list.tail = element;
     ++loaded;
     if (onAppend) onAppend(*element);
-  }
-  dos_fclose(file);
-  return loaded;
+    return TRUE;
+  });
+  return opened ? loaded : kNoStatFile;
 }
 
 BOOL AppendObservation(const char* path, const StatRecord& record) {

@@ -42,6 +42,13 @@ struct ObservationList {
   ~ObservationList();
 };
 
+// Reads the file's whole records in file order and hands each one whose format is readable to
+// `onRecord`, which returns FALSE to stop. A trailing part-record is ignored; every text field
+// of a handed record ends within its field; `stored` is its bytes as the file holds them.
+// FALSE when the file cannot be opened.
+using StatRecordReader = std::function<BOOL(const StatRecordImage& stored, const StatRecord& record)>;
+BOOL ReadStatRecords(const char* path, const StatRecordReader& onRecord);
+
 // Frees any previous list, then reads every whole record whose format is readable. Returns
 // kNoStatFile or the number of records loaded. `onAppend` sees each element as it joins.
 int16_t LoadStatFile(const char* path, ObservationList& list,

@@ -1,5 +1,6 @@
 // Any bytes as a stat file: loading must not crash, every loaded record must be readable as
-// text, and each record must come back unchanged from its own image.
+// text, and each record must come back unchanged from its own image. A rewrite of the list
+// as loaded gives back every whole record of the file, byte for byte.
 #include <unistd.h>
 
 #include <cstdio>
@@ -52,5 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (StatRecordToImage(again) != image) std::abort();
   }
   if (count != loaded) std::abort();
+
+  if (!RewriteStatFile("C:\\FUZZ.KRS", list)) std::abort();
+  f = std::fopen(hostFile.c_str(), "rb");
+  if (!f) std::abort();
+  std::string after(bytes.size() + 1, '\0');
+  after.resize(std::fread(after.data(), 1, after.size(), f));
+  std::fclose(f);
+  if (after != bytes.substr(0, bytes.size() / kStatRecordSize * kStatRecordSize)) std::abort();
   return 0;
 }

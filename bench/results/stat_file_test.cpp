@@ -319,28 +319,38 @@ TEST_F(StatFileTest, RewriteOnAFullDiskLeavesTheOldFileWhole) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kestrune.krs"});  // no temporary file left
 }
 
-TEST_F(StatFileTest, RewriteKilledHalfwayLeavesTheOldFileWhole) {
-  Bytes old = FileOf({Named("A"), Named("B"), Named("C")});
-  Write(Path(), old);
+TEST_F(StatFileTest, RewriteKilledAtAnyWriteLeavesTheOldFileWhole) {
+  StatRecord edited = Named("B");
+  SetFieldText(edited.comments, "edited", kCommentsMaxChars);
+  const Bytes old = FileOf({Named("A"), Named("B"), Named("C"), Named("later", 0, 1000)});
   std::string path = Path();
   // Forked, so the child works on this test's folder.
   GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(
-      {
-        ObservationList list;
-        LoadStatFile(path.c_str(), list);
-        RemoveObservation(list, list.head);
-        FileSizeLimit full(1283 + 10);  // the second record's write kills the process
-        RewriteStatFile(path.c_str(), list);
-        std::_Exit(0);
-      },
-      ::testing::KilledBySignal(SIGXFSZ), "");
-  EXPECT_EQ(Read(Path()), old);
-  EXPECT_EQ(FolderEntries().size(), 2u);  // the killed writer's temporary copy
-  // The next rewrite takes the dead writer's temporary away with it.
+  for (rlim_t limit : {rlim_t{1}, rlim_t{1283 + 10}, rlim_t{2 * 1283}, rlim_t{2 * 1283 + 700}}) {
+    SCOPED_TRACE(limit);
+    Write(Path(), old);
+    EXPECT_EXIT(
+        {
+          ObservationList list;
+          LoadStatFile(path.c_str(), list);
+          RemoveObservation(list, list.head);
+          SetFieldText(list.head->comments, "edited", kCommentsMaxChars);
+          FileSizeLimit full(limit);  // a write past the limit kills the process
+          RewriteStatFile(path.c_str(), list);
+          std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGXFSZ), "");
+    EXPECT_EQ(Read(Path()), old);
+  }
+  EXPECT_GT(FolderEntries().size(), 1u);  // the killed writers' temporary copies
+  // Unlimited, the same rewrite gives the new file whole and takes the dead writers'
+  // temporaries away with it.
   ObservationList list;
-  LoadStatFile(Path().c_str(), list);
-  EXPECT_TRUE(RewriteStatFile(Path().c_str(), list));
+  LoadStatFile(path.c_str(), list);
+  RemoveObservation(list, list.head);
+  SetFieldText(list.head->comments, "edited", kCommentsMaxChars);
+  EXPECT_TRUE(RewriteStatFile(path.c_str(), list));
+  EXPECT_EQ(Read(Path()), FileOf({edited, Named("C"), Named("later", 0, 1000)}));
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kestrune.krs"});
 }
 

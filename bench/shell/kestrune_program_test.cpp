@@ -205,15 +205,16 @@ TEST_F(KestruneRun, TestAllAtLaunchEndsWithAllFiveBarsMeasured) {
 }
 
 TEST_F(KestruneRun, SecondCopyShowsAlreadyActiveAndLeavesTheFirstRunning) {
-  // The first copy runs on until its script has it take a picture and quit.
-  const pid_t first = Spawn(Args("wait 6000\nshot first.png\nquit\n", "firstend.png"), "first.err");
+  // The first copy runs on until the test lets it go on to take a picture and quit, however
+  // long the other two copies take.
+  const std::string go = dir_ + "/go";
+  const pid_t first = Spawn(Args("waitfile " + go + "\nshot first.png\nquit\n", "firstend.png"), "first.err");
   ASSERT_GT(first, 0);
-  // The first copy has started once it has written its settings.
-  for (int i = 0; i < 1000 && !std::filesystem::exists(Ini()); ++i)
+  // The first copy has started once it has written all its settings, key by key.
+  for (int i = 0; i < 6000 && Read(Ini()) != kFirstStartIni; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(std::filesystem::exists(Ini()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const std::string settings = Read(Ini());
+  ASSERT_EQ(settings, std::string(kFirstStartIni));
   const auto written = std::filesystem::last_write_time(Ini());
 
   // With a script the box is on the screen until a key answers it.
@@ -226,6 +227,7 @@ TEST_F(KestruneRun, SecondCopyShowsAlreadyActiveAndLeavesTheFirstRunning) {
   EXPECT_EQ(Read(Ini()), settings);
   EXPECT_EQ(std::filesystem::last_write_time(Ini()), written);
   EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first copy ended early";
+  std::ofstream(go) << "";
   EXPECT_EQ(Wait(first, 60), 0);
 
   // The box of the second copy, and the first copy's main window still on its own screen.

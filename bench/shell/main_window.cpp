@@ -4,6 +4,7 @@
 #include "bench/results/review_state.h"
 #include "bench/settings/settings.h"
 #include "bench/shell/about_box.h"
+#include "bench/shell/compare_window.h"
 #include "bench/shell/options_dialog.h"
 #include "bench/shell/save_dialog.h"
 #include "bench/shell/scheduler.h"
@@ -264,6 +265,9 @@ void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
     case CM_MEMORYINFO:
       OpenInformationWindow(5);
       break;
+    case CM_COMPARE:
+      OpenSecondary<TCompareWindow>(kCompareWindow, "Comparison of Results");
+      break;
     case CM_VIDEODETAIL:
       OpenVideoDetails(*this, fromSystemMenu ? "Video Details" : "Detailed GDI Analysis");
       break;
@@ -271,7 +275,6 @@ void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
       StartReview();
       break;
     default:
-      // The compare window is not part of this build yet.
       break;
   }
 }

@@ -24,7 +24,6 @@ constexpr const char* kNoStatFileEntry = "No .KRS File Found!";
 constexpr DWORD kPlaceholderItem = 1;
 
 constexpr int16_t kReviewExtension = 80;
-constexpr DWORD kSortedDropDownList = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL;
 
 TMainWindow* ReviewHost() {
   const TApplication* app = TApplication::Current();
@@ -87,6 +86,13 @@ void ResizeForReview(HWND window, int16_t clientHeight) {
   SetWindowPos(window, ReviewZOrder(), outer.left, outer.top,
                static_cast<int16_t>(kClientWidth + 2 * screenMetrics.borderWidth),
                static_cast<int16_t>(clientHeight + screenMetrics.captionHeight + 2 * screenMetrics.borderHeight), 0);
+}
+
+// The loaded file written back. A rewrite that fails leaves the file as it was; the user is
+// told, rather than finding the edits gone later.
+void WriteBackReviewedFile(TWindow* mainWindow) {
+  if (!reviewList.modified) return;
+  if (!RewriteStatFile(loadedStatFile, reviewList)) ShowMessageWindow(mainWindow, "Unable to open Stat File");
 }
 
 // The comments and price windows of the review: they edit the shown observation and, where
@@ -156,9 +162,9 @@ void TMainWindow::StartReview() {
   c.comments = button(kReviewCommentsId, 8, 260, 18, 24, "INFOUP", "INFODOWN", 1229);
   c.price = button(kReviewPriceId, 26, 260, 18, 24, "PRICEUP", "PRICEDOWN", 1275);
   c.names = NewChild<THintComboBox>(kReviewNameListId, int16_t{44}, int16_t{260}, int16_t{252}, int16_t{110},
-                                    kSortedDropDownList, 0u, 1230u, &mainState.currentHint, line);
+                                    static_cast<DWORD>(CBS_DROPDOWNLIST), 0u, 1230u, &mainState.currentHint, line);
   c.files = NewChild<THintComboBox>(kReviewFileListId, int16_t{8}, int16_t{292}, int16_t{148}, int16_t{90},
-                                    kSortedDropDownList, 0u, 1231u, &mainState.currentHint, line);
+                                    static_cast<DWORD>(CBS_DROPDOWNLIST), 0u, 1231u, &mainState.currentHint, line);
   c.remove = button(kReviewDeleteId, 188, 292, 48, 28, "DELOBSUP", "DELOBSDOWN", 1227);
   c.close = button(kReviewCloseId, 248, 292, 48, 28, "CANCELUP", "CANCELDOWN", 1228);
   // The name list is what "the review window" gets the focus as.
@@ -239,7 +245,7 @@ void TMainWindow::CmReviewFileList(TMessage& msg) {
   const int16_t index = reviewControls.files->GetSelIndex();
   const std::string name = index >= 0 ? EntryText(*reviewControls.files, index).substr(0, kLoadedStatFileMaxChars) : "";
   if (name == loadedStatFile) return;
-  if (reviewList.modified) RewriteStatFile(loadedStatFile, reviewList);
+  WriteBackReviewedFile(this);
   FreeObservationList(reviewList);
   loadedStatFile[0] = '\0';
   reviewName[0] = '\0';
@@ -295,7 +301,7 @@ void TMainWindow::CmReviewClose(TMessage&) { CloseReview(); }
 
 void TMainWindow::CloseReview() {
   if (!reviewActive) return;
-  if (reviewList.modified) RewriteStatFile(loadedStatFile, reviewList);
+  WriteBackReviewedFile(this);
 
   ReviewControls& c = reviewControls;
   // The hint line must not point into a control that goes.

@@ -2,7 +2,9 @@
 // the review driven through its buttons and lists as a user drives it, and what the displays
 // show and the files hold afterwards.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +215,7 @@ TEST_F(ResultsReview, StartingGrowsTheWindowAddsTheControlsAndShowsTheFirstName)
 
   Press(Controls().close);
   EXPECT_FALSE(reviewActive);
+  EXPECT_EQ(mainState.currentHint, shellTexts.title);  // not the hint of a control that went
   EXPECT_EQ(ClientHeight(), 248);
   RECT after{};
   GetWindowRect(hwnd_, &after);
@@ -324,6 +327,11 @@ TEST_F(ResultsReview, WithoutAStatFileTheNameListSaysNoneWasFound) {
   EXPECT_EQ(GetFocus(), Controls().names->HWindow);
   Press(Controls().remove);  // nothing to delete
   EXPECT_EQ(Entries(Controls().names), Names{"No .KRS File Found!"});
+  // There is nothing to save either.
+  Press(main_->buttons[3]);
+  EXPECT_TRUE(messageWindows.kindOpen[kMessageKind]);
+  EXPECT_FALSE(mainState.windows[kSaveWindow].open);
+  Press(messageWindows.openWindow[kMessageKind]->okButton);
   Press(Controls().close);
   EXPECT_FALSE(fs::exists("kestrune.krs"));
 }
@@ -514,6 +522,59 @@ TEST_F(ResultsReview, AFileReplacedWhileTheReviewIsOpenLosesNoRecordOnTheRewrite
   Write("kestrune.krs", FileOf({Record("A", 1), Record("B", 2), Record("D", 4)}));
   Press(Controls().close);
   EXPECT_EQ(Read("kestrune.krs"), FileOf({Record("A", 1), Record("D", 4)}));
+}
+
+TEST_F(ResultsReview, WithFloatOnTopOnWindows310TheResizedWindowStaysInTheTopmostBand) {
+  Setting("Float on Top", "1");
+  Write("kestrune.krs", FileOf({Record("A", 1)}));
+  StartAndReview();
+  auto other = std::make_unique<TWindow>(nullptr, "Other");
+  other->Attr.Style = WS_POPUP | WS_VISIBLE | WS_BORDER;
+  other->Attr.X = 0;
+  other->Attr.Y = 0;
+  other->Attr.W = 640;
+  other->Attr.H = 480;
+  TWindow* cover = app_->MakeWindow(std::move(other));
+  ASSERT_NE(cover, nullptr);
+  SetActiveWindow(cover->HWindow);
+  Pump();
+  EXPECT_EQ(WindowFromPoint(OnScreen(hwnd_, 150, 245)), hwnd_);
+  SetActiveWindow(hwnd_);
+  Press(Controls().close);
+  SetActiveWindow(cover->HWindow);
+  Pump();
+  EXPECT_EQ(WindowFromPoint(OnScreen(hwnd_, 150, 120)), hwnd_);
+}
+
+TEST_F(ResultsReview, QuittingDuringTheReviewWritesNothing) {
+  const Bytes file = FileOf({Record("A", 1), Record("B", 2)});
+  Write("kestrune.krs", file);
+  StartAndReview();
+  Press(Controls().remove);
+  app_.reset();
+  EXPECT_FALSE(reviewActive);
+  EXPECT_EQ(reviewList.head, nullptr);
+  EXPECT_EQ(Read("kestrune.krs"), file);
+}
+
+TEST_F(ResultsReview, ARewriteThatFailsLeavesTheFileAndSaysSo) {
+  const Bytes file = FileOf({Record("A", 1), Record("B", 2), Record("C", 3)});
+  Write("kestrune.krs", file);
+  StartAndReview();
+  Press(Controls().remove);
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit full = saved;
+  full.rlim_cur = kStatRecordSize;  // the disk fills during the second record
+  ::setrlimit(RLIMIT_FSIZE, &full);
+  Press(Controls().close);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_FALSE(reviewActive);
+  EXPECT_EQ(Read("kestrune.krs"), file);
+  ASSERT_TRUE(messageWindows.kindOpen[kMessageKind]);
+  EXPECT_STREQ(messageWindows.openWindow[kMessageKind]->bodyText, "Unable to open Stat File");
 }
 
 }  // namespace

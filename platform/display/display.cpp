@@ -79,6 +79,8 @@ void Display::Deliver(Event e) {
       pointerX_ = e.x;
       pointerY_ = e.y;
       break;
+    case EventType::WindowMoved:
+      break;  // where the window went
     default:
       e.x = pointerX_;
       e.y = pointerY_;
@@ -285,10 +287,12 @@ std::unique_ptr<Display> Open(const DisplayOptions& options, std::string& error)
     backend = (!options.xDisplayName.empty() || (env && *env)) ? Backend::X11 : Backend::Headless;
     if (backend == Backend::X11) {
       std::string why;
-      d = OpenX11(options, why);
+      DisplayOptions x11 = options;
+      x11.backend = Backend::X11;
+      d = OpenX11(x11, why);
       if (!d) std::fprintf(stderr, "display: %s; running headless\n", why.c_str());
     }
-  } else if (backend == Backend::X11) {
+  } else if (backend == Backend::X11 || backend == Backend::X11Desktop) {
     d = OpenX11(options, error);
     if (!d) return nullptr;
   }

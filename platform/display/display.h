@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/display/dirty_region.h"
 #include "platform/display/event.h"
@@ -19,6 +20,18 @@
 namespace display {
 
 enum class PointerShape : uint8_t { Arrow, Wait };
+
+// A top-level window of the program, for a backend that shows each as a window of the host's.
+struct HostWindow {
+  uint16_t id = 0;      // the window's handle
+  pixels::Rect rect;    // on the virtual screen
+  std::string title;    // in the Windows character set
+  uint16_t owner = 0;   // an owned window (a dialog, a message box) stays with its owner
+  bool popup = false;   // a menu or a drop-down list: no window manager's business
+  bool topmost = false;
+  bool iconic = false;
+  friend bool operator==(const HostWindow&, const HostWindow&) = default;
+};
 
 // Double-click rules for real input: a second press of the same button this soon, this near.
 inline constexpr uint32_t kDoubleClickMs = 500;
@@ -77,6 +90,16 @@ class Display {
   PointerShape GetPointerShape() const { return cursor_; }
   // The title of the screen's window, in the Windows character set.
   void SetTitle(std::string_view title);
+
+  // Whether the program's top-level windows are shown as host windows (x11), each at its own
+  // place, rather than inside one screen.
+  virtual bool ShowsHostWindows() const { return false; }
+  // The top-level windows now visible, top first, and the active one; the screen's pixels
+  // inside each rectangle are what that window shows.
+  virtual void SetHostWindows(const std::vector<HostWindow>& stack, uint16_t active) {
+    (void)stack;
+    (void)active;
+  }
 
   // Writes the screen, or the part of it inside `area`, as a PNG. False on failure.
   bool Screenshot(const std::string& path) const;

@@ -22,7 +22,7 @@ std::unique_ptr<display::Display> OpenX11(int scale, bool shm, benchmark::State&
     return nullptr;
   }
   display::DisplayOptions o;
-  o.backend = display::Backend::X11;
+  o.backend = display::Backend::X11Desktop;
   o.xDisplayName = Server().Name();
   o.scale = scale;
   o.xSharedMemory = shm;

@@ -44,6 +44,15 @@ std::string Describe(const Event& e) {
     case EventType::Quit:
       std::snprintf(buf, sizeof buf, "quit");
       break;
+    case EventType::WindowMoved:
+      std::snprintf(buf, sizeof buf, "window-moved %04X %d,%d", e.window, e.x, e.y);
+      break;
+    case EventType::WindowActivated:
+      std::snprintf(buf, sizeof buf, "window-activated %04X", e.window);
+      break;
+    case EventType::WindowClosed:
+      std::snprintf(buf, sizeof buf, "window-closed %04X", e.window);
+      break;
   }
   return buf;
 }

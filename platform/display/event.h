@@ -18,6 +18,10 @@ enum class EventType : uint8_t {
   KeyUp,
   Char,         // a character typed, after its KeyDown
   Quit,         // the user closed the screen's window, or a script said quit
+  // Where top-level windows are host windows (x11): what the host's window system did to one.
+  WindowMoved,      // moved to (x, y), by the window manager
+  WindowActivated,  // given the keyboard
+  WindowClosed,     // asked to close, by the window manager
 };
 
 enum class Button : uint8_t { NoButton, Left, Right };
@@ -42,11 +46,12 @@ struct Event {
   uint8_t buttons = 0;
   uint8_t modifiers = 0;
   uint32_t time = 0;             // milliseconds on the display's clock
+  uint16_t window = 0;           // Window*: the top-level window's handle
 
   // Compares what happened, not when.
   bool SameAs(const Event& o) const {
     return type == o.type && button == o.button && x == o.x && y == o.y && key == o.key && ch == o.ch &&
-           repeat == o.repeat && buttons == o.buttons && modifiers == o.modifiers;
+           repeat == o.repeat && buttons == o.buttons && modifiers == o.modifiers && window == o.window;
   }
 };
 

@@ -30,7 +30,8 @@ std::string ApplyOne(std::string_view arg, DisplayOptions& o) {
   if (name == "--display") {
     if (value == "headless") o.backend = Backend::Headless;
     else if (value == "x11") o.backend = Backend::X11;
-    else return bad + "choose headless or x11";
+    else if (value == "x11-desktop") o.backend = Backend::X11Desktop;
+    else return bad + "choose headless, x11 or x11-desktop";
   } else if (name == "--screen") {
     auto x = value.find_first_of("xX");
     int32_t w = 0, h = 0;
@@ -65,7 +66,9 @@ std::string ApplyOne(std::string_view arg, DisplayOptions& o) {
 }  // namespace
 
 const char* DisplayOptionsHelp() {
-  return "  --display=headless|x11  where the screen is shown (x11 when DISPLAY is set)\n"
+  return "  --display=headless|x11|x11-desktop\n"
+         "                          where the screen is shown: x11 puts each window on the desktop,\n"
+         "                          x11-desktop the whole screen in one window (x11 when DISPLAY is set)\n"
          "  --screen=WxH            the virtual screen's size (640x480)\n"
          "  --colors=2|16|256       the display mode's colours (16)\n"
          "  --scale=N               x11: each pixel shown N times as wide and high (2 on large screens)\n"

@@ -1,5 +1,5 @@
 // The layer's display options, taken off a program's command line before the program sees it:
-//   --display=headless|x11  --screen=WxH  --colors=2|16|256  --scale=N
+//   --display=headless|x11|x11-desktop  --screen=WxH  --colors=2|16|256  --scale=N
 //   --screenshot=FILE.png   --script=FILE
 #pragma once
 
@@ -13,7 +13,8 @@ namespace display {
 enum class Backend : uint8_t {
   Automatic,  // x11 when DISPLAY is set and its server answers, else headless
   Headless,
-  X11,
+  X11,         // each top-level window an X window of its own, on the real desktop
+  X11Desktop,  // the whole virtual screen in one X window
 };
 
 inline constexpr int32_t kMinScreenSide = 64;

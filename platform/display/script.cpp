@@ -163,12 +163,17 @@ std::string ParseLine(std::string_view raw, int32_t number, std::vector<ScriptLi
     if (file.size() < 5 || !EqualsNoCase(file.substr(file.size() - 4), ".png"))
       return "shot writes a PNG file: the name must end in .png";
     l.text = std::string(file);
+  } else if (EqualsNoCase(cmd, "waitfile")) {
+    l.command = ScriptCommand::WaitFile;
+    std::string_view file = TrimLeft(trimmed.substr(cmdEnd));
+    if (file.empty()) return "usage: waitfile FILE";
+    l.text = std::string(file);
   } else if (EqualsNoCase(cmd, "quit")) {
     l.command = ScriptCommand::Quit;
     if (!(err = want(0, "quit")).empty()) return err;
   } else {
     return "unknown command \"" + std::string(cmd) +
-           "\" (wait, move, click, rclick, dblclick, key, type, shot, quit)";
+           "\" (wait, move, click, rclick, dblclick, key, type, shot, waitfile, quit)";
   }
   if (!out.empty() && out.back().command == ScriptCommand::Quit)
     return "nothing can follow quit (line " + std::to_string(out.back().line) + ")";

@@ -1,6 +1,7 @@
 // Input scripts: one event a line, for unattended runs and tests.
 //   wait MS | move X Y | click X Y | rclick X Y | dblclick X Y | key NAME | type TEXT
-//   shot FILE.png | quit
+//   shot FILE.png | waitfile FILE | quit
+// `waitfile` holds the script until FILE exists, so that another process can say when to go on.
 // Blank lines and lines starting with '#' are ignored; coordinates are on the virtual screen.
 #pragma once
 
@@ -11,7 +12,7 @@
 
 namespace display {
 
-enum class ScriptCommand : uint8_t { Wait, Move, Click, RightClick, DoubleClick, Key, Type, Shot, Quit };
+enum class ScriptCommand : uint8_t { Wait, Move, Click, RightClick, DoubleClick, Key, Type, Shot, Quit, WaitFile };
 
 struct ScriptLine {
   ScriptCommand command = ScriptCommand::Wait;
@@ -21,7 +22,7 @@ struct ScriptLine {
   int32_t y = 0;
   uint16_t key = 0;     // key: virtual-key code
   uint16_t ch = 0;      // key: the character the key types, or 0
-  std::string text;     // type: characters in the Windows character set; shot: the file
+  std::string text;     // type: characters in the Windows character set; shot, waitfile: the file
 };
 
 struct Script {

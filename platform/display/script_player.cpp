@@ -1,11 +1,27 @@
 #include "platform/display/script_player.h"
 
+#include <filesystem>
+
 namespace display {
+
+namespace {
+// How often a `waitfile` line looks for its file.
+constexpr uint64_t kFilePollMs = 20;
+}  // namespace
 
 const ScriptLine* ScriptPlayer::Due(uint64_t now) {
   while (next_ < script_.lines.size()) {
     if (now < resumeAt_) return nullptr;
     const ScriptLine& l = script_.lines[next_];
+    if (l.command == ScriptCommand::WaitFile) {
+      std::error_code ec;
+      if (!std::filesystem::exists(l.text, ec)) {
+        resumeAt_ = now + kFilePollMs;
+        return nullptr;
+      }
+      ++next_;
+      continue;
+    }
     if (l.command != ScriptCommand::Wait) return &l;
     resumeAt_ = now + l.ms;
     ++next_;
@@ -81,6 +97,7 @@ std::vector<Event> EventsForLine(const ScriptLine& line, int32_t px, int32_t py)
       out.back().y = py;
       break;
     case ScriptCommand::Wait:
+    case ScriptCommand::WaitFile:
     case ScriptCommand::Shot:
       break;
   }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/display/event.h"
+#include "platform/display/script_player.h"
 
 namespace {
 
@@ -150,10 +151,39 @@ TEST(Script, LoadReportsAMissingFileAndParsesAPresentOne) {
                std::to_string(getpid()) + ".txt");
   { std::ofstream(path) << "wait 5\nbogus\n"; }
   err = display::LoadScript(path.string(), s);
-  EXPECT_EQ(err, path.string() + ":2: unknown command \"bogus\" (wait, move, click, rclick, dblclick, key, type, shot, quit)");
+  EXPECT_EQ(err, path.string() + ":2: unknown command \"bogus\" (wait, move, click, rclick, dblclick, key, type, shot, waitfile, quit)");
   { std::ofstream(path) << "wait 5\nquit\n"; }
   EXPECT_EQ(display::LoadScript(path.string(), s), "");
   EXPECT_EQ(s.lines.size(), 2u);
+  std::filesystem::remove(path);
+}
+
+TEST(Script, WaitFileHoldsTheLinesAfterItUntilTheFileExists) {
+  auto path = std::filesystem::temp_directory_path() /
+              ("script_go_" + std::to_string(getpid()) + "_" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove(path);
+  Script s = Parse("waitfile " + path.string() + "\nkey Enter\n");
+  ASSERT_EQ(s.lines.size(), 2u);
+  EXPECT_EQ(s.lines[0].command, ScriptCommand::WaitFile);
+  EXPECT_EQ(s.lines[0].text, path.string());
+  Script bad;
+  EXPECT_EQ(display::ParseScript("waitfile\n", "t.txt", bad), "t.txt:1: usage: waitfile FILE");
+
+  display::ScriptPlayer player(s);
+  // However long it waits, nothing comes before the file; it looks again now and then.
+  for (uint64_t now : {0u, 1000u, 100000u}) {
+    EXPECT_EQ(player.Due(now), nullptr) << now;
+    ASSERT_TRUE(player.WaitEnds(now).has_value());
+    EXPECT_GT(*player.WaitEnds(now), now);
+    EXPECT_FALSE(player.Exhausted(now));
+  }
+  { std::ofstream(path) << ""; }
+  const display::ScriptLine* next = player.Due(200000);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->command, ScriptCommand::Key);
+  player.Pop();
+  EXPECT_TRUE(player.Exhausted(200000));
   std::filesystem::remove(path);
 }
 

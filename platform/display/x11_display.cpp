@@ -5,7 +5,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <bitset>
+#include <map>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 // Xlib after our headers: its macros (None, Bool, Status, ...) must not reach them.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
@@ -49,7 +52,25 @@ int ConnectionLost(XDisplay*) {
   return 0;
 }
 
+// In the host-window mode requests on windows the window manager has taken over (restacking,
+// focus before the map) may fail; such a failure changes nothing and must not end the program.
+int IgnoreError(XDisplay*, XErrorEvent*) { return 0; }
+
 int FloorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
+
+// The Windows character set's text as UTF-8, for _NET_WM_NAME (Latin-1 is its first 256).
+std::string Utf8FromLatin1(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
 
 uint8_t Modifiers(unsigned state) {
   uint8_t m = 0;
@@ -74,17 +95,19 @@ struct Channel {
 
 class X11Display final : public Display {
  public:
-  X11Display(XDisplay* x, int32_t width, int32_t height, int32_t scale)
-      : Display(width, height), x_(x), scale_(scale) {}
+  X11Display(XDisplay* x, int32_t width, int32_t height, int32_t scale, bool hostWindows)
+      : Display(width, height), x_(x), scale_(scale), hostMode_(hostWindows) {}
   ~X11Display() override;
 
   bool Init(const DisplayOptions& options, std::string& why);
-  const char* BackendName() const override { return "x11"; }
+  const char* BackendName() const override { return hostMode_ ? "x11" : "x11-desktop"; }
   std::string Details() const override {
-    return std::string("x11 ") + DisplayString(x_) + ", scale " + std::to_string(scale_) +
+    return std::string(BackendName()) + " " + DisplayString(x_) + ", scale " + std::to_string(scale_) +
            (shm_used_ ? ", shared memory" : ", no shared memory");
   }
   int32_t Scale() const override { return scale_; }
+  bool ShowsHostWindows() const override { return hostMode_; }
+  void SetHostWindows(const std::vector<HostWindow>& stack, uint16_t active) override;
 
  protected:
   void ShowRects(const std::vector<pixels::Rect>& rects) override;
@@ -100,10 +123,13 @@ class X11Display final : public Display {
     XFlush(x_);
   }
   void ShowPointerShape(PointerShape shape) override {
-    XDefineCursor(x_, window_, shape == PointerShape::Wait ? waitCursor_ : arrowCursor_);
+    cursor_ = shape == PointerShape::Wait ? waitCursor_ : arrowCursor_;
+    if (window_) XDefineCursor(x_, window_, cursor_);
+    for (auto& [id, h] : hosts_) XDefineCursor(x_, h.xw, cursor_);
     XFlush(x_);
   }
   void ShowTitle(const std::string& title) override {
+    if (!window_) return;  // host windows carry their own titles
     XStoreName(x_, window_, title.c_str());  // STRING is Latin-1, as the Windows text is
     XSync(x_, False);  // rare; and then the window manager and other clients see it at once
   }
@@ -124,9 +150,29 @@ class X11Display final : public Display {
   void HandleButton(const XButtonEvent& b, bool press);
   void HandleKey(XKeyEvent& k, bool press);
   void ReleaseHeldKeys();
+  // The virtual-screen point of an event at (x, y) in its window, (rootX, rootY) on the screen.
+  pixels::Point EventPoint(int x, int y, int rootX, int rootY) const;
+
+  // A top-level window of the program shown as an X window of its own.
+  struct HostX {
+    Window xw = 0;
+    HostWindow w;
+    unsigned long movedAt = 0;  // the request serial of our last move of it
+  };
+  HostX* HostOf(Window xw);
+  void CreateHost(const HostWindow& w);
+  void UpdateHost(HostX& h, const HostWindow& w);
+  void SetAbove(HostX& h, bool above);
+  void HostConfigured(HostX& h, const XConfigureEvent& c);
 
   XDisplay* x_;
   int32_t scale_;
+  bool hostMode_ = false;
+  std::map<uint16_t, HostX> hosts_;
+  std::vector<uint16_t> hostOrder_;  // top first, as last shown
+  uint16_t hostActive_ = 0;
+  Cursor cursor_ = 0;
+  Atom netWmState_ = 0, netWmStateAbove_ = 0, netWmName_ = 0, utf8String_ = 0, motifHints_ = 0;
   Window window_ = 0;
   GC gc_ = nullptr;
   Visual* visual_ = nullptr;
@@ -164,6 +210,29 @@ bool X11Display::Init(const DisplayOptions& options, std::string& why) {
   red_ = Channel(visual_->red_mask);
   green_ = Channel(visual_->green_mask);
   blue_ = Channel(visual_->blue_mask);
+  wmDelete_ = XInternAtom(x_, "WM_DELETE_WINDOW", False);
+  arrowCursor_ = XCreateFontCursor(x_, XC_left_ptr);
+  waitCursor_ = XCreateFontCursor(x_, XC_watch);
+  cursor_ = arrowCursor_;
+  // Held keys repeat as presses alone, as Windows repeats WM_KEYDOWN.
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(x_, True, &supported);
+
+  if (hostMode_) {
+    // No window of our own yet: each top-level window gets one when it is shown.
+    netWmState_ = XInternAtom(x_, "_NET_WM_STATE", False);
+    netWmStateAbove_ = XInternAtom(x_, "_NET_WM_STATE_ABOVE", False);
+    netWmName_ = XInternAtom(x_, "_NET_WM_NAME", False);
+    utf8String_ = XInternAtom(x_, "UTF8_STRING", False);
+    motifHints_ = XInternAtom(x_, "_MOTIF_WM_HINTS", False);
+    gc_ = XCreateGC(x_, RootWindow(x_, screen), 0, nullptr);
+    if (!MakeImage(options.xSharedMemory)) {
+      why = "cannot make an image of the screen's size";
+      return false;
+    }
+    XSetErrorHandler(IgnoreError);
+    return true;
+  }
 
   const int w = Width() * scale_, h = Height() * scale_;
   XSetWindowAttributes attrs{};
@@ -198,16 +267,8 @@ bool X11Display::Init(const DisplayOptions& options, std::string& why) {
   XSetClassHint(x_, window_, cls);
   XFree(cls);
   XStoreName(x_, window_, name);
-  wmDelete_ = XInternAtom(x_, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(x_, window_, &wmDelete_, 1);
-
-  arrowCursor_ = XCreateFontCursor(x_, XC_left_ptr);
-  waitCursor_ = XCreateFontCursor(x_, XC_watch);
   XDefineCursor(x_, window_, arrowCursor_);
-
-  // Held keys repeat as presses alone, as Windows repeats WM_KEYDOWN.
-  Bool supported = False;
-  XkbSetDetectableAutoRepeat(x_, True, &supported);
 
   if (!MakeImage(options.xSharedMemory)) {
     why = "cannot make an image of the screen's size";
@@ -304,6 +365,7 @@ X11Display::~X11Display() {
   if (arrowCursor_) XFreeCursor(x_, arrowCursor_);
   if (waitCursor_) XFreeCursor(x_, waitCursor_);
   if (window_) XDestroyWindow(x_, window_);
+  for (auto& [id, h] : hosts_) XDestroyWindow(x_, h.xw);
   XCloseDisplay(x_);
 }
 
@@ -363,6 +425,29 @@ void X11Display::ShowRects(const std::vector<pixels::Rect>& rects) {
   if (rects.empty()) return;
   WaitForPutsDone();
   const int s = scale_;
+  if (hostMode_) {
+    // Each window shows the screen's pixels inside its rectangle.
+    for (const pixels::Rect& r : rects) {
+      CopyToImage(r);
+      for (auto& [id, h] : hosts_) {
+        const pixels::Rect part = r.Intersected(h.w.rect);
+        if (part.IsEmpty()) continue;
+        const int sx = part.left * s, sy = part.top * s;
+        const int dx = (part.left - h.w.rect.left) * s, dy = (part.top - h.w.rect.top) * s;
+        const auto w = static_cast<unsigned>(part.Width() * s), ht = static_cast<unsigned>(part.Height() * s);
+#ifdef KESTRUNE_HAVE_XSHM
+        if (shm_used_) {
+          XShmPutImage(x_, h.xw, gc_, image_, sx, sy, dx, dy, w, ht, True);
+          ++putsInFlight_;
+          continue;
+        }
+#endif
+        XPutImage(x_, h.xw, gc_, image_, sx, sy, dx, dy, w, ht);
+      }
+    }
+    XFlush(x_);
+    return;
+  }
   for (const pixels::Rect& r : rects) {
     CopyToImage(r);
     const int x = r.left * s, y = r.top * s;
@@ -388,15 +473,46 @@ void X11Display::ReadInput() {
   Present();  // what was exposed
 }
 
+pixels::Point X11Display::EventPoint(int x, int y, int rootX, int rootY) const {
+  // Host windows move under the pointer; the root position is where it really is.
+  if (hostMode_) return {FloorDiv(rootX, scale_), FloorDiv(rootY, scale_)};
+  return {FloorDiv(x, scale_), FloorDiv(y, scale_)};
+}
+
+X11Display::HostX* X11Display::HostOf(Window xw) {
+  for (auto& [id, h] : hosts_)
+    if (h.xw == xw) return &h;
+  return nullptr;
+}
+
 void X11Display::Handle(XEvent& ev) {
   const int s = scale_;
+  HostX* host = hostMode_ ? HostOf(ev.xany.window) : nullptr;
   switch (ev.type) {
     case Expose: {
       const XExposeEvent& e = ev.xexpose;
-      MarkDirty({FloorDiv(e.x, s), FloorDiv(e.y, s), FloorDiv(e.x + e.width + s - 1, s),
-                 FloorDiv(e.y + e.height + s - 1, s)});
+      pixels::Rect r{FloorDiv(e.x, s), FloorDiv(e.y, s), FloorDiv(e.x + e.width + s - 1, s),
+                     FloorDiv(e.y + e.height + s - 1, s)};
+      if (hostMode_) {
+        if (!host) break;
+        r = r.Translated({host->w.rect.left, host->w.rect.top});
+      }
+      MarkDirty(r);
       break;
     }
+    case ConfigureNotify:
+      if (host) HostConfigured(*host, ev.xconfigure);
+      break;
+    case FocusIn:
+      if (host && ev.xfocus.detail != NotifyPointer && ev.xfocus.detail != NotifyInferior &&
+          host->w.id != hostActive_) {
+        hostActive_ = host->w.id;
+        Event e;
+        e.type = EventType::WindowActivated;
+        e.window = host->w.id;
+        Deliver(e);
+      }
+      break;
     case ButtonPress:
     case ButtonRelease:
       HandleButton(ev.xbutton, ev.type == ButtonPress);
@@ -404,8 +520,9 @@ void X11Display::Handle(XEvent& ev) {
     case MotionNotify: {
       Event e;
       e.type = EventType::MouseMove;
-      e.x = FloorDiv(ev.xmotion.x, s);
-      e.y = FloorDiv(ev.xmotion.y, s);
+      const pixels::Point p = EventPoint(ev.xmotion.x, ev.xmotion.y, ev.xmotion.x_root, ev.xmotion.y_root);
+      e.x = p.x;
+      e.y = p.y;
       e.modifiers = Modifiers(ev.xmotion.state);
       DeliverMotion(e);
       break;
@@ -421,7 +538,8 @@ void X11Display::Handle(XEvent& ev) {
     case ClientMessage:
       if (ev.xclient.format == 32 && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_) {
         Event e;
-        e.type = EventType::Quit;
+        e.type = host ? EventType::WindowClosed : EventType::Quit;
+        if (host) e.window = host->w.id;
         Deliver(e);
       }
       break;
@@ -436,8 +554,9 @@ void X11Display::HandleButton(const XButtonEvent& b, bool press) {
   if (which == Button::NoButton) return;  // the middle button and the wheel have no Windows 3.1 message here
   Event e;
   e.button = which;
-  e.x = FloorDiv(b.x, scale_);
-  e.y = FloorDiv(b.y, scale_);
+  const pixels::Point p = EventPoint(b.x, b.y, b.x_root, b.y_root);
+  e.x = p.x;
+  e.y = p.y;
   e.modifiers = Modifiers(b.state);
   if (!press) {
     e.type = EventType::ButtonUp;
@@ -509,10 +628,189 @@ void X11Display::WarpPointer(int32_t x, int32_t y) {
   Window root = 0, child = 0;
   int rx = 0, ry = 0, wx = 0, wy = 0;
   unsigned mask = 0;
+  if (hostMode_) {
+    if (!XQueryPointer(x_, DefaultRootWindow(x_), &root, &child, &rx, &ry, &wx, &wy, &mask)) return;
+    const pixels::Point at{FloorDiv(rx, scale_), FloorDiv(ry, scale_)};
+    bool over = false;
+    for (auto& [id, h] : hosts_) over = over || h.w.rect.Contains(at);
+    if (!over) return;
+    XWarpPointer(x_, None, root, 0, 0, 0, 0, x * scale_ + scale_ / 2, y * scale_ + scale_ / 2);
+    XFlush(x_);
+    return;
+  }
   if (!XQueryPointer(x_, window_, &root, &child, &rx, &ry, &wx, &wy, &mask)) return;
   if (wx < 0 || wy < 0 || wx >= Width() * scale_ || wy >= Height() * scale_) return;
   XWarpPointer(x_, None, window_, 0, 0, 0, 0, x * scale_ + scale_ / 2, y * scale_ + scale_ / 2);
   XFlush(x_);
+}
+
+void X11Display::CreateHost(const HostWindow& w) {
+  const int s = scale_;
+  const int screen = DefaultScreen(x_);
+  XSetWindowAttributes attrs{};
+  attrs.background_pixmap = None;
+  attrs.override_redirect = w.popup ? True : False;
+  attrs.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                     PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+  const auto width = static_cast<unsigned>(std::max(1, w.rect.Width() * s));
+  const auto height = static_cast<unsigned>(std::max(1, w.rect.Height() * s));
+  Window xw = XCreateWindow(x_, RootWindow(x_, screen), w.rect.left * s, w.rect.top * s, width, height, 0, depth_,
+                            InputOutput, visual_, CWBackPixmap | CWOverrideRedirect | CWEventMask, &attrs);
+  if (!xw) return;
+  HostX& h = hosts_[w.id];
+  h.xw = xw;
+  h.w = w;
+  // Our own frame is drawn inside: the window manager adds none, and keeps our place and size.
+  struct {
+    unsigned long flags, functions, decorations;
+    long inputMode;
+    unsigned long status;
+  } motif{2, 0, 0, 0, 0};  // MWM_HINTS_DECORATIONS: none
+  XChangeProperty(x_, xw, motifHints_, motifHints_, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&motif), 5);
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = USPosition | PPosition | PMinSize | PMaxSize;
+  size->x = w.rect.left * s;
+  size->y = w.rect.top * s;
+  size->min_width = size->max_width = static_cast<int>(width);
+  size->min_height = size->max_height = static_cast<int>(height);
+  XSetWMNormalHints(x_, xw, size);
+  XFree(size);
+  XWMHints* hints = XAllocWMHints();
+  hints->flags = InputHint | StateHint;
+  hints->input = True;
+  hints->initial_state = NormalState;
+  XSetWMHints(x_, xw, hints);
+  XFree(hints);
+  const char* name = program_invocation_short_name;
+  XClassHint* cls = XAllocClassHint();
+  cls->res_name = const_cast<char*>(name);
+  cls->res_class = const_cast<char*>(name);
+  XSetClassHint(x_, xw, cls);
+  XFree(cls);
+  XSetWMProtocols(x_, xw, &wmDelete_, 1);
+  if (auto o = hosts_.find(w.owner); o != hosts_.end() && o->second.xw) XSetTransientForHint(x_, xw, o->second.xw);
+  XStoreName(x_, xw, w.title.c_str());
+  const std::string utf8 = Utf8FromLatin1(w.title);
+  XChangeProperty(x_, xw, netWmName_, utf8String_, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+  if (w.topmost) {
+    // Asked for before the map, as the window manager reads it then.
+    XChangeProperty(x_, xw, netWmState_, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&netWmStateAbove_), 1);
+  }
+  XDefineCursor(x_, xw, cursor_);
+  h.movedAt = NextRequest(x_);
+  XMapWindow(x_, xw);
+}
+
+void X11Display::SetAbove(HostX& h, bool above) {
+  // A mapped window asks the window manager; without one the property alone is harmless.
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = h.xw;
+  ev.xclient.message_type = netWmState_;
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = above ? 1 : 0;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+  ev.xclient.data.l[1] = static_cast<long>(netWmStateAbove_);
+  ev.xclient.data.l[3] = 1;  // a normal application
+  XSendEvent(x_, DefaultRootWindow(x_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  if (above) {
+    XChangeProperty(x_, h.xw, netWmState_, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&netWmStateAbove_), 1);
+  } else {
+    XDeleteProperty(x_, h.xw, netWmState_);
+  }
+}
+
+void X11Display::UpdateHost(HostX& h, const HostWindow& w) {
+  const int s = scale_;
+  if (w.rect != h.w.rect) {
+    const auto width = static_cast<unsigned>(std::max(1, w.rect.Width() * s));
+    const auto height = static_cast<unsigned>(std::max(1, w.rect.Height() * s));
+    if (w.rect.Width() != h.w.rect.Width() || w.rect.Height() != h.w.rect.Height()) {
+      XSizeHints* size = XAllocSizeHints();
+      size->flags = USPosition | PPosition | PMinSize | PMaxSize;
+      size->x = w.rect.left * s;
+      size->y = w.rect.top * s;
+      size->min_width = size->max_width = static_cast<int>(width);
+      size->min_height = size->max_height = static_cast<int>(height);
+      XSetWMNormalHints(x_, h.xw, size);
+      XFree(size);
+    }
+    h.movedAt = NextRequest(x_);
+    XMoveResizeWindow(x_, h.xw, w.rect.left * s, w.rect.top * s, width, height);
+  }
+  if (w.title != h.w.title) {
+    XStoreName(x_, h.xw, w.title.c_str());
+    const std::string utf8 = Utf8FromLatin1(w.title);
+    XChangeProperty(x_, h.xw, netWmName_, utf8String_, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+  }
+  if (w.topmost != h.w.topmost) SetAbove(h, w.topmost);
+  h.w = w;
+}
+
+void X11Display::HostConfigured(HostX& h, const XConfigureEvent& c) {
+  // Only what the server did after our last move of it: earlier events say where it was.
+  if (c.serial < h.movedAt) return;
+  Window child = 0;
+  int rx = 0, ry = 0;
+  if (!XTranslateCoordinates(x_, h.xw, DefaultRootWindow(x_), 0, 0, &rx, &ry, &child)) return;
+  const pixels::Point at{FloorDiv(rx, scale_), FloorDiv(ry, scale_)};
+  if (at.x == h.w.rect.left && at.y == h.w.rect.top) return;
+  // The window manager (or the user through it) moved it: the program is told, and follows.
+  h.w.rect = h.w.rect.Translated({at.x - h.w.rect.left, at.y - h.w.rect.top});
+  Event e;
+  e.type = EventType::WindowMoved;
+  e.window = h.w.id;
+  e.x = at.x;
+  e.y = at.y;
+  Deliver(e);
+}
+
+void X11Display::SetHostWindows(const std::vector<HostWindow>& stack, uint16_t active) {
+  if (!hostMode_) return;
+  bool changed = false;
+  for (auto it = hosts_.begin(); it != hosts_.end();) {
+    const bool kept = std::any_of(stack.begin(), stack.end(), [&](const HostWindow& w) { return w.id == it->first; });
+    if (kept) {
+      ++it;
+      continue;
+    }
+    XDestroyWindow(x_, it->second.xw);
+    it = hosts_.erase(it);
+    changed = true;
+  }
+  // Bottom first, so that an owner exists before what it owns.
+  for (auto w = stack.rbegin(); w != stack.rend(); ++w) {
+    auto it = hosts_.find(w->id);
+    if (it == hosts_.end()) {
+      CreateHost(*w);
+      changed = true;
+    } else if (!(it->second.w == *w)) {
+      UpdateHost(it->second, *w);
+      changed = true;
+    }
+  }
+  std::vector<uint16_t> order;
+  for (const HostWindow& w : stack) order.push_back(w.id);
+  if (order != hostOrder_) {
+    // Raised bottom to top: the window manager sees each as a request to come to the front.
+    for (auto id = order.rbegin(); id != order.rend(); ++id)
+      if (auto it = hosts_.find(*id); it != hosts_.end()) XRaiseWindow(x_, it->second.xw);
+    hostOrder_ = order;
+    changed = true;
+  }
+  if (active != hostActive_) {
+    hostActive_ = active;
+    if (auto it = hosts_.find(active); it != hosts_.end()) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(x_, it->second.xw, &a) && a.map_state == IsViewable)
+        XSetInputFocus(x_, it->second.xw, RevertToParent, CurrentTime);
+    }
+    changed = true;
+  }
+  if (changed) XFlush(x_);
 }
 
 }  // namespace
@@ -530,7 +828,7 @@ std::unique_ptr<Display> OpenX11(const DisplayOptions& options, std::string& why
   int32_t scale = options.scale > 0 ? options.scale
                                     : AutomaticScale(DisplayWidth(x, screen), DisplayHeight(x, screen), options.width,
                                                      options.height);
-  auto d = std::make_unique<X11Display>(x, options.width, options.height, scale);
+  auto d = std::make_unique<X11Display>(x, options.width, options.height, scale, options.backend == Backend::X11);
   if (!d->Init(options, why)) return nullptr;  // the destructor closes the connection
   return d;
 }

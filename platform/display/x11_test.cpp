@@ -58,7 +58,7 @@ TEST(X11Open, FallsBackToHeadlessOnlyWhenChosenAutomatically) {
   auto d = display::Open(o, err);
   ASSERT_NE(d, nullptr);
   EXPECT_STREQ(d->BackendName(), "headless");
-  o.backend = display::Backend::X11;
+  o.backend = display::Backend::X11Desktop;
   EXPECT_EQ(display::Open(o, err), nullptr);
   EXPECT_EQ(err, "cannot open the X display \":31999\"");
 }
@@ -80,7 +80,7 @@ class X11Fixture : public ::testing::Test {
 
   void OpenDisplay(int scale, bool shm, int32_t w = 160, int32_t h = 120) {
     display::DisplayOptions o;
-    o.backend = display::Backend::X11;
+    o.backend = display::Backend::X11Desktop;
     o.xDisplayName = server_->Name();
     o.width = w;
     o.height = h;
@@ -89,7 +89,7 @@ class X11Fixture : public ::testing::Test {
     std::string err;
     display_ = display::Open(o, err);
     ASSERT_NE(display_, nullptr) << err;
-    ASSERT_STREQ(display_->BackendName(), "x11");
+    ASSERT_STREQ(display_->BackendName(), "x11-desktop");
     ASSERT_EQ(display_->Scale(), scale);
     window_ = FindWindow(static_cast<unsigned>(w * scale), static_cast<unsigned>(h * scale));
     ASSERT_NE(window_, 0u);
@@ -286,7 +286,7 @@ TEST(X11Depth16, ConvertsPixelsToTheServersFormat) {
   display::testing::XvfbServer server("800x600x16");
   ASSERT_TRUE(server.Running());
   display::DisplayOptions o;
-  o.backend = display::Backend::X11;
+  o.backend = display::Backend::X11Desktop;
   o.xDisplayName = server.Name();
   o.width = 64;
   o.height = 64;
@@ -335,7 +335,7 @@ TEST(X11Connection, LossEndsTheProgramWithAMessageAndStillWritesTheScreenshot) {
 #endif
         display::testing::XvfbServer server;
         display::DisplayOptions o;
-        o.backend = display::Backend::X11;
+        o.backend = display::Backend::X11Desktop;
         o.xDisplayName = server.Name();
         o.width = 64;
         o.height = 64;

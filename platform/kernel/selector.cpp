@@ -20,13 +20,13 @@ bool Lookup(WORD selector, Segment* out) {
   kernel::Session* s = Current();
   if (!s) return false;
   const Header& h = HeaderOf(*s);
-  uint16_t i = Resolve(h, selector);
+  uint16_t i = ResolveInUse(h, selector);
   if (i == 0) return false;
   const Descriptor& d = h.descriptors[i];
   uint32_t base = __atomic_load_n(&d.base, __ATOMIC_ACQUIRE);
   uint32_t size = __atomic_load_n(&d.size, __ATOMIC_ACQUIRE);
   if (size > 65536) size = 65536;
-  if (size == 0 || base > h.fileBytes || size > h.fileBytes - base) return false;
+  if (size == 0 || base < h.romStart || base > h.fileBytes || size > h.fileBytes - base) return false;
   out->base = BaseOf(*s) + base;
   out->size = size;
   return true;

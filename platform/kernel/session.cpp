@@ -444,14 +444,18 @@ Locked::~Locked() {
   }
 }
 
-uint16_t Resolve(const Header& h, uint16_t v) {
+uint16_t ResolveInUse(const Header& h, uint16_t v) {
   if ((v & 4) == 0) return 0;
   uint16_t index = static_cast<uint16_t>(v >> 3);
   if (index == 0 || index >= kDescriptorCount) return 0;
   const Descriptor& d = h.descriptors[index];
-  if (!(__atomic_load_n(&d.flags, __ATOMIC_ACQUIRE) & kInUse)) return 0;
+  return (__atomic_load_n(&d.flags, __ATOMIC_ACQUIRE) & kInUse) ? index : 0;
+}
+
+uint16_t Resolve(const Header& h, uint16_t v) {
+  uint16_t index = ResolveInUse(h, v);
   // A block that reaches outside the file is damage: it resolves to nothing.
-  return InFile(h, d) ? index : 0;
+  return index && InFile(h, h.descriptors[index]) ? index : 0;
 }
 
 uint16_t HandleOfIndex(const Header& h, uint16_t index) {

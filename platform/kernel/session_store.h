@@ -110,8 +110,11 @@ uint8_t* BaseOf(Session& s);
 // The task this attachment registered (0 for tools that only look).
 uint16_t CurrentTaskOf(Session& s);
 
-// Descriptor index of a selector or handle in any of its forms (RPL bits ignored), 0 if bogus.
+// Descriptor index of a selector or handle in any of its forms (RPL bits ignored), 0 if bogus
+// or if its block reaches outside the file.
 uint16_t Resolve(const Header& h, uint16_t selectorOrHandle);
+// The same without the range check, for a caller that checks the range itself.
+uint16_t ResolveInUse(const Header& h, uint16_t selectorOrHandle);
 // Handle of the block with that index (selector for fixed blocks, selector - 1 for moveable).
 uint16_t HandleOfIndex(const Header& h, uint16_t index);
 

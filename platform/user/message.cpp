@@ -98,6 +98,30 @@ HWND WindowManager::HitTest(int32_t x, int32_t y, int16_t* hit) {
   return 0;
 }
 
+// What the host's window system did to one of our top-level windows.
+void WindowManager::HostWindowEvent(const display::Event& e) {
+  using display::EventType;
+  Window* w = Find(e.window);
+  if (!w || !IsTopLevel(w)) return;
+  const HWND hwnd = w->hwnd;
+  switch (e.type) {
+    case EventType::WindowMoved:
+      // Moved by the window manager: the program sees WM_MOVE as for any other move.
+      if (!w->iconic && !w->maximized && (e.x != w->rect.left || e.y != w->rect.top))
+        SetWindowPos(hwnd, 0, static_cast<int16_t>(e.x), static_cast<int16_t>(e.y), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    case EventType::WindowActivated:
+      if (hwnd != active && w->enabled && (!sysModal || sysModal == hwnd)) SetActiveWindow(hwnd);
+      break;
+    case EventType::WindowClosed:
+      if (!sysModal || sysModal == hwnd) Post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    default:
+      break;
+  }
+}
+
 void WindowManager::TranslateEvent(const display::Event& e) {
   using display::EventType;
   lastMessagePos = {static_cast<int16_t>(e.x), static_cast<int16_t>(e.y)};
@@ -108,6 +132,11 @@ void WindowManager::TranslateEvent(const display::Event& e) {
     // As closing the main window does.
     if (Find(mainWindow)) Post(mainWindow, WM_CLOSE, 0, 0);
     else PostQuitMessage(0);
+    return;
+  }
+  if (e.type == EventType::WindowMoved || e.type == EventType::WindowActivated ||
+      e.type == EventType::WindowClosed) {
+    HostWindowEvent(e);
     return;
   }
   if (e.type == EventType::KeyDown || e.type == EventType::KeyUp || e.type == EventType::Char) {

@@ -421,15 +421,36 @@ void WindowManager::Flush() {
   for (auto& [h, w] : windows_) {
     if (w->ncDirty && ReallyVisible(w.get())) PaintNonClient(w.get());
   }
-  if (pendingCompose_.empty()) return;
-  std::vector<pixels::Rect> rects;
-  rects.swap(pendingCompose_);
-  if (rects.size() > 16) {
-    pixels::Rect all;
-    for (auto& r : rects) all = all.United(r);
-    rects = {all};
+  if (!pendingCompose_.empty()) {
+    std::vector<pixels::Rect> rects;
+    rects.swap(pendingCompose_);
+    if (rects.size() > 16) {
+      pixels::Rect all;
+      for (auto& r : rects) all = all.United(r);
+      rects = {all};
+    }
+    for (auto& r : rects) Recompose(r);
   }
-  for (auto& r : rects) Recompose(r);
+  if (HasScreen() && Screen().ShowsHostWindows()) ShowHostWindows();
+}
+
+void WindowManager::ShowHostWindows() {
+  std::vector<display::HostWindow> stack;
+  for (HWND h : zorder_) {
+    Window* w = Find(h);
+    if (!w || !w->visible || !w->surface) continue;
+    display::HostWindow hw;
+    hw.id = h;
+    hw.rect = ShownRect(w);
+    hw.title = w->text;
+    if (Window* o = Find(w->owner)) hw.owner = TopLevelOf(o)->hwnd;
+    // Menus and drop-down lists have no caption; the window manager leaves them alone.
+    hw.popup = (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION && !w->iconic;
+    hw.topmost = w->topmost;
+    hw.iconic = w->iconic;
+    stack.push_back(std::move(hw));
+  }
+  Screen().SetHostWindows(stack, active);
 }
 
 void WindowManager::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

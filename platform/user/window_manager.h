@@ -134,6 +134,7 @@ class WindowManager {
   void InvalidateScreen(const pixels::Rect& r);  // every window under r repaints it
   void Recompose(const pixels::Rect& screenRect);
   void Flush();  // composes what changed and hands it to the display
+  void ShowHostWindows();  // a display of host windows (x11) is told which are shown where
   void Compose(const pixels::Rect& screenRect) { pendingCompose_.push_back(screenRect); }
   void PaintNonClient(Window* w);
   Window* NextToPaint();
@@ -177,6 +178,7 @@ class WindowManager {
   void InstallScreen(std::unique_ptr<display::Display> d);
 
   void TranslateEvent(const display::Event& e);
+  void HostWindowEvent(const display::Event& e);
 
  private:
   WindowManager() = default;

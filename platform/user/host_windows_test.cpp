@@ -1,0 +1,333 @@
+// Windows on the real desktop: each top-level window an X window of its own, under a private
+// Xvfb, with no window manager and (where it is installed) with openbox.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/display/headless.h"
+#include "platform/display/xvfb_fixture.h"
+#include "platform/kernel/test_session.h"
+#include "platform/pixels/png.h"
+#include "platform/user/test_screen.h"
+#include "platform/user/user.h"
+#include "platform/user/user_layer.h"
+#include "platform/user/window_manager.h"
+
+// Xlib last: its macros must not reach the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+std::vector<UINT> g_messages;
+
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_messages.push_back(message);
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+std::string FindProgram(const char* name) {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    std::string p = std::string(dir) + "/" + name;
+    if (access(p.c_str(), X_OK) == 0) return p;
+  }
+  return {};
+}
+
+// A window manager on the test's server, for as long as the object lives.
+class WindowManagerProcess {
+ public:
+  WindowManagerProcess(const std::string& exe, const std::string& display) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      execl(exe.c_str(), exe.c_str(), "--sm-disable", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~WindowManagerProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+struct Geometry {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// param: the window manager to run, or "" for none.
+class HostWindows : public kernel::testing::SessionTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    const std::string wmName = GetParam();
+    if (!wmName.empty() && FindProgram(wmName.c_str()).empty()) GTEST_SKIP() << wmName << " is not installed";
+    server_ = std::make_unique<display::testing::XvfbServer>("1024x768x24");
+    ASSERT_TRUE(server_->Running());
+    peer_ = XOpenDisplay(server_->Name().c_str());
+    ASSERT_NE(peer_, nullptr);
+    if (!wmName.empty()) {
+      wm_ = std::make_unique<WindowManagerProcess>(FindProgram(wmName.c_str()), server_->Name());
+      // Ready once it says which window manager runs (after it has set itself up).
+      const Atom check = XInternAtom(peer_, "_NET_SUPPORTING_WM_CHECK", False);
+      auto ready = [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool set = XGetWindowProperty(peer_, DefaultRootWindow(peer_), check, 0, 1, False, XA_WINDOW, &type,
+                                            &format, &n, &after, &data) == Success && n == 1;
+        if (data) XFree(data);
+        return set;
+      };
+      for (int i = 0; i < 1000 && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_TRUE(ready()) << wmName << " did not start";
+      // Openbox sets that before its main loop: requests that reach it sooner wait in its queue
+      // until the next event wakes it.
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    SessionTest::SetUp();
+    display::DisplayOptions o;
+    o.backend = display::Backend::X11;
+    o.xDisplayName = server_->Name();
+    o.scale = 1;
+    std::string err;
+    auto d = display::Open(o, err);
+    ASSERT_NE(d, nullptr) << err;
+    ASSERT_TRUE(d->ShowsHostWindows());
+    screen_ = d.get();
+    user::InstallDisplayForTesting(std::move(d));
+    g_messages.clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = "HostTest";
+    ASSERT_NE(RegisterClass(&wc), 0);
+  }
+  void TearDown() override {
+    // The X display goes before its server does.
+    if (screen_) user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(64, 64));
+    if (screen_) user::ResetForTesting();
+    if (screen_) SessionTest::TearDown();
+    wm_.reset();
+    if (peer_) XCloseDisplay(peer_);
+  }
+
+  HWND Make(const char* title, int16_t x, int16_t y, int16_t w, int16_t h) {
+    HWND hwnd = CreateWindow("HostTest", title, WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX | WS_BORDER, x, y, w, h,
+                             0, 0, 0, nullptr);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    return hwnd;
+  }
+
+  // Pumps until `done` holds or a few seconds have passed: the X server and the window
+  // manager are other processes.
+  bool PumpUntil(const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      user::testing::Pump();
+      screen_->Sync();
+      XSync(peer_, False);
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > until) return false;
+      user::WaitForInput(50);
+    }
+  }
+
+  // The X window showing `hwnd`: the viewable one whose name is its title.
+  Window XWindowOf(const char* title) {
+    std::function<Window(Window)> search = [&](Window w) -> Window {
+      char* name = nullptr;
+      if (XFetchName(peer_, w, &name) && name) {
+        const bool match = std::string(name) == title;
+        XFree(name);
+        XWindowAttributes a;
+        if (match && XGetWindowAttributes(peer_, w, &a) && a.map_state == IsViewable) return w;
+      }
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned n = 0;
+      Window found = 0;
+      if (XQueryTree(peer_, w, &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n && !found; ++i) found = search(children[i]);
+        XFree(children);
+      }
+      return found;
+    };
+    return search(DefaultRootWindow(peer_));
+  }
+  Geometry Where(Window w) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(peer_, w, &a);
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(peer_, w, DefaultRootWindow(peer_), 0, 0, &x, &y, &child);
+    return {x, y, a.width, a.height};
+  }
+  void SaveRoot(const std::string& path) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(peer_, DefaultRootWindow(peer_), &a);
+    XImage* img = XGetImage(peer_, DefaultRootWindow(peer_), 0, 0, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (!img) return;
+    pixels::Surface s(a.width, a.height);
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) s.Row(y)[x] = static_cast<uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+    XDestroyImage(img);
+    pixels::WritePng(path, s);
+  }
+  uint32_t RootPixel(int x, int y) {
+    XImage* img = XGetImage(peer_, DefaultRootWindow(peer_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return 0xDEADBEEF;
+    auto p = static_cast<uint32_t>(XGetPixel(img, 0, 0) & 0xFFFFFF);
+    XDestroyImage(img);
+    return p;
+  }
+
+  std::unique_ptr<display::testing::XvfbServer> server_;
+  std::unique_ptr<WindowManagerProcess> wm_;
+  ::Display* peer_ = nullptr;
+  display::Display* screen_ = nullptr;
+};
+
+TEST_P(HostWindows, EachTopLevelWindowIsAnXWindowAtItsPlaceShowingItsPixels) {
+  HWND a = Make("Alpha", 20, 30, 202, 121);
+  HWND b = Make("Beta", 400, 200, 162, 101);
+  Window xa = 0, xb = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (xa = XWindowOf("Alpha")) && (xb = XWindowOf("Beta")); }));
+  ASSERT_TRUE(PumpUntil([&] {
+    Geometry ga = Where(xa), gb = Where(xb);
+    return ga.x == 20 && ga.y == 30 && ga.w == 202 && ga.h == 121 && gb.x == 400 && gb.y == 200;
+  }));
+  // The root window shows what the virtual screen holds there: each window's caption and client.
+  const pixels::Surface& s = screen_->Screen();
+  for (auto [x, y] : {std::pair{25, 35}, std::pair{100, 100}, std::pair{410, 205}, std::pair{450, 260}})
+    EXPECT_TRUE(PumpUntil([&] { return RootPixel(x, y) == s.At(x, y); })) << x << "," << y;
+  // Our frame is drawn inside: the window manager adds none.
+  EXPECT_EQ(Where(xa).w, 202);
+  // The root window as the user sees it, for looking at.
+  SaveRoot(std::string("host_windows_") + (*GetParam() ? GetParam() : "none") + ".png");
+  (void)a;
+  (void)b;
+}
+
+TEST_P(HostWindows, AMoveByTheWindowManagerReachesTheProgram) {
+  HWND b = Make("Beta", 400, 200, 162, 101);
+  Window xb = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (xb = XWindowOf("Beta")) != 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return Where(xb).x == 400; }));
+  g_messages.clear();
+  // As a window manager's move reaches a client: the window ends up elsewhere.
+  if (std::string(GetParam()).empty()) {
+    XMoveWindow(peer_, xb, 300, 150);
+  } else {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = xb;
+    ev.xclient.message_type = XInternAtom(peer_, "_NET_MOVERESIZE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = (1 << 8) | (1 << 9) | (2 << 12);  // x and y, from a pager
+    ev.xclient.data.l[1] = 300;
+    ev.xclient.data.l[2] = 150;
+    XSendEvent(peer_, DefaultRootWindow(peer_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  }
+  XFlush(peer_);
+  RECT r{};
+  EXPECT_TRUE(PumpUntil([&] {
+    GetWindowRect(b, &r);
+    return r.left == 300 && r.top == 150;
+  })) << r.left << "," << r.top << " window " << IsWindow(b) << " x " << Where(xb).x << "," << Where(xb).y;
+  EXPECT_NE(std::count(g_messages.begin(), g_messages.end(), WM_MOVE), 0);
+}
+
+TEST_P(HostWindows, ProgramMovesTopmostAndIconsFollowOnTheXSide) {
+  HWND b = Make("Beta", 400, 200, 162, 101);
+  Window xb = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (xb = XWindowOf("Beta")) != 0; }));
+  SetWindowPos(b, 0, 100, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_TRUE(PumpUntil([&] { return Where(xb).x == 100 && Where(xb).y == 120; }));
+  // HWND_TOPMOST is _NET_WM_STATE_ABOVE.
+  SetWindowPos(b, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  const Atom state = XInternAtom(peer_, "_NET_WM_STATE", False), above = XInternAtom(peer_, "_NET_WM_STATE_ABOVE", False);
+  EXPECT_TRUE(PumpUntil([&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(peer_, xb, state, 0, 16, False, XA_ATOM, &type, &format, &n, &after, &data) == Success &&
+        data) {
+      for (unsigned long i = 0; i < n; ++i) found = found || reinterpret_cast<Atom*>(data)[i] == above;
+      XFree(data);
+    }
+    return found;
+  }));
+  // An icon is a small window at its place, its title beneath it; restored, the window is back.
+  ShowWindow(b, SW_MINIMIZE);
+  RECT icon;
+  GetWindowRect(b, &icon);
+  EXPECT_TRUE(PumpUntil([&] {
+    Geometry g = Where(xb);
+    return g.y == icon.top && g.h > user::kIconSize && g.w >= user::kIconSize;
+  }));
+  ShowWindow(b, SW_RESTORE);
+  EXPECT_TRUE(PumpUntil([&] {
+    Geometry g = Where(xb);
+    return g.x == 100 && g.y == 120 && g.w == 162 && g.h == 101;
+  }));
+}
+
+TEST_P(HostWindows, ADragOfOurCaptionMovesTheXWindowAndTheProgramSeesIt) {
+  HWND b = Make("Beta", 400, 200, 162, 101);
+  Window xb = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (xb = XWindowOf("Beta")) != 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return Where(xb).x == 400; }));
+  g_messages.clear();
+  // The pointer's root position is what counts: the window moves under it.
+  auto send = [&](int type, int rootX, int rootY) {
+    XEvent ev{};
+    ev.type = type;
+    ev.xany.window = xb;
+    ev.xbutton.window = xb;
+    ev.xbutton.root = DefaultRootWindow(peer_);
+    ev.xbutton.button = Button1;
+    ev.xbutton.x_root = rootX;
+    ev.xbutton.y_root = rootY;
+    ev.xbutton.x = rootX - 400;
+    ev.xbutton.y = rootY - 200;
+    ev.xbutton.same_screen = True;
+    if (type == MotionNotify) ev.xmotion.state = Button1Mask;
+    XSendEvent(peer_, xb, False,
+               type == ButtonPress ? ButtonPressMask : type == ButtonRelease ? ButtonReleaseMask : PointerMotionMask, &ev);
+  };
+  send(ButtonPress, 460, 209);
+  send(MotionNotify, 400, 179);
+  send(ButtonRelease, 400, 179);
+  XFlush(peer_);
+  RECT r{};
+  EXPECT_TRUE(PumpUntil([&] {
+    GetWindowRect(b, &r);
+    return r.left == 340 && r.top == 170 && Where(xb).x == 340 && Where(xb).y == 170;
+  })) << r.left << "," << r.top;
+  EXPECT_NE(std::count(g_messages.begin(), g_messages.end(), WM_MOVE), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, HostWindows, ::testing::Values("", "openbox"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string(p.param).empty() ? std::string("NoWindowManager") : std::string(p.param);
+                         });
+
+}  // namespace
