@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build run run-monitor test asan debug bench fuzz clean
+.PHONY: all setup build run run-monitor test asan debug bench fuzz clean install
 
 all: build
 
@@ -35,6 +35,11 @@ run: setup build
 run-monitor: setup build
 	mkdir -p "$(RUN_DIR)"
 	cd "$(RUN_DIR)" && "$(abspath $(BUILD))/kstrsrm" $(RUN_ARGS)
+
+# Installs the programs, their menu entries and icons under PREFIX (bin/, share/).
+PREFIX ?= $(HOME)/.local
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: setup build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
