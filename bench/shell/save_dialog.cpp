@@ -336,13 +336,8 @@ BOOL TSaveDialog::EntryClient::Complete(TMessageWindow& w, const char* text) {
       return TRUE;
     }
     case kSavePriceKind: {
-      // Leading zeros do not count towards the five digits: the field starts with "0" when
-      // there is no price, and the user types after it.
-      std::string_view digits = typed;
-      while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
-      int32_t price = 0;
-      for (size_t i = 0; i < digits.size() && i < 5 && std::isdigit(static_cast<unsigned char>(digits[i])); ++i)
-        price = price * 10 + (digits[i] - '0');
+      // The same reading as the review's price window.
+      const int32_t price = PriceFromText(text);
       currentObservation.price = price;
       StatRecord* shown = reviewActive ? reviewList.current : nullptr;
       if (shown && shown->price != price) {
@@ -377,7 +372,6 @@ void TSaveDialog::CmOk(TMessage&) {
     SetCursor(former);
   }
 
-  BOOL statSaved = FALSE;
   if (statTick) {
     const std::string file = TextOf(statList, 63);
     if (reviewActive && file == loadedStatFile) {
@@ -389,7 +383,6 @@ void TSaveDialog::CmOk(TMessage&) {
       Tell(this, "Unable to open Stat File");
       return;
     }
-    statSaved = TRUE;
   }
 
   if (textTick) {
@@ -397,16 +390,10 @@ void TSaveDialog::CmOk(TMessage&) {
     const ReportTexts texts = {name.c_str(), saveTexts.saveTimeText, saveTexts.saveDateText,
                                benchSettings.useWindowsClock};
     const std::string report = FormatTextReport(currentObservation, snapshot, texts);
+    // A record already appended stays, and the ticks stay as they are: OK again appends it
+    // once more, as a save always does.
     if (file.empty() || !AppendTextReport(file.c_str(), report)) {
-      if (statSaved) {
-        // The record is in the stat file: a second OK must not append it again.
-        statTick = FALSE;
-        const RECT box = {18, 20, 34, 40};
-        InvalidateRect(HWindow, &box, TRUE);
-        Tell(this, "Stat Saved, Text File Failed");
-      } else {
-        Tell(this, "Unable to open Text File");
-      }
+      Tell(this, "Unable to open Text File");
       return;
     }
   }

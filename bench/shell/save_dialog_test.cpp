@@ -197,7 +197,7 @@ TEST_F(SaveDialogTest, OkAppendsTheRecordAndTheReportWithNameCommentsAndPrice) {
   const struct {
     const char* typed;
     int32_t price;
-  } kPrices[] = {{"abc", 0}, {"012345", 12345}, {"123456", 12345}, {"", 0}, {"12a34", 12}};
+  } kPrices[] = {{"abc", 0}, {"012345", 1234}, {"99999", 99999}, {"123456", 12345}, {"", 0}, {"12a34", 12}};
   for (const auto& p : kPrices) {
     ASSERT_NE(Enter(kSavePriceId, kSavePriceKind, p.typed), nullptr);
     EXPECT_EQ(currentObservation.price, p.price) << p.typed;
@@ -281,8 +281,8 @@ TEST_F(SaveDialogTest, EveryFailureSaysSoAndLeavesTheFilesAsTheyWere) {
   DismissMessage();
   fs::remove("kestrune.krs");
 
-  // The stat file takes the record, the text file cannot take the report: the user learns
-  // which file holds the result, and OK again does not add the record twice.
+  // The stat file takes the record, the text file cannot take the report: the record stays,
+  // and OK again appends a second, identical one.
   std::ofstream("kestrune.krt", std::ios::binary) << "old\r\n";
   chmod("kestrune.krt", 0444);
   const bool canWriteAnyway = geteuid() == 0;
@@ -292,9 +292,9 @@ TEST_F(SaveDialogTest, EveryFailureSaysSoAndLeavesTheFilesAsTheyWere) {
     fs::create_directory("kestrune.krt");
   }
   Press(d, IDOK);
-  EXPECT_EQ(ShownMessage(), "Stat Saved, Text File Failed");
+  EXPECT_EQ(ShownMessage(), "Unable to open Text File");
   EXPECT_EQ(fs::file_size("kestrune.krs"), 1283u);
-  EXPECT_FALSE(d->statTick);
+  EXPECT_TRUE(d->statTick);
   EXPECT_EQ(Dialog(), d);
   DismissMessage();
   if (canWriteAnyway) {
@@ -305,7 +305,9 @@ TEST_F(SaveDialogTest, EveryFailureSaysSoAndLeavesTheFilesAsTheyWere) {
   }
   Press(d, IDOK);
   EXPECT_EQ(ShownMessage(), "");
-  EXPECT_EQ(fs::file_size("kestrune.krs"), 1283u);
+  const std::string stat = ReadText("kestrune.krs");
+  ASSERT_EQ(stat.size(), 2u * 1283u);
+  EXPECT_EQ(stat.substr(0, 1283), stat.substr(1283));
   EXPECT_EQ(ReadText("kestrune.krt").rfind("Kestrune 3.20 Performance Test Results\r\nSystem Name: Box\r\n", 0), 0u);
   EXPECT_EQ(Dialog(), nullptr);
 }
