@@ -1094,3 +1094,25 @@ TEST_F(MainWindowTest, APeriodicCpuTestBeyondTheDisplaysReachRepaintsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheIconShowsNineHundredNinetyNineForAnIndexItsThreeDigitsCannotHold) {
+  Setting("Start Iconic", "1");
+  Start();
+  ASSERT_TRUE(IsIconic(hwnd_));
+  auto icon = [&](int16_t value) {
+    measurementSet.nativeCpuIndex = value;
+    Repaint();
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < 36; ++y)
+      for (int32_t x = 0; x < 36; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> limit = icon(999);
+  EXPECT_EQ(icon(32571), limit);  // not "325", the first three digits
+  EXPECT_EQ(icon(1000), limit);
+  EXPECT_NE(icon(998), limit);
+}
+
+}  // namespace

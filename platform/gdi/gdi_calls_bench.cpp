@@ -3,7 +3,10 @@
 // counter is the rate the test would store (InvalidateRect belongs to USER and is not here).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "platform/gdi/bench_scene.h"
+#include "platform/gdi/surface_ops.h"
 
 namespace gdi::bench {
 namespace {
@@ -317,6 +320,27 @@ void BM_GetCharWidth(benchmark::State& state) {
   Rate(state, 400);
 }
 BENCHMARK(BM_GetCharWidth);
+
+}  // namespace
+}  // namespace gdi::bench
+
+namespace gdi::bench {
+namespace {
+
+// The line primitive alone, by slope: a 300-pixel line on a screen-sized surface, so the
+// cost a pixel shows apart from the call's.
+void BM_FillLine(benchmark::State& state) {
+  pixels::Surface s(640, 480, 0);
+  const Point to{static_cast<int32_t>(10 + state.range(0)), static_cast<int32_t>(10 + state.range(1))};
+  for (auto _ : state) {
+    FillLine(s, {10, 10}, to, false, {0, 0, 640, 480}, SolidMasks{0, 0xFF0000});
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(state.iterations()) *
+                                                      std::max(state.range(0), state.range(1)),
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FillLine)->Args({300, 0})->Args({300, 100})->Args({300, 299})->Args({100, 300})->Args({0, 300});
 
 }  // namespace
 }  // namespace gdi::bench

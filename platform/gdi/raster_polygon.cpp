@@ -48,24 +48,43 @@ void PolygonFillSpans(std::span<const Point> points, bool winding, SpanList& out
     e.r = 0;
     edges.push_back(e);
   }
+  // Edges by their first row; those crossing the current row are the active ones.
+  std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.top < q.top; });
   struct Crossing {
     int64_t x;
     int dir;
   };
   static std::vector<Crossing> xs;
+  static std::vector<Edge*> active;
   xs.resize(edges.size());
+  active.clear();
+  size_t next = 0;
+  const auto advance = [](Edge& e) {
+    // The next row: num grows by dx = step dy + rem. Without a branch: which way it goes
+    // follows the edge's slope, row by row.
+    e.r -= e.rem;
+    const int64_t borrow = e.r >> 63;  // all ones when the remainder went below zero
+    e.r += e.dy & borrow;
+    e.x += e.step - borrow;
+  };
   for (int32_t y = top; y < bottom; ++y) {
+    while (next < edges.size() && edges[next].top == y) active.push_back(&edges[next++]);
+    std::erase_if(active, [y](const Edge* e) { return e->bottom <= y; });
+    if (active.size() == 2) {
+      // The common row: inside between its two crossings in either fill mode (one crossing
+      // makes the count odd, and not zero).
+      Edge& p = *active[0];
+      Edge& q = *active[1];
+      const int64_t x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x);
+      if (x1 > x0) out.push_back({y, static_cast<int32_t>(x0), static_cast<int32_t>(x1)});
+      advance(p);
+      advance(q);
+      continue;
+    }
     size_t crossings = 0;
-    for (Edge& e : edges) {
-      if (y < e.top || y >= e.bottom) continue;
-      xs[crossings++] = {e.x, e.dir};
-      // The next row: num grows by dx = step dy + rem.
-      e.x += e.step;
-      e.r -= e.rem;
-      if (e.r < 0) {
-        e.r += e.dy;
-        ++e.x;
-      }
+    for (Edge* e : active) {
+      xs[crossings++] = {e->x, e->dir};
+      advance(*e);
     }
     // Few crossings a row: insertion sort.
     for (size_t i = 1; i < crossings; ++i)

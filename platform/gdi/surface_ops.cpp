@@ -108,6 +108,72 @@ __attribute__((target("avx512f"))) void CombineRowAvx512(uint32_t* d, const uint
   }
 }
 
+
+// GCC 12's AVX-512 intrinsics start some results from an undefined register, which its own
+// flow analysis then reports.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Sixteen steps of a replacing line a turn. Lane i's minor offset is floor((e + i delta) /
+// den), found in single precision (exact below 2^24, as these sums are for lines of up to
+// 16384 steps) and put right by its remainder; along a row the lanes that share an offset are
+// one masked store, elsewhere the sixteen pixels are scattered.
+__attribute__((target("avx512f"))) void StepLineAvx512(uint32_t* p, int64_t count, intptr_t majorAdvance,
+                                                       intptr_t minorAdvance, int64_t e, int64_t delta,
+                                                       int64_t den, uint32_t pixel) {
+  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i laneDelta = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(delta)));
+  const __m512i denV = _mm512_set1_epi32(static_cast<int>(den));
+  const __m512 inverse = _mm512_set1_ps(1.0f / static_cast<float>(den));
+  const __m512i colour = _mm512_set1_epi32(static_cast<int>(pixel));
+  const __m512i reverse = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  // Sixteen steps move the error by 16 delta = whole dens + left over.
+  const int64_t chunkWraps = 16 * delta / den, chunkLeft = 16 * delta % den;
+  // A shallow line's sixteen pixels lie in a few rows, a store each; a steeper one's are
+  // scattered, as a steep line's are.
+  const bool alongRow = (majorAdvance == 1 || majorAdvance == -1) && chunkWraps < 6;
+  // The lanes' offsets along the line's major axis, in pixels.
+  const __m512i laneMajor = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(majorAdvance)));
+  const __m512i minorV = _mm512_set1_epi32(static_cast<int>(minorAdvance));
+  while (count > 0) {
+    const __mmask16 live = static_cast<__mmask16>(count >= 16 ? 0xFFFF : (1u << count) - 1);
+    const __m512i w = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(e)), laneDelta);
+    __m512i k = _mm512_maskz_cvttps_epi32(0xFFFF, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(0xFFFF, w), inverse));
+    const __m512i r = _mm512_sub_epi32(w, _mm512_mullo_epi32(k, denV));
+    k = _mm512_mask_sub_epi32(k, _mm512_cmplt_epi32_mask(r, _mm512_setzero_si512()), k, _mm512_set1_epi32(1));
+    k = _mm512_mask_add_epi32(k, _mm512_cmpge_epi32_mask(r, denV), k, _mm512_set1_epi32(1));
+    if (alongRow) {
+      // The offsets only grow along the line: the last live lane has the largest.
+      alignas(64) int32_t offsets[16];
+      _mm512_store_si512(offsets, k);
+      const int32_t last = offsets[count >= 16 ? 15 : count - 1];
+      if (majorAdvance > 0) {
+        for (int32_t j = 0; j <= last; ++j)
+          _mm512_mask_storeu_epi32(p + j * minorAdvance,
+                                   live & _mm512_cmpeq_epi32_mask(k, _mm512_set1_epi32(j)), colour);
+      } else {
+        // Lane i lies i pixels left: the store starts fifteen left, its lanes reversed.
+        const __m512i kr = _mm512_permutexvar_epi32(reverse, k);
+        // The live lanes, the first `count`, reversed: the last `count`.
+        const __mmask16 liveR = static_cast<__mmask16>(count >= 16 ? 0xFFFF : (0xFFFFu << (16 - count)) & 0xFFFF);
+        for (int32_t j = 0; j <= last; ++j)
+          _mm512_mask_storeu_epi32(p + j * minorAdvance - 15,
+                                   liveR & _mm512_cmpeq_epi32_mask(kr, _mm512_set1_epi32(j)), colour);
+      }
+    } else {
+      const __m512i index = _mm512_add_epi32(laneMajor, _mm512_mullo_epi32(k, minorV));
+      _mm512_mask_i32scatter_epi32(p, live, index, colour, 4);
+    }
+    int64_t wraps = chunkWraps;
+    e += chunkLeft;
+    if (e >= den) {
+      e -= den;
+      ++wraps;
+    }
+    p += 16 * majorAdvance + wraps * minorAdvance;
+    count -= 16;
+  }
+}
+#pragma GCC diagnostic pop
 #endif
 
 void StoreRow(uint32_t* p, int32_t n, uint32_t value) {
@@ -391,6 +457,10 @@ void FillLine(pixels::Surface& s, Point a, Point b, bool includeEnd, const Rect&
   // that one comparison serves both.
   const intptr_t minorAdvance = (xMajor ? stride : 1) * (d < 0 ? -1 : 1);
   const int64_t e = d < 0 ? den - 1 - r : r, delta = d < 0 ? -2 * d : 2 * d;
+#if GDI_X86
+  if (m.is_copy() && kHasAvx512 && n <= 16384 && t1 - t0 >= 16)
+    return StepLineAvx512(p, t1 - t0, majorAdvance, minorAdvance, e, delta, den, m.xorMask);
+#endif
   if (m.is_copy()) StepLine<true>(p, t1 - t0, majorAdvance, minorAdvance, e, delta, den, m);
   else StepLine<false>(p, t1 - t0, majorAdvance, minorAdvance, e, delta, den, m);
 }

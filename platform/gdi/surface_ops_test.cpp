@@ -66,20 +66,26 @@ TEST(SurfaceOps, SourceCombinationsTouchExactlyTheirPixelsAtEveryLengthAndOffset
 TEST(SurfaceOps, SteppedLinesAreTheRasterisersLinesCutToTheClip) {
   std::mt19937 rng(17);
   std::uniform_int_distribution<int32_t> coord(-40, 90);
-  const SolidMasks xorPen{kPixelMask, 0x00FF00};
-  for (int i = 0; i < 4000; ++i) {
+  std::uniform_int_distribution<int32_t> far(-3000, 3000);
+  const SolidMasks xorPen{kPixelMask, 0x00FF00}, copyPen{0, 0x0000FF};
+  for (int i = 0; i < 8000; ++i) {
+    // Half with a pen that replaces, which may take the sixteen-at-a-time path.
+    const SolidMasks pen = i % 2 == 1 ? copyPen : xorPen;
     const Point a{coord(rng), coord(rng)};
-    const Point b = i % 7 == 0 ? Point{a.x + coord(rng) % 3, a.y} : Point{coord(rng), coord(rng)};
-    const bool includeEnd = i % 2 == 0;
+    // Some run far outside, so that long lines are cut to the clip.
+    const Point b = i % 7 == 0   ? Point{a.x + coord(rng) % 3, a.y}
+                    : i % 11 == 0 ? Point{far(rng), far(rng)}
+                                  : Point{coord(rng), coord(rng)};
+    const bool includeEnd = i % 4 < 2;
     const Rect clip = i % 5 == 0 ? Rect{0, 0, 50, 40} : Rect{coord(rng) & 31, coord(rng) & 15, 32 + (coord(rng) & 15), 25 + (coord(rng) & 15)};
     pixels::Surface stepped(50, 40, 0), spanned(50, 40, 0);
-    FillLine(stepped, a, b, includeEnd, clip, xorPen);
+    FillLine(stepped, a, b, includeEnd, clip, pen);
     SpanList spans;
     AppendLine(a, b, includeEnd, spans);
     for (const Span& sp : spans) {
       if (sp.y < clip.top || sp.y >= clip.bottom) continue;
       const int32_t x0 = std::max(sp.x0, clip.left), x1 = std::min(sp.x1, clip.right);
-      if (x1 > x0) FillSpan(spanned, sp.y, x0, x1, xorPen);
+      if (x1 > x0) FillSpan(spanned, sp.y, x0, x1, pen);
     }
     ASSERT_EQ(stepped.pixels, spanned.pixels) << "line " << a.x << "," << a.y << " to " << b.x << "," << b.y
                                               << (includeEnd ? " with" : " without") << " its end";
