@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/results/stat_record.h"
 #include "bench/settings/first_start_ini.h"
 #include "platform/pixels/png.h"
 
@@ -272,6 +273,36 @@ TEST_F(KestruneRun, AMeasuredObservationSavedWithNameCommentsAndPriceIsFoundInTh
   EXPECT_EQ(report.rfind("Kestrune 3.20 Performance Test Results\r\nSystem Name: Office PC\r\nComments:\r\n"
                          "Tower case\r\nPrice: 1234\r\nTest Conducted at ", 0), 0u) << report;
   EXPECT_NE(report.find(" on " + date + "\r\n"), std::string::npos);
+}
+
+TEST_F(KestruneRun, AReviewDeletesOneOfTwoEqualNamesAndPricesTheOtherInTheStatFile) {
+  auto record = [](const char* name, int16_t cpu) {
+    StatRecord r{};
+    r.formatVersion = kStatFormatVersion;
+    SetFieldText(r.systemName, name);
+    r.cpuClass = 4;
+    r.cpuIndex = r.nativeCpuIndex = cpu;
+    return StatRecordToImage(r);
+  };
+  const StatRecordImage first = record("Alpha", 10), beta = record("Beta", 20), second = record("Alpha", 30);
+  {
+    std::ofstream out(dir_ + "/kestrune.krs", std::ios::binary);
+    for (const StatRecordImage* r : {&first, &beta, &second})
+      out.write(reinterpret_cast<const char*>(r->data()), static_cast<std::streamsize>(r->size()));
+  }
+  const std::string script =
+      "wait 2000\nclick 221 84\nwait 500\n"     // Results
+      "key Down\nwait 200\nclick 249 372\nwait 300\n"  // the second Alpha, Delete
+      "click 82 335\nwait 300\nclick 130 235\nkey End\nkey Backspace\ntype 750\n"  // Price
+      "click 162 267\nwait 300\n"
+      "click 309 372\nwait 500\nquit\n";  // Close
+  ASSERT_EQ(Run(script, "review.png"), 0) << Read(dir_ + "/review.png.err");
+  StatRecord priced{};
+  ReadStatRecordImage(first, priced);
+  priced.price = 750;
+  const StatRecordImage expected = StatRecordToImage(priced);
+  const std::string stat = Read(dir_ + "/kestrune.krs");
+  EXPECT_EQ(stat, std::string(expected.begin(), expected.end()) + std::string(beta.begin(), beta.end()));
 }
 
 }  // namespace

@@ -288,8 +288,8 @@ void TSaveDialog::CmComments(TMessage&) {
   OpenMessageWindow(this, "Comments", kSaveCommentsKind, "", 1229, &entryClient_);
 }
 
-BOOL TSaveDialog::CompleteNewFile(int16_t kind, const char* typed) {
-  const bool stat = kind == kNewStatFileKind;
+BOOL TSaveDialog::CompleteNewFile(TMessageWindow& entry, const char* typed) {
+  const bool stat = entry.kind == kNewStatFileKind;
   std::string base(typed ? typed : "");
   if (base.size() > 8) base.resize(8);
   if (base.empty()) return TRUE;
@@ -304,7 +304,8 @@ BOOL TSaveDialog::CompleteNewFile(int16_t kind, const char* typed) {
   DosFile* file = IsDosBaseName(base) ? dos_fopen(name.c_str(), "r") : nullptr;
   if (!file && IsDosBaseName(base)) file = dos_fopen(name.c_str(), "w");
   if (!file) {
-    Tell(this, stat ? "Unable To Open New Stat File" : "Unable To Open New Text File");
+    // Raised by the entry window, whose message it is.
+    Tell(&entry, stat ? "Unable To Open New Stat File" : "Unable To Open New Text File");
     return FALSE;
   }
   dos_fclose(file);
@@ -323,7 +324,7 @@ BOOL TSaveDialog::EntryClient::Complete(TMessageWindow& w, const char* text) {
   switch (w.kind) {
     case kNewStatFileKind:
     case kNewTextFileKind:
-      return dialog_.CompleteNewFile(w.kind, text);
+      return dialog_.CompleteNewFile(w, text);
     case kSaveCommentsKind: {
       SetFieldText(currentObservation.comments, typed, kCommentsMaxChars);
       // The stored observation the review shows takes the edit too, and is written back when

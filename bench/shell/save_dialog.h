@@ -77,7 +77,7 @@ class TSaveDialog : public TWindow {
   std::array<TBitmapButton*, 7> buttons{};
 
   // The entry windows' OK: a new file's name, the comments, the price.
-  BOOL CompleteNewFile(int16_t kind, const char* typed);
+  BOOL CompleteNewFile(TMessageWindow& entry, const char* typed);
   void FocusNameField();
 
  private:

@@ -354,6 +354,9 @@ TEST_F(SaveDialogTest, NewFilesAreMadeInLowerCaseAndBadNamesAreRefused) {
     Enter(kSaveNewTextFileId, kNewTextFileKind, bad);
     EXPECT_EQ(ShownMessage(), "Unable To Open New Text File") << bad;
     EXPECT_TRUE(messageWindows.kindOpen[kNewTextFileKind]) << bad;
+    // The message belongs to the entry window that raised it.
+    ASSERT_NE(messageWindows.openWindow[kMessageKind], nullptr);
+    EXPECT_EQ(messageWindows.openWindow[kMessageKind]->Parent, messageWindows.openWindow[kNewTextFileKind]) << bad;
     DismissMessage();
     Press(messageWindows.openWindow[kNewTextFileKind], kMessageCancelId);
   }
@@ -369,8 +372,16 @@ TEST_F(SaveDialogTest, NewFilesAreMadeInLowerCaseAndBadNamesAreRefused) {
   InvalidateRect(d->HWindow, nullptr, TRUE);
   Pump();
   EXPECT_EQ(GetFocus(), comments->EntryField()->HWindow);
+  Press(comments, kMessageCancelId);
+
+  // The dialog closed under an entry window and its message takes both with it, and nothing
+  // stays system-modal.
+  Enter(kSaveNewStatFileId, kNewStatFileKind, "a.b");
+  ASSERT_EQ(ShownMessage(), "Unable To Open New Stat File");
   Press(d, IDCANCEL);
-  EXPECT_FALSE(messageWindows.kindOpen[kSaveCommentsKind]);
+  EXPECT_EQ(Dialog(), nullptr);
+  for (int16_t kind : {kNewStatFileKind, kSaveCommentsKind, kMessageKind}) EXPECT_FALSE(messageWindows.kindOpen[kind]) << kind;
+  EXPECT_EQ(GetSysModalWindow(), NULL_HANDLE);
 }
 
 TEST_F(SaveDialogTest, TheSaveButtonRefusesAnEmptyObservationButTheSystemMenuDoesNot) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/video/gdi_operations.h"
+#include "bench/video/gdi_scores.h"
 #include "bench/video/rand15.h"
 #include "bench/video/video_operations.h"
 #include "platform/display/headless.h"
@@ -117,6 +118,60 @@ BENCHMARK(BM_VideoIteration<DrawRectangleIteration, 10>)->Name("BM_VideoRectangl
 BENCHMARK(BM_VideoIteration<TextIteration, 15>)->Name("BM_VideoText");
 BENCHMARK(BM_VideoIteration<MoveToOnly, 1000>)->Name("BM_VideoMoveTo");
 BENCHMARK(BM_VideoIteration<DrawLineIteration, 60>)->Name("BM_VideoLines");
+
+
+// The whole detailed test on this machine, as the window's first paint runs it: its eighteen
+// loops on the real tick count into a client-sized surface, InvalidateRect on a window of a
+// private session. The counters are the stored rates, the five GDI indices and the run's
+// length.
+void BM_DetailedGdiTest(benchmark::State& state) {
+  kernel::SessionOptions options;
+  options.name = "gdi-test-bench-" + std::to_string(getpid());
+  options.arenaBytes = 2u * 1024 * 1024;
+  std::string error;
+  std::unique_ptr<kernel::Session> session = kernel::Session::Open(options, &error);
+  if (!session) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  kernel::Session::MakeCurrent(session.get());
+  user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));
+  {
+    TWindow main(nullptr, "Kestrune");
+    main.Attr.Style = WS_OVERLAPPED | WS_CAPTION;
+    main.Attr.W = 306;
+    main.Attr.H = 269;
+    main.Create();
+    VideoScene scene;
+    GdiTools tools;
+    tools.video = scene.tools;
+    tools.darkGreyPen = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
+    tools.mainWindow = main.HWindow;
+    tools.hintRect = {9, 225, 295, 241};
+    StatRecord block{};
+    double seconds = 0;
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      RunGdiOperations(scene.dc, tools, GetTickCount, block);
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    StoreGdiIndices(block);
+    static const char* const kNames[kGdiOperations] = {
+        "BitBlt", "SelectObject", "MoveTo", "LineTo", "InvalidateRect", "ExtTextOut", "SetPixel", "Ellipse", "Rectangle",
+        "Polygon", "SetTextJustification", "SetBkMode", "SetTextColor", "TextOut", "Arc", "Chord", "Pie", "GetCharWidth"};
+    for (int16_t slot = 0; slot < kGdiOperations; ++slot) state.counters[kNames[slot]] = block.gdiRates[slot];
+    state.counters["WordProcessing"] = block.gdiWordProcessingIndex;
+    state.counters["CAD"] = block.gdiCadIndex;
+    state.counters["Spreadsheet"] = block.gdiSpreadsheetIndex;
+    state.counters["PaintDraw"] = block.gdiPaintDrawIndex;
+    state.counters["Overall"] = block.gdiOverallIndex;
+    state.counters["seconds"] = seconds;
+    DeleteObject(tools.darkGreyPen);
+  }
+  user::ResetForTesting();
+  kernel::Session::MakeCurrent(nullptr);
+}
+BENCHMARK(BM_DetailedGdiTest)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 
 // The detailed test's eighteen bodies, each one iteration of its loop, as the test draws them:

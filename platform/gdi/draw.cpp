@@ -129,10 +129,16 @@ BOOL Rectangle(HDC hdc, int16_t left, int16_t top, int16_t right, int16_t bottom
   DeviceContext* dc;
   Tools tools;
   if (!Prepare(hdc, dc, tools)) return FALSE;
-  SpanList& outline = OutlineScratch();
-  SpanList& interior = InteriorScratch();
-  RectangleSpans(Rect::Normalised(left, top, right, bottom), ShapePenWidth(tools), outline, interior);
-  Paint(*dc, tools, outline, interior);
+  Painter p(*dc);
+  if (!p.ok()) return TRUE;
+  // Whole rectangles, brush first and pen after, without a span a row.
+  const RectangleParts parts = RectangleFrame(Rect::Normalised(left, top, right, bottom), ShapePenWidth(tools));
+  if (tools.brush.draws && !parts.interior.IsEmpty()) {
+    if (tools.brush.patterned) p.fill_rect(parts.interior, tools.brush.pattern);
+    else p.fill_rect(parts.interior, tools.brush.masks);
+  }
+  if (tools.pen.draws)
+    for (int32_t i = 0; i < parts.frames; ++i) p.fill_rect(parts.frame[i], tools.pen.masks);
   return TRUE;
 }
 

@@ -93,25 +93,27 @@ void AppendWideLine(Point a, Point b, int32_t width, SpanList& out, const Rect& 
   });
 }
 
-void RectangleSpans(const Rect& box, int32_t penWidth, SpanList& outline, SpanList& interior) {
+RectangleParts RectangleFrame(const Rect& box, int32_t penWidth) {
+  RectangleParts parts;
   if (penWidth <= 0) {
-    for (int32_t y = box.top; y < box.bottom - 1; ++y) interior.push_back({y, box.left, box.right - 1});
-    return;
+    parts.interior = {box.left, box.top, box.right - 1, box.bottom - 1};
+    return parts;
   }
-  if (box.IsEmpty()) return;
+  if (box.IsEmpty()) return parts;
   const int32_t lo = penWidth / 2, hi = penWidth - 1 - penWidth / 2;
   // Outer edges of the frame, and the interior inside it.
   const Rect outer{box.left - lo, box.top - lo, box.right + hi, box.bottom + hi};
   const Rect inner{box.left + hi + 1, box.top + hi + 1, box.right - 1 - lo, box.bottom - 1 - lo};
-  for (int32_t y = outer.top; y < outer.bottom; ++y) {
-    if (inner.IsEmpty() || y < inner.top || y >= inner.bottom) {
-      outline.push_back({y, outer.left, outer.right});
-    } else {
-      outline.push_back({y, outer.left, inner.left});
-      interior.push_back({y, inner.left, inner.right});
-      outline.push_back({y, inner.right, outer.right});
-    }
+  if (inner.IsEmpty()) {
+    parts.frame[parts.frames++] = outer;
+    return parts;
   }
+  parts.interior = inner;
+  parts.frame[parts.frames++] = {outer.left, outer.top, outer.right, inner.top};
+  parts.frame[parts.frames++] = {outer.left, inner.top, inner.left, inner.bottom};
+  parts.frame[parts.frames++] = {inner.right, inner.top, outer.right, inner.bottom};
+  parts.frame[parts.frames++] = {outer.left, inner.bottom, outer.right, outer.bottom};
+  return parts;
 }
 
 }  // namespace gdi

@@ -24,9 +24,15 @@ void AppendLine(Point a, Point b, bool includeEnd, SpanList& out);
 void AppendWideLine(Point a, Point b, int32_t width, SpanList& out, const Rect& limit = kNoLimit);
 
 // Rectangle(l, t, r, b) on a normalised box: the frame centred on the path through the
-// pixels l..r-1 and t..b-1, the interior filled inside it. Pen width 0 means a null pen,
+// pixels l..r-1 and t..b-1, the interior filled inside it, as rectangles that share no pixel
+// (the frame as up to four bands, top, left, right, bottom). Pen width 0 means a null pen,
 // which fills one pixel less in width and height.
-void RectangleSpans(const Rect& box, int32_t penWidth, SpanList& outline, SpanList& interior);
+struct RectangleParts {
+  Rect interior;  // empty when there is none
+  Rect frame[4];
+  int32_t frames = 0;
+};
+RectangleParts RectangleFrame(const Rect& box, int32_t penWidth);
 
 // Ellipse in a normalised box: it touches the columns l and r-1 and the rows t and b-1.
 // With a null pen (width 0) the brush fills that whole region.
