@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/gdi/shapes.h"
 
@@ -525,6 +526,24 @@ bool InSweep(int64_t cx2, int64_t cy2, Point start, Point end, int32_t x, int32_
   return fromStart(s, v);
 }
 
+// The pixels spans cover, as maximal runs a row: equal exactly when the pixel sets are, and
+// cheap enough for thousands of large figures (a set of pixels is not, under the sanitizers).
+std::vector<Span> Covered(const SpanList& spans) {
+  std::vector<Span> sorted;
+  for (const Span& s : spans)
+    if (s.x0 < s.x1) sorted.push_back(s);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+  std::vector<Span> out;
+  for (const Span& s : sorted) {
+    if (!out.empty() && out.back().y == s.y && s.x0 <= out.back().x1)
+      out.back().x1 = std::max(out.back().x1, s.x1);
+    else
+      out.push_back(s);
+  }
+  return out;
+}
+
 std::set<std::pair<int32_t, int32_t>> Pixels(const SpanList& spans) {
   std::set<std::pair<int32_t, int32_t>> out;
   for (const Span& s : spans)
@@ -599,7 +618,7 @@ TEST(Shapes, PolygonEdgesSteppedRowByRowCrossWhereDivisionPutsThem) {
     for (bool winding : {false, true}) {
       SpanList stepped;
       PolygonFillSpans(points, winding, stepped);
-      ASSERT_EQ(Pixels(stepped), Pixels(PolygonByDivision(points, winding))) << "polygon " << i << (winding ? " winding" : "");
+      ASSERT_EQ(Covered(stepped), Covered(PolygonByDivision(points, winding))) << "polygon " << i << (winding ? " winding" : "");
     }
   }
 }
