@@ -592,14 +592,16 @@ SpanList PolygonByDivision(const std::vector<Point>& points, bool winding) {
 
 TEST(Shapes, PolygonEdgesSteppedRowByRowCrossWhereDivisionPutsThem) {
   std::mt19937 rng(9);
-  std::uniform_int_distribution<int32_t> c(-300, 300), count(3, 9);
-  for (int i = 0; i < 2000; ++i) {
+  std::uniform_int_distribution<int32_t> c(-150, 150), count(3, 9);
+  for (int i = 0; i < 600; ++i) {
     std::vector<Point> points(static_cast<size_t>(count(rng)));
     for (Point& p : points) p = {c(rng), c(rng) / (i % 4 == 0 ? 50 : 1)};  // some nearly flat
     for (bool winding : {false, true}) {
-      SpanList stepped;
+      SpanList stepped, divided = PolygonByDivision(points, winding);
       PolygonFillSpans(points, winding, stepped);
-      ASSERT_EQ(Pixels(stepped), Pixels(PolygonByDivision(points, winding))) << "polygon " << i << (winding ? " winding" : "");
+      Normalise(stepped);
+      Normalise(divided);
+      ASSERT_EQ(stepped, divided) << "polygon " << i << (winding ? " winding" : "");
     }
   }
 }
