@@ -8,6 +8,7 @@
 #include "platform/kernel/global_heap.h"
 #include "platform/kernel/local_heap.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/session.h"
 #include "platform/kernel/system_heaps.h"
 #include "platform/machine/dos_services.h"
 #include "platform/machine/machine_config.h"
@@ -108,6 +109,25 @@ TEST_F(Measure, SystemFreeIsTheArenasFreeSpaceInWholeK) {
   EXPECT_EQ(sys.usedAmount, memoryTotals.totalK - sys.freeAmount);
   EXPECT_EQ(sys.percentUsed, 100 - sys.freeAmount * 100 / memoryTotals.totalK);
   GlobalFree(block);
+}
+
+TEST_F(Measure, WithASwapFileTheIdleSystemGaugeShowsOnlyWhatIsInUse) {
+  options_.swapFileKB = 2048;  // as large as the arena
+  Open(0x0A03);
+  machine::ReloadConfig();  // the CMOS sizes of this session's arena
+  machine::ResetMachineForTesting();
+  ReadMemoryTotals();
+  MeasureResources();
+  const ResourceFigures& sys = resourceSample[ResourceKind::System];
+  const int32_t arenaK = static_cast<int32_t>(kernel::CurrentArenaBytes() / 1024);
+  const int32_t arenaFreeK = static_cast<int32_t>(kernel::detail::HeaderOf(*session_).freeBytes / 1024);
+  EXPECT_EQ(memoryTotals.extendedK, arenaK);
+  EXPECT_EQ(memoryTotals.swapK, 2048);
+  // The first megabyte's 640 K and the system's own blocks; the swap file is free.
+  EXPECT_EQ(sys.usedAmount, memoryTotals.baseK + arenaK - arenaFreeK);
+  EXPECT_LT(sys.percentUsed, 30);
+  machine::ReloadConfig();
+  machine::ResetMachineForTesting();
 }
 
 TEST_F(Measure, GdiAndUserFiguresFollowTheirHeaps) {

@@ -25,14 +25,10 @@ constexpr DWORD kPlaceholderItem = 1;
 
 constexpr int16_t kReviewExtension = 80;
 
-TMainWindow* ReviewHost() {
-  const TApplication* app = TApplication::Current();
-  return app ? static_cast<TMainWindow*>(app->MainWindow.get()) : nullptr;
-}
-
+// The name list stands for the review wherever a window gives "the review" the focus.
 void FocusNameList() {
-  if (TMainWindow* main = ReviewHost(); main && reviewActive && main->reviewControls.names)
-    SetFocus(main->reviewControls.names->HWindow);
+  const TWindow* names = mainState.windows[kReviewWindow].window;
+  if (reviewActive && names && names->HWindow) SetFocus(names->HWindow);
 }
 
 // The entry's whole text, however long the stored name is.
@@ -167,7 +163,6 @@ void TMainWindow::StartReview() {
                                     static_cast<DWORD>(CBS_DROPDOWNLIST), 0u, 1231u, &mainState.currentHint, line);
   c.remove = button(kReviewDeleteId, 188, 292, 48, 28, "DELOBSUP", "DELOBSDOWN", 1227);
   c.close = button(kReviewCloseId, 248, 292, 48, 28, "CANCELUP", "CANCELDOWN", 1228);
-  // The name list is what "the review window" gets the focus as.
   mainState.windows[kReviewWindow] = {TRUE, c.names};
 
   reviewList.modified = FALSE;

@@ -233,6 +233,10 @@ TEST_F(ResultsReview, EqualNamesAreMatchedToRecordsByTheirOrder) {
   EXPECT_EQ(currentObservation.nativeCpuIndex, 1);
   Choose(Controls().names, 1);
   EXPECT_EQ(currentObservation.nativeCpuIndex, 3);  // the second A is the file's third record
+  // Choosing the entry already shown copies nothing again.
+  currentObservation.diskIndex = 777;
+  Choose(Controls().names, 1);
+  EXPECT_EQ(currentObservation.diskIndex, 777);
   Choose(Controls().names, 2);
   EXPECT_EQ(currentObservation.nativeCpuIndex, 2);
   Press(Controls().close);

@@ -635,13 +635,13 @@ void X11Display::WarpPointer(int32_t x, int32_t y) {
     for (auto& [id, h] : hosts_) over = over || h.w.rect.Contains(at);
     if (!over) return;
     XWarpPointer(x_, None, root, 0, 0, 0, 0, x * scale_ + scale_ / 2, y * scale_ + scale_ / 2);
-    XFlush(x_);
+    XSync(x_, False);  // the pointer is there when the call returns, for every client that asks
     return;
   }
   if (!XQueryPointer(x_, window_, &root, &child, &rx, &ry, &wx, &wy, &mask)) return;
   if (wx < 0 || wy < 0 || wx >= Width() * scale_ || wy >= Height() * scale_) return;
   XWarpPointer(x_, None, window_, 0, 0, 0, 0, x * scale_ + scale_ / 2, y * scale_ + scale_ / 2);
-  XFlush(x_);
+  XSync(x_, False);
 }
 
 void X11Display::CreateHost(const HostWindow& w) {

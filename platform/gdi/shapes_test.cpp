@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/gdi/shapes.h"
 
@@ -525,6 +526,24 @@ bool InSweep(int64_t cx2, int64_t cy2, Point start, Point end, int32_t x, int32_
   return fromStart(s, v);
 }
 
+// The pixels spans cover, as maximal runs a row: equal exactly when the pixel sets are, and
+// cheap enough for thousands of large figures (a set of pixels is not, under the sanitizers).
+std::vector<Span> Covered(const SpanList& spans) {
+  std::vector<Span> sorted;
+  for (const Span& s : spans)
+    if (s.x0 < s.x1) sorted.push_back(s);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+  std::vector<Span> out;
+  for (const Span& s : sorted) {
+    if (!out.empty() && out.back().y == s.y && s.x0 <= out.back().x1)
+      out.back().x1 = std::max(out.back().x1, s.x1);
+    else
+      out.push_back(s);
+  }
+  return out;
+}
+
 std::set<std::pair<int32_t, int32_t>> Pixels(const SpanList& spans) {
   std::set<std::pair<int32_t, int32_t>> out;
   for (const Span& s : spans)
@@ -592,16 +611,14 @@ SpanList PolygonByDivision(const std::vector<Point>& points, bool winding) {
 
 TEST(Shapes, PolygonEdgesSteppedRowByRowCrossWhereDivisionPutsThem) {
   std::mt19937 rng(9);
-  std::uniform_int_distribution<int32_t> c(-150, 150), count(3, 9);
-  for (int i = 0; i < 600; ++i) {
+  std::uniform_int_distribution<int32_t> c(-300, 300), count(3, 9);
+  for (int i = 0; i < 2000; ++i) {
     std::vector<Point> points(static_cast<size_t>(count(rng)));
     for (Point& p : points) p = {c(rng), c(rng) / (i % 4 == 0 ? 50 : 1)};  // some nearly flat
     for (bool winding : {false, true}) {
-      SpanList stepped, divided = PolygonByDivision(points, winding);
+      SpanList stepped;
       PolygonFillSpans(points, winding, stepped);
-      Normalise(stepped);
-      Normalise(divided);
-      ASSERT_EQ(stepped, divided) << "polygon " << i << (winding ? " winding" : "");
+      ASSERT_EQ(Covered(stepped), Covered(PolygonByDivision(points, winding))) << "polygon " << i << (winding ? " winding" : "");
     }
   }
 }
