@@ -11,26 +11,14 @@ TAboutBox* monitorAbout = nullptr;
 
 namespace {
 
-void Copy(HDC dc, HDC memDC, HBITMAP bitmap, int16_t x, int16_t y, int16_t w, int16_t h) {
-  SelectObject(memDC, bitmap);
-  BitBlt(dc, x, y, w, h, memDC, 0, 0, SRCCOPY);
-}
+using kit::CopyBitmap;
 
 HWND MainHandle() { return monitorMainWindow ? monitorMainWindow->HWindow : HWND{0}; }
 
 }  // namespace
 
 TAboutBox::TAboutBox(TWindow* mainWindow, HBITMAP picture)
-    : TWindow(mainWindow, "About Kestrune SRM"), picture_(picture) {
-  const HINSTANCE instance = MonitorInstance();
-  title_ = LoadBitmap(instance, "STRKSTR");
-  description_ = LoadBitmap(instance, "STRDESC");
-  freeNotice_ = LoadBitmap(instance, "STRFREE");
-  copyright_ = LoadBitmap(instance, "STRCOPY");
-  authorTag_ = LoadBitmap(instance, "AUSTAG");
-  toolTag_ = LoadBitmap(instance, "TOOLTAG");
-  static constexpr const char* kFrameNames[5] = {"TECHPIX1", "TECHPIX2", "TECHPIX3", "TECHPIX4", "TECHPIX5"};
-  for (size_t i = 0; i < frames_.size(); ++i) frames_[i] = LoadBitmap(instance, kFrameNames[i]);
+    : TWindow(mainWindow, "About Kestrune SRM"), picture_(picture), pictures_(MonitorInstance()) {
   LoadHintText(1200, boxHint_);
 
   Attr.Style = WS_OVERLAPPED | WS_VISIBLE | WS_BORDER;
@@ -48,8 +36,6 @@ TAboutBox::TAboutBox(TWindow* mainWindow, HBITMAP picture)
 }
 
 TAboutBox::~TAboutBox() {
-  for (HBITMAP b : {title_, description_, freeNotice_, copyright_, authorTag_, toolTag_}) DeleteObject(b);
-  for (HBITMAP b : frames_) DeleteObject(b);
   // Also when its window could not be made.
   if (monitorAbout == this) monitorAbout = nullptr;
 }
@@ -82,20 +68,13 @@ void TAboutBox::Paint(HDC dc, PAINTSTRUCT&) {
   }
 
   const HDC memDC = CreateCompatibleDC(dc);
-  const HGDIOBJ formerBitmap = SelectObject(memDC, title_);
-  Copy(dc, memDC, picture_, 16, 16, 32, 32);
+  const HGDIOBJ formerBitmap = SelectObject(memDC, pictures_.title);
+  CopyBitmap(dc, memDC, picture_, 16, 16, 32, 32);
   // Always animated: each paint shows the next frame.
-  int16_t& frame = aboutAnimation.aboutFrame;
-  if (frame < 0 || frame > 4) frame = 0;
-  Copy(dc, memDC, frames_[static_cast<size_t>(frame)], 261, 16, 32, 32);
-  frame = static_cast<int16_t>(frame >= 4 ? 0 : frame + 1);
-  Copy(dc, memDC, title_, static_cast<int16_t>(w / 2 - 102), 20, 200, 20);
-  Copy(dc, memDC, description_, static_cast<int16_t>(w / 2 - 76), 42, 148, 32);
-  Copy(dc, memDC, freeNotice_, static_cast<int16_t>(w / 2 - 139), 81, 275, 32);
-  Copy(dc, memDC, copyright_, static_cast<int16_t>(w / 2 - 122), 120, 240, 16);
+  pictures_.PaintFrame(dc, memDC, kit::TakeAboutFrame(aboutAnimation.aboutFrame));
+  CopyBitmap(dc, memDC, pictures_.title, static_cast<int16_t>(w / 2 - 102), 20, 200, 20);
   const int16_t tagY = static_cast<int16_t>(h - screenMetrics.captionHeight - screenMetrics.borderHeight - 41);
-  Copy(dc, memDC, authorTag_, 10, tagY, 112, 32);
-  Copy(dc, memDC, toolTag_, static_cast<int16_t>(w - 124), tagY, 112, 32);
+  pictures_.PaintNotices(dc, memDC, w, tagY);
   SelectObject(memDC, formerBitmap);
   DeleteDC(memDC);
 }
@@ -109,10 +88,6 @@ void TAboutBox::CmOk(TMessage&) { CloseWindow(); }
 void AboutBoxSample() {
   if (!monitorAbout || !monitorAbout->HWindow) return;
   AboutAnimation& a = aboutAnimation;
-  const RECT* strip = &kAboutFrameStrip[a.aboutFrame >= 0 && a.aboutFrame <= 4 ? a.aboutFrame : 0];
-  if (a.justOpened) {
-    strip = &kAboutFirstStrip;
-    a.justOpened = false;
-  }
-  InvalidateRect(monitorAbout->HWindow, strip, FALSE);
+  InvalidateRect(monitorAbout->HWindow, kit::AboutStripToStep(a.aboutFrame, a.justOpened), FALSE);
+  a.justOpened = false;
 }

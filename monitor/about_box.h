@@ -2,8 +2,7 @@
 // steps on once a sample while the box is open.
 #pragma once
 
-#include <array>
-
+#include "kit/about_pictures.h"
 #include "kit/hint_line.h"
 #include "platform/framework/framework.h"
 
@@ -16,11 +15,6 @@ struct AboutAnimation {
   bool justOpened;
 };
 extern AboutAnimation aboutAnimation;
-
-inline constexpr RECT kAboutFirstStrip = {262, 26, 292, 37};
-// The strip of the picture that frame k (0 to 4), about to be shown, changes.
-inline constexpr RECT kAboutFrameStrip[5] = {
-    {283, 26, 292, 37}, {262, 26, 292, 37}, {262, 26, 270, 37}, {271, 26, 279, 37}, {280, 26, 282, 37}};
 
 class TAboutBox : public TWindow {
  public:
@@ -42,13 +36,7 @@ class TAboutBox : public TWindow {
 
  private:
   HBITMAP picture_;
-  HBITMAP title_;
-  HBITMAP description_;
-  HBITMAP freeNotice_;
-  HBITMAP copyright_;
-  HBITMAP authorTag_;
-  HBITMAP toolTag_;
-  std::array<HBITMAP, 5> frames_{};
+  kit::AboutPictures pictures_;
   HintText boxHint_;
 };
 

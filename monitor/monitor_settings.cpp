@@ -1,7 +1,6 @@
 #include "monitor/monitor_settings.h"
 
-#include <cstdio>
-
+#include "kit/profile_numbers.h"
 #include "platform/kernel/profile.h"
 
 MonitorSettings monitorSettings{};
@@ -9,13 +8,11 @@ MonitorSettings monitorSettings{};
 namespace {
 
 int16_t ReadInt16(const char* key, int16_t defaultValue) {
-  return static_cast<int16_t>(GetPrivateProfileInt(kMonitorSettingsSection, key, defaultValue, kMonitorSettingsFile));
+  return kit::ReadProfileInt16(kMonitorSettingsSection, key, defaultValue, kMonitorSettingsFile);
 }
 
-void WriteInt16(const char* key, int16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-  WritePrivateProfileString(kMonitorSettingsSection, key, text, kMonitorSettingsFile);
+void WriteNumber(const char* key, int32_t value) {
+  kit::WriteProfileNumber(kMonitorSettingsSection, key, value, kMonitorSettingsFile);
 }
 
 }  // namespace
@@ -36,29 +33,29 @@ void LoadMonitorSettings() {
   s.xLoc = ReadInt16("X Loc", 50);
   s.yLoc = ReadInt16("Y Loc", 50);
 
-  WriteInt16("Alarm Enabled", s.alarmEnabled);
-  WriteInt16("Start Iconic", s.startIconic);
-  WriteInt16("Float on Top", s.floatOnTop);
-  WriteInt16("Resource Accounting", s.resourceAccounting);
-  WriteInt16("Test Seconds", s.testSeconds);
-  WriteInt16("Global Memory Alarm", s.globalMemoryAlarm);
-  WriteInt16("User Heap Alarm %", s.userHeapAlarm);
-  WriteInt16("GDI Heap Alarm %", s.gdiHeapAlarm);
-  WriteInt16("Menu Heap Alarm %", s.menuHeapAlarm);
-  WriteInt16("String Heap Alarm %", s.stringHeapAlarm);
-  WriteInt16("X Loc", s.xLoc);
-  WriteInt16("Y Loc", s.yLoc);
+  WriteNumber("Alarm Enabled", s.alarmEnabled);
+  WriteNumber("Start Iconic", s.startIconic);
+  WriteNumber("Float on Top", s.floatOnTop);
+  WriteNumber("Resource Accounting", s.resourceAccounting);
+  WriteNumber("Test Seconds", s.testSeconds);
+  WriteNumber("Global Memory Alarm", s.globalMemoryAlarm);
+  WriteNumber("User Heap Alarm %", s.userHeapAlarm);
+  WriteNumber("GDI Heap Alarm %", s.gdiHeapAlarm);
+  WriteNumber("Menu Heap Alarm %", s.menuHeapAlarm);
+  WriteNumber("String Heap Alarm %", s.stringHeapAlarm);
+  WriteNumber("X Loc", s.xLoc);
+  WriteNumber("Y Loc", s.yLoc);
 }
 
 void SaveMonitorOptions() {
   const MonitorSettings& s = monitorSettings;
-  WriteInt16("Alarm Enabled", s.alarmEnabled);
-  WriteInt16("Resource Accounting", s.resourceAccounting);
-  WriteInt16("Float on Top", s.floatOnTop);
-  WriteInt16("Test Seconds", s.testSeconds);
-  WriteInt16("Global Memory Alarm", s.globalMemoryAlarm);
-  WriteInt16("User Heap Alarm %", s.userHeapAlarm);
-  WriteInt16("GDI Heap Alarm %", s.gdiHeapAlarm);
-  WriteInt16("Menu Heap Alarm %", s.menuHeapAlarm);
-  WriteInt16("String Heap Alarm %", s.stringHeapAlarm);
+  WriteNumber("Alarm Enabled", s.alarmEnabled);
+  WriteNumber("Resource Accounting", s.resourceAccounting);
+  WriteNumber("Float on Top", s.floatOnTop);
+  WriteNumber("Test Seconds", s.testSeconds);
+  WriteNumber("Global Memory Alarm", s.globalMemoryAlarm);
+  WriteNumber("User Heap Alarm %", s.userHeapAlarm);
+  WriteNumber("GDI Heap Alarm %", s.gdiHeapAlarm);
+  WriteNumber("Menu Heap Alarm %", s.menuHeapAlarm);
+  WriteNumber("String Heap Alarm %", s.stringHeapAlarm);
 }

@@ -1,7 +1,6 @@
 #include "bench/settings/settings.h"
 
-#include <cstdio>
-
+#include "kit/profile_numbers.h"
 #include "platform/kernel/arith16.h"
 #include "platform/kernel/profile.h"
 
@@ -10,20 +9,10 @@ BenchSettings benchSettings{};
 namespace {
 
 int16_t ReadInt16(const char* key, int16_t defaultValue) {
-  return static_cast<int16_t>(GetPrivateProfileInt(kSettingsSection, key, defaultValue, kSettingsFile));
+  return kit::ReadProfileInt16(kSettingsSection, key, defaultValue, kSettingsFile);
 }
 
-void WriteInt16(const char* key, int16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-  WritePrivateProfileString(kSettingsSection, key, text, kSettingsFile);
-}
-
-void WriteInt32(const char* key, int32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
-  WritePrivateProfileString(kSettingsSection, key, text, kSettingsFile);
-}
+void WriteNumber(const char* key, int32_t value) { kit::WriteProfileNumber(kSettingsSection, key, value, kSettingsFile); }
 
 }  // namespace
 
@@ -64,39 +53,39 @@ void LoadBenchSettings() {
   // A tuned 386 integer count also serves the 286.
   if (s.i3ILoops != 1530) s.i2ILoops = s.i3ILoops;
 
-  WriteInt16("Start Iconic", s.startIconic);
-  WriteInt16("iCOMP CPU Index", s.icompCpuIndex);
-  WriteInt16("Test All at Launch", s.testAllAtLaunch);
-  WriteInt16("Float on Top", s.floatOnTop);
-  WriteInt16("Wave Logo", s.waveLogo);
-  WriteInt16("Total BIOS Scan", s.totalBiosScan);
-  WriteInt16("Dates DD/MM/YY", s.datesDayFirst);
-  WriteInt16("Disk Reset", s.diskReset);
-  WriteInt16("SmartDrive Commit", s.smartDriveCommit);
-  WriteInt16("Use Windows Clock", s.useWindowsClock);
-  WriteInt16("Force Mono", s.forceMono);
-  WriteInt32("Test Seconds", s.testSeconds);
-  WriteInt16("CPU Test Length (MS)", s.cpuTestLengthMs);
-  WriteInt16("X Loc", s.windowX);
-  WriteInt16("Y Loc", s.windowY);
+  WriteNumber("Start Iconic", s.startIconic);
+  WriteNumber("iCOMP CPU Index", s.icompCpuIndex);
+  WriteNumber("Test All at Launch", s.testAllAtLaunch);
+  WriteNumber("Float on Top", s.floatOnTop);
+  WriteNumber("Wave Logo", s.waveLogo);
+  WriteNumber("Total BIOS Scan", s.totalBiosScan);
+  WriteNumber("Dates DD/MM/YY", s.datesDayFirst);
+  WriteNumber("Disk Reset", s.diskReset);
+  WriteNumber("SmartDrive Commit", s.smartDriveCommit);
+  WriteNumber("Use Windows Clock", s.useWindowsClock);
+  WriteNumber("Force Mono", s.forceMono);
+  WriteNumber("Test Seconds", s.testSeconds);
+  WriteNumber("CPU Test Length (MS)", s.cpuTestLengthMs);
+  WriteNumber("X Loc", s.windowX);
+  WriteNumber("Y Loc", s.windowY);
 }
 
 void SaveWindowPosition(int16_t x, int16_t y) {
   // Client origin back to window origin: a one-pixel border and a 20-pixel caption.
   benchSettings.windowX = arith16::Saturate16(static_cast<int32_t>(x) - 1);
   benchSettings.windowY = arith16::Saturate16(static_cast<int32_t>(y) - 20);
-  WriteInt16("X Loc", benchSettings.windowX);
-  WriteInt16("Y Loc", benchSettings.windowY);
+  WriteNumber("X Loc", benchSettings.windowX);
+  WriteNumber("Y Loc", benchSettings.windowY);
 }
 
 void SaveOptionSettings() {
   const BenchSettings& s = benchSettings;
-  WriteInt16("Use Windows Clock", s.useWindowsClock);
-  WriteInt16("iCOMP CPU Index", s.icompCpuIndex);
-  WriteInt16("Test All at Launch", s.testAllAtLaunch);
-  WriteInt16("Float on Top", s.floatOnTop);
-  WriteInt16("Force Mono", s.forceMono);
-  WriteInt16("Total BIOS Scan", s.totalBiosScan);
-  WriteInt32("Test Seconds", s.testSeconds);
-  WriteInt16("CPU Test Length (MS)", s.cpuTestLengthMs);
+  WriteNumber("Use Windows Clock", s.useWindowsClock);
+  WriteNumber("iCOMP CPU Index", s.icompCpuIndex);
+  WriteNumber("Test All at Launch", s.testAllAtLaunch);
+  WriteNumber("Float on Top", s.floatOnTop);
+  WriteNumber("Force Mono", s.forceMono);
+  WriteNumber("Total BIOS Scan", s.totalBiosScan);
+  WriteNumber("Test Seconds", s.testSeconds);
+  WriteNumber("CPU Test Length (MS)", s.cpuTestLengthMs);
 }

@@ -17,23 +17,11 @@ HINSTANCE ProgramInstance() {
   return app ? app->hInstance : NULL_HANDLE;
 }
 
-void Copy(HDC dc, HDC memDC, HBITMAP bitmap, int16_t x, int16_t y, int16_t w, int16_t h) {
-  SelectObject(memDC, bitmap);
-  BitBlt(dc, x, y, w, h, memDC, 0, 0, SRCCOPY);
-}
+using kit::CopyBitmap;
 
 }  // namespace
 
-TAboutBox::TAboutBox(TMainWindow* mainWindow, const char* title) : TWindow(mainWindow, title), mainWindow_(mainWindow) {
-  const HINSTANCE instance = ProgramInstance();
-  title_ = LoadBitmap(instance, "STRKSTR");
-  description_ = LoadBitmap(instance, "STRDESC");
-  freeNotice_ = LoadBitmap(instance, "STRFREE");
-  copyright_ = LoadBitmap(instance, "STRCOPY");
-  authorTag_ = LoadBitmap(instance, "AUSTAG");
-  toolTag_ = LoadBitmap(instance, "TOOLTAG");
-  static constexpr const char* kFrameNames[5] = {"TECHPIX1", "TECHPIX2", "TECHPIX3", "TECHPIX4", "TECHPIX5"};
-  for (size_t i = 0; i < frames_.size(); ++i) frames_[i] = LoadBitmap(instance, kFrameNames[i]);
+TAboutBox::TAboutBox(TMainWindow* mainWindow, const char* title) : TWindow(mainWindow, title), mainWindow_(mainWindow), pictures_(ProgramInstance()) {
   LoadHintText(1210, boxHint_);
 
   Attr.Style = WS_VISIBLE | WS_BORDER;
@@ -52,8 +40,6 @@ TAboutBox::TAboutBox(TMainWindow* mainWindow, const char* title) : TWindow(mainW
 }
 
 TAboutBox::~TAboutBox() {
-  for (HBITMAP b : {title_, description_, freeNotice_, copyright_, authorTag_, toolTag_}) DeleteObject(b);
-  for (HBITMAP b : frames_) DeleteObject(b);
   // Also when its window could not be made.
   if (mainState.windows[kAboutWindow].window == this) mainState.windows[kAboutWindow] = {FALSE, nullptr};
 }
@@ -88,22 +74,14 @@ void TAboutBox::Paint(HDC dc, PAINTSTRUCT&) {
   }
 
   const HDC memDC = CreateCompatibleDC(dc);
-  const HGDIOBJ formerBitmap = SelectObject(memDC, title_);
-  Copy(dc, memDC, shellBitmaps.iconFrame1, 16, 16, 32, 32);
-  if (benchSettings.waveLogo) {
-    Copy(dc, memDC, frames_[static_cast<size_t>(aboutAnimation.aboutFrame)], kAboutFrameX, kAboutFrameY, 32, 32);
-    aboutAnimation.aboutFrame = static_cast<int16_t>(aboutAnimation.aboutFrame >= 4 ? 0 : aboutAnimation.aboutFrame + 1);
-  } else {
-    Copy(dc, memDC, frames_[0], kAboutFrameX, kAboutFrameY, 32, 32);
-  }
-  Copy(dc, memDC, title_, static_cast<int16_t>(w / 2 - 82), 20, 160, 20);
-  Copy(dc, memDC, description_, static_cast<int16_t>(w / 2 - 76), 42, 148, 32);
-  Copy(dc, memDC, freeNotice_, static_cast<int16_t>(w / 2 - 139), 81, 275, 32);
-  Copy(dc, memDC, copyright_, static_cast<int16_t>(w / 2 - 122), 120, 240, 16);
+  const HGDIOBJ formerBitmap = SelectObject(memDC, pictures_.title);
+  CopyBitmap(dc, memDC, shellBitmaps.iconFrame1, 16, 16, 32, 32);
+  // With "Wave Logo" off the first frame stands still.
+  pictures_.PaintFrame(dc, memDC, benchSettings.waveLogo ? kit::TakeAboutFrame(aboutAnimation.aboutFrame) : int16_t{0});
+  CopyBitmap(dc, memDC, pictures_.title, static_cast<int16_t>(w / 2 - 82), 20, 160, 20);
   const int16_t tagY =
       static_cast<int16_t>(h - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER) - 41);
-  Copy(dc, memDC, authorTag_, 10, tagY, 112, 32);
-  Copy(dc, memDC, toolTag_, static_cast<int16_t>(w - 124), tagY, 112, 32);
+  pictures_.PaintNotices(dc, memDC, w, tagY);
   SelectObject(memDC, formerBitmap);
   DeleteDC(memDC);
 }
@@ -122,10 +100,6 @@ void InvalidateAboutPicture() {
   const TWindow* box = mainState.windows[kAboutWindow].window;
   if (!mainState.windows[kAboutWindow].open || !box || !box->HWindow) return;
   AboutAnimation& a = aboutAnimation;
-  const RECT* strip = &kAboutFrameStrip[a.aboutFrame >= 0 && a.aboutFrame <= 4 ? a.aboutFrame : 0];
-  if (a.justOpened) {
-    strip = &kAboutFirstStrip;
-    a.justOpened = FALSE;
-  }
-  InvalidateRect(box->HWindow, strip, FALSE);
+  InvalidateRect(box->HWindow, kit::AboutStripToStep(a.aboutFrame, a.justOpened), FALSE);
+  a.justOpened = FALSE;
 }

@@ -2,9 +2,9 @@
 // picture that steps on at each repaint while "Wave Logo" is on.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "kit/about_pictures.h"
 #include "kit/hint_line.h"
 #include "platform/framework/framework.h"
 
@@ -19,14 +19,6 @@ struct AboutAnimation {
   DWORD openedAt;
 };
 extern AboutAnimation aboutAnimation;
-
-// Where the animation frames are copied, and the strip of it that changes when frame k
-// (0 to 4) is about to be shown; the whole strip of the picture right after opening.
-inline constexpr int16_t kAboutFrameX = 261;
-inline constexpr int16_t kAboutFrameY = 16;
-inline constexpr RECT kAboutFirstStrip = {262, 26, 292, 37};
-inline constexpr RECT kAboutFrameStrip[5] = {
-    {283, 26, 292, 37}, {262, 26, 292, 37}, {262, 26, 270, 37}, {271, 26, 279, 37}, {280, 26, 282, 37}};
 
 class TAboutBox : public TWindow {
  public:
@@ -46,13 +38,7 @@ class TAboutBox : public TWindow {
 
  private:
   TMainWindow* mainWindow_;
-  HBITMAP title_;
-  HBITMAP description_;
-  HBITMAP freeNotice_;
-  HBITMAP copyright_;
-  HBITMAP authorTag_;
-  HBITMAP toolTag_;
-  std::array<HBITMAP, 5> frames_{};
+  kit::AboutPictures pictures_;
   HintText boxHint_;
 };
 

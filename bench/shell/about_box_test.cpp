@@ -27,7 +27,7 @@ class AboutBoxTest : public shell_testing::ShellWindowTest {
   int ShownFrame() const {
     static constexpr const char* kNames[5] = {"TECHPIX1", "TECHPIX2", "TECHPIX3", "TECHPIX4", "TECHPIX5"};
     for (int k = 0; k < 5; ++k)
-      if (BitmapMismatches(BoxWindow(), kAboutFrameX, kAboutFrameY, 32, 32, kNames[k]) == 0) return k + 1;
+      if (BitmapMismatches(BoxWindow(), kit::kAboutFrameX, kit::kAboutFrameY, 32, 32, kNames[k]) == 0) return k + 1;
     return 0;
   }
 };
@@ -121,11 +121,11 @@ TEST_F(AboutBoxTest, TheTwoSecondDutyRepaintsTheStripOfTheNextFrame) {
   };
   // First after opening: the whole strip; then the strip of the frame about to be shown.
   ASSERT_TRUE(duty());
-  EXPECT_EQ(update, kAboutFirstStrip);
+  EXPECT_EQ(update, kit::kAboutFirstStrip);
   EXPECT_EQ(ShownFrame(), 2);
   for (int16_t frame : {2, 3, 4, 0, 1, 2}) {
     ASSERT_TRUE(duty());
-    EXPECT_EQ(update, kAboutFrameStrip[frame]) << frame;
+    EXPECT_EQ(update, kit::kAboutFrameStrip[frame]) << frame;
     EXPECT_EQ(aboutAnimation.aboutFrame, frame == 4 ? 0 : frame + 1);
   }
   // No more often than every two seconds.

@@ -232,6 +232,8 @@ TCompareWindow::TCompareWindow(TMainWindow* mainWindow, const char* title)
 }
 
 TCompareWindow::~TCompareWindow() {
+  // A window that never painted still has the wait cursor up.
+  if (!controlsCreated) SetCursor(formerCursor_);
   DeleteObject(tickBitmap_);
   DeleteObject(noTickBitmap_);
   // Also when its window could not be made.

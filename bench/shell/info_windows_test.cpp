@@ -12,6 +12,7 @@
 #include "bench/shell/bench_app.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/scheduler.h"
+#include "bench/shell/shell_test_fixture.h"
 #include "bench/shell/startup.h"
 #include "bench/shell/observation_windows.h"
 #include "bench/sysinfo/bios_scan.h"
@@ -28,28 +29,20 @@
 
 namespace {
 
-machine::TestClock* runningClock = nullptr;
-
 HCURSOR CurrentCursor() {
   const HCURSOR cursor = SetCursor(0);
   SetCursor(cursor);
   return cursor;
 }
 
-// Pixel (x, y) of a bitmap resource as the screen holds it.
-uint32_t ResourcePixel(const char* name, int32_t x, int32_t y) {
-  const pixels::BitmapView* b = kernel::FindBitmapResource(name);
-  if (!b || x < 0 || y < 0 || x >= b->width || y >= b->height) return 0xDEADBEEF;
-  if (!b->rgb.empty()) return b->rgb[static_cast<size_t>(y) * b->width + x];
-  return b->palette[b->indices[static_cast<size_t>(y) * b->width + x]];
-}
+using shell_testing::ResourcePixel;
 
 constexpr uint32_t kLightGrey = 0xC0C0C0;
 
 std::string scanTrace;
 HCURSOR cursorInScan = 0;
 
-class InfoWindows : public ::testing::Test {
+class InfoWindows : public shell_testing::ShellWindowTest {
  protected:
   void SetUp() override {
     firmware_ = std::make_unique<machine::Firmware>();
@@ -60,13 +53,8 @@ class InfoWindows : public ::testing::Test {
     Put(firmware_->romBios, 0xFFF5, "07/14/94");
     Put(firmware_->videoBios, 0x0100, "Tseng Labs ET4000 SuperVGA Ver 8.00");
     machine::SetFirmwareForTesting(firmware_.get());
-    home_ = std::make_unique<kernel::TestHome>();
-    machine::SetClockForTesting(&clock_);
+    ShellWindowTest::SetUp();
     std::memset(&currentObservation, 0, sizeof currentObservation);
-    scheduler = {};
-    mainState = {};
-    runningClock = &clock_;
-    measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2); };
     scanTrace.clear();
     cursorInScan = 0;
     biosScanStarted = [] {
@@ -75,64 +63,28 @@ class InfoWindows : public ::testing::Test {
     };
   }
   void TearDown() override {
-    app_.reset();
-    user::ResetForTesting();
-    session_.reset();
-    machine::SetClockForTesting(nullptr);
+    ShellWindowTest::TearDown();
     machine::SetFirmwareForTesting(nullptr);
-    measureClockSeams = MeasureClockSeams{};
     biosScanStarted = nullptr;
-    home_.reset();
   }
 
   static void Put(machine::FirmwareImage& image, size_t at, const char* text) {
     std::memcpy(image.data() + at, text, std::strlen(text) + 1);
   }
 
-  // The session copies the firmware as it opens: fixtures are changed before.
+  // The session copies the firmware as it opens: it opens again here, after the test changed
+  // the fixtures.
   void Start() {
-    options_.name = kernel::testing::UniqueName("info");
-    options_.arenaBytes = 2u * 1024 * 1024;
-    std::string error;
-    session_ = kernel::Session::Open(options_, &error);
-    ASSERT_TRUE(session_) << error;
-    kernel::Session::MakeCurrent(session_.get());
-    screen_ = user::testing::InstallHeadlessScreen(640, 480);
-    app_ = std::make_unique<TBenchApp>("Kestrune", NULL_HANDLE, NULL_HANDLE, nullptr, SW_SHOWNORMAL);
-    app_->InitInstance();
-    ASSERT_EQ(app_->Status, 0);
-    main_ = static_cast<TMainWindow*>(app_->MainWindow.get());
-    hwnd_ = main_->HWindow;
-    Pump();
-    POINT origin{0, 0};
-    ClientToScreen(hwnd_, &origin);
-    origin_ = origin;
+    kernel::testing::SessionTest::Open(0x0A03);
+    if (HasFatalFailure()) return;
+    ShellWindowTest::Start();
   }
-  void Pump() { user::testing::Pump(); }
-  void Input(display::EventType type, int32_t x, int32_t y) {
-    display::Event e;
-    e.type = type;
-    e.x = origin_.x + x;
-    e.y = origin_.y + y;
-    e.button = display::Button::Left;
-    screen_->PostInput(e);
-    Pump();
-  }
-  void Click(int32_t x, int32_t y) {
-    Input(display::EventType::ButtonDown, x, y);
-    Input(display::EventType::ButtonUp, x, y);
-  }
+  void Click(int32_t x, int32_t y) { ShellWindowTest::Click(hwnd_, x, y); }
 
-  // The screen position of a window's client area.
-  static POINT ClientOrigin(HWND window) {
-    POINT p{0, 0};
-    ClientToScreen(window, &p);
-    return p;
-  }
   // Pixels of `text` drawn in the black set over light grey at (x, y) of `window`'s client
   // area that differ from the screen.
   int TextMismatches(HWND window, const char* text, int32_t x, int32_t y) const {
-    const POINT o = ClientOrigin(window);
+    const POINT o = OnScreen(window, 0, 0);
     int wrong = 0;
     for (int32_t k = 0; text[k]; ++k)
       for (int32_t j = 0; j < 16; ++j)
@@ -145,16 +97,6 @@ class InfoWindows : public ::testing::Test {
   TMessageWindow* Open(int16_t kind) const { return messageWindows.kindOpen[kind] ? messageWindows.openWindow[kind] : nullptr; }
 
   std::unique_ptr<machine::Firmware> firmware_;
-  kernel::testing::RuntimeDir runtime_;
-  std::unique_ptr<kernel::TestHome> home_;
-  machine::TestClock clock_;
-  kernel::SessionOptions options_;
-  std::unique_ptr<kernel::Session> session_;
-  std::unique_ptr<TBenchApp> app_;
-  display::HeadlessDisplay* screen_ = nullptr;
-  TMainWindow* main_ = nullptr;
-  HWND hwnd_ = 0;
-  POINT origin_{0, 0};
 };
 
 // The small buttons' centres, from the top: CPU, video, disk, memory, windows.
@@ -201,7 +143,7 @@ TEST_F(InfoWindows, TheScanExtentIsTheSettingOfTheMoment) {
 
 TEST_F(InfoWindows, EachButtonOpensItsWindowInTheCascade) {
   Start();
-  const POINT anchor = ClientOrigin(hwnd_);
+  const POINT anchor = OnScreen(hwnd_, 0, 0);
   const struct {
     POINT button;
     int16_t kind;

@@ -14,6 +14,7 @@
 #include "bench/shell/bench_app.h"
 #include "bench/shell/observation_windows.h"
 #include "bench/shell/scheduler.h"
+#include "bench/shell/shell_test_fixture.h"
 #include "bench/settings/settings.h"
 #include "bench/shell/startup.h"
 #include "bench/measure/clock_seams.h"
@@ -41,18 +42,11 @@ namespace {
 constexpr uint32_t kLightGrey = 0xC0C0C0, kWhite = 0xFFFFFF;
 constexpr uint32_t kBarColour[5] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x800080};
 
-// Pixel (x, y) of a bitmap resource as the screen holds it.
-uint32_t ResourcePixel(const char* name, int32_t x, int32_t y) {
-  const pixels::BitmapView* b = kernel::FindBitmapResource(name);
-  if (!b || x < 0 || y < 0 || x >= b->width || y >= b->height) return 0xDEADBEEF;
-  if (!b->rgb.empty()) return b->rgb[static_cast<size_t>(y) * b->width + x];
-  return b->palette[b->indices[static_cast<size_t>(y) * b->width + x]];
-}
+using shell_testing::ResourcePixel;
+using shell_testing::runningClock;
 
 // Pixel (x, y) of character c's cell in a character set.
 uint32_t GlyphPixel(const char* set, char c, int32_t x, int32_t y) { return ResourcePixel(set, (c - 32) * 8 + x, y); }
-
-machine::TestClock* runningClock = nullptr;
 
 // The tick count for the video test's loops: a millisecond passes at every reading.
 DWORD SteppingTickCount() {
@@ -60,49 +54,15 @@ DWORD SteppingTickCount() {
   return GetTickCount();
 }
 
-class MainWindowTest : public kernel::testing::SessionTest {
+// The main window's client points: `origin_` is its client origin on the screen, kept from
+// Start() or set by the test where the window moved.
+class MainWindowTest : public shell_testing::ShellWindowTest {
  protected:
-  void SetUp() override {
-    home_ = std::make_unique<kernel::TestHome>();
-    machine::SetClockForTesting(&clock_);
-    SessionTest::SetUp();
-    scheduler = {};
-    mainState = {};
-    hintMessage = HintMessageState{};
-    // Each timed loop takes two timer counts an iteration, on the clock the tick count reads.
-    runningClock = &clock_;
-    measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2); };
-  }
-  void TearDown() override {
-    app_.reset();
-    user::ResetForTesting();
-    SessionTest::TearDown();
-    machine::SetClockForTesting(nullptr);
-    measureClockSeams = MeasureClockSeams{};
-    home_.reset();
-  }
-
-  void Setting(const char* key, const char* value) { WritePrivateProfileString("Kestrune", key, value, "KESTRUNE.INI"); }
-
   void Start() {
-    screen_ = user::testing::InstallHeadlessScreen(640, 480);
-    app_ = std::make_unique<TBenchApp>("Kestrune", NULL_HANDLE, NULL_HANDLE, nullptr, SW_SHOWNORMAL);
-    app_->InitInstance();
-    ASSERT_EQ(app_->Status, 0);
-    main_ = static_cast<TMainWindow*>(app_->MainWindow.get());
-    hwnd_ = main_->HWindow;
-    Pump();
-    POINT origin{0, 0};
-    ClientToScreen(hwnd_, &origin);
-    origin_ = origin;
+    ShellWindowTest::Start();
+    origin_ = OnScreen(hwnd_, 0, 0);
   }
 
-  void Pump() { user::testing::Pump(); }
-  void Idle() {
-    app_->IdleAction();
-    Pump();
-  }
-  void Advance(uint64_t ms) { clock_.Advance(ms * 1'000'000); }
   void Repaint() {
     InvalidateRect(hwnd_, nullptr, TRUE);
     Pump();
@@ -136,12 +96,6 @@ class MainWindowTest : public kernel::testing::SessionTest {
     return Mismatches(x, y, 8, rows, [&](int32_t i, int32_t j) { return GlyphPixel("STRCHARS", c, i, j) & background; });
   }
 
-  std::unique_ptr<kernel::TestHome> home_;
-  machine::TestClock clock_{10'000'000'000ull};
-  display::HeadlessDisplay* screen_ = nullptr;
-  std::unique_ptr<TBenchApp> app_;
-  TMainWindow* main_ = nullptr;
-  HWND hwnd_ = 0;
   POINT origin_{0, 0};
 };
 

@@ -58,6 +58,41 @@ int IgnoreError(XDisplay*, XErrorEvent*) { return 0; }
 
 int FloorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
+// Tells the window manager the window has this one size, and where it is when `at` is given.
+struct HintPlace {
+  int x, y;
+};
+void SetFixedSize(XDisplay* x, ::Window xw, int width, int height, const HintPlace* at = nullptr) {
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = PMinSize | PMaxSize;
+  if (at) {
+    size->flags |= USPosition | PPosition;
+    size->x = at->x;
+    size->y = at->y;
+  }
+  size->min_width = size->max_width = width;
+  size->min_height = size->max_height = height;
+  XSetWMNormalHints(x, xw, size);
+  XFree(size);
+}
+
+// A window of ours takes input, opens in its normal state and is classed under the program's
+// name.
+void SetInputAndClass(XDisplay* x, ::Window xw) {
+  XWMHints* hints = XAllocWMHints();
+  hints->flags = InputHint | StateHint;
+  hints->input = True;
+  hints->initial_state = NormalState;
+  XSetWMHints(x, xw, hints);
+  XFree(hints);
+  const char* name = program_invocation_short_name;
+  XClassHint* cls = XAllocClassHint();
+  cls->res_name = const_cast<char*>(name);
+  cls->res_class = const_cast<char*>(name);
+  XSetClassHint(x, xw, cls);
+  XFree(cls);
+}
+
 // The Windows character set's text as UTF-8, for _NET_WM_NAME (Latin-1 is its first 256).
 std::string Utf8FromLatin1(const std::string& s) {
   std::string out;
@@ -248,25 +283,9 @@ bool X11Display::Init(const DisplayOptions& options, std::string& why) {
   gc_ = XCreateGC(x_, window_, 0, nullptr);
 
   // The virtual screen has one size: tell the window manager not to offer another.
-  XSizeHints* size = XAllocSizeHints();
-  size->flags = PMinSize | PMaxSize;
-  size->min_width = size->max_width = w;
-  size->min_height = size->max_height = h;
-  XSetWMNormalHints(x_, window_, size);
-  XFree(size);
-  XWMHints* wm = XAllocWMHints();
-  wm->flags = InputHint | StateHint;
-  wm->input = True;
-  wm->initial_state = NormalState;
-  XSetWMHints(x_, window_, wm);
-  XFree(wm);
-  const char* name = program_invocation_short_name;
-  XClassHint* cls = XAllocClassHint();
-  cls->res_name = const_cast<char*>(name);
-  cls->res_class = const_cast<char*>(name);
-  XSetClassHint(x_, window_, cls);
-  XFree(cls);
-  XStoreName(x_, window_, name);
+  SetFixedSize(x_, window_, static_cast<int>(w), static_cast<int>(h));
+  SetInputAndClass(x_, window_);
+  XStoreName(x_, window_, program_invocation_short_name);
   XSetWMProtocols(x_, window_, &wmDelete_, 1);
   XDefineCursor(x_, window_, arrowCursor_);
 
@@ -635,13 +654,13 @@ void X11Display::WarpPointer(int32_t x, int32_t y) {
     for (auto& [id, h] : hosts_) over = over || h.w.rect.Contains(at);
     if (!over) return;
     XWarpPointer(x_, None, root, 0, 0, 0, 0, x * scale_ + scale_ / 2, y * scale_ + scale_ / 2);
-    XFlush(x_);
+    XSync(x_, False);  // the pointer is there when the call returns, for every client that asks
     return;
   }
   if (!XQueryPointer(x_, window_, &root, &child, &rx, &ry, &wx, &wy, &mask)) return;
   if (wx < 0 || wy < 0 || wx >= Width() * scale_ || wy >= Height() * scale_) return;
   XWarpPointer(x_, None, window_, 0, 0, 0, 0, x * scale_ + scale_ / 2, y * scale_ + scale_ / 2);
-  XFlush(x_);
+  XSync(x_, False);
 }
 
 void X11Display::CreateHost(const HostWindow& w) {
@@ -667,26 +686,9 @@ void X11Display::CreateHost(const HostWindow& w) {
     unsigned long status;
   } motif{2, 0, 0, 0, 0};  // MWM_HINTS_DECORATIONS: none
   XChangeProperty(x_, xw, motifHints_, motifHints_, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&motif), 5);
-  XSizeHints* size = XAllocSizeHints();
-  size->flags = USPosition | PPosition | PMinSize | PMaxSize;
-  size->x = w.rect.left * s;
-  size->y = w.rect.top * s;
-  size->min_width = size->max_width = static_cast<int>(width);
-  size->min_height = size->max_height = static_cast<int>(height);
-  XSetWMNormalHints(x_, xw, size);
-  XFree(size);
-  XWMHints* hints = XAllocWMHints();
-  hints->flags = InputHint | StateHint;
-  hints->input = True;
-  hints->initial_state = NormalState;
-  XSetWMHints(x_, xw, hints);
-  XFree(hints);
-  const char* name = program_invocation_short_name;
-  XClassHint* cls = XAllocClassHint();
-  cls->res_name = const_cast<char*>(name);
-  cls->res_class = const_cast<char*>(name);
-  XSetClassHint(x_, xw, cls);
-  XFree(cls);
+  const HintPlace at{w.rect.left * s, w.rect.top * s};
+  SetFixedSize(x_, xw, static_cast<int>(width), static_cast<int>(height), &at);
+  SetInputAndClass(x_, xw);
   XSetWMProtocols(x_, xw, &wmDelete_, 1);
   if (auto o = hosts_.find(w.owner); o != hosts_.end() && o->second.xw) XSetTransientForHint(x_, xw, o->second.xw);
   XStoreName(x_, xw, w.title.c_str());
@@ -728,14 +730,8 @@ void X11Display::UpdateHost(HostX& h, const HostWindow& w) {
     const auto width = static_cast<unsigned>(std::max(1, w.rect.Width() * s));
     const auto height = static_cast<unsigned>(std::max(1, w.rect.Height() * s));
     if (w.rect.Width() != h.w.rect.Width() || w.rect.Height() != h.w.rect.Height()) {
-      XSizeHints* size = XAllocSizeHints();
-      size->flags = USPosition | PPosition | PMinSize | PMaxSize;
-      size->x = w.rect.left * s;
-      size->y = w.rect.top * s;
-      size->min_width = size->max_width = static_cast<int>(width);
-      size->min_height = size->max_height = static_cast<int>(height);
-      XSetWMNormalHints(x_, h.xw, size);
-      XFree(size);
+      const HintPlace at{w.rect.left * s, w.rect.top * s};
+      SetFixedSize(x_, h.xw, static_cast<int>(width), static_cast<int>(height), &at);
     }
     h.movedAt = NextRequest(x_);
     XMoveResizeWindow(x_, h.xw, w.rect.left * s, w.rect.top * s, width, height);

@@ -111,8 +111,10 @@ __attribute__((target("avx512f"))) void CombineRowAvx512(uint32_t* d, const uint
 
 // GCC 12's AVX-512 intrinsics start some results from an undefined register, which its own
 // flow analysis then reports.
+#if defined(__GNUC__) && !defined(__clang__)  // clang has no such warning and rejects its name
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // Sixteen steps of a replacing line a turn. Lane i's minor offset is floor((e + i delta) /
 // den), found in single precision (exact below 2^24, as these sums are for lines of up to
 // 16384 steps) and put right by its remainder; along a row the lanes that share an offset are
@@ -173,7 +175,9 @@ __attribute__((target("avx512f"))) void StepLineAvx512(uint32_t* p, int64_t coun
     count -= 16;
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 void StoreRow(uint32_t* p, int32_t n, uint32_t value) {

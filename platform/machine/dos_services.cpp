@@ -1,6 +1,7 @@
 #include "platform/machine/dos_services.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -68,8 +69,14 @@ void ResetDisks() {
              c->root, std::filesystem::directory_options::skip_permission_denied, ec);
          !ec && it != std::filesystem::recursive_directory_iterator() && files < kMaxFiles; it.increment(ec)) {
       if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
-      int fd = open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      // Without blocking: a file swapped for a FIFO since the listing would hold the open forever.
+      int fd = open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
       if (fd < 0) continue;
+      struct stat st{};
+      if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        continue;
+      }
       ++files;
       fsync(fd);
       posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);

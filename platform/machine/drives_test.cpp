@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "platform/machine/dos.h"
 #include "platform/machine/dos_services.h"
 #include "platform/machine/machine_config.h"
@@ -77,11 +81,30 @@ TEST(DiskGeometry, FitsSixteenBitRegisters) {
   }
 }
 
+// A folder of the test's own, gone with it.
+class OwnFolder {
+ public:
+  OwnFolder() {
+    std::string pattern = ::testing::TempDir() + "drives-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    path_ = pattern;
+  }
+  ~OwnFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 struct DosCalls : ::testing::Test {
+  OwnFolder root_;
   DosCalls() {
     MachineConfig c;
     c.dosVersion = 0x0500;
-    c.driveCRoot = ::testing::TempDir();
+    c.driveCRoot = root_.Path();  // its own folder: a disk reset walks every file of C:
     SetConfigForTesting(c);
     ResetMachineForTesting();
   }

@@ -47,14 +47,6 @@ bool InsideClient(HWND hwnd, LPARAM lParam) {
   return PtInRect(&rc, POINT{LoX(lParam), HiY(lParam)});
 }
 
-LRESULT OnPaint(HWND hwnd) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc) DrawButton(hwnd, dc, ODA_DRAWENTIRE);
-  EndPaint(hwnd, &ps);
-  return 0;
-}
-
 LRESULT OnButtonDown(HWND hwnd, ButtonState& s) {
   SetCapture(hwnd);
   s.tracking = true;
@@ -104,7 +96,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!s) return 0;
   switch (message) {
     case WM_PAINT:
-      return OnPaint(hwnd);
+      return PaintControl(hwnd, [hwnd](HDC dc) { DrawButton(hwnd, dc, ODA_DRAWENTIRE); });
     case WM_ERASEBKGND:
       return 1;
     case WM_LBUTTONDOWN:

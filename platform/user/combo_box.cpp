@@ -235,14 +235,6 @@ LRESULT OnCreate(HWND hwnd, ComboState& s) {
   return 0;
 }
 
-LRESULT OnPaint(HWND hwnd) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc) ComboPaintField(hwnd, dc);
-  EndPaint(hwnd, &ps);
-  return 0;
-}
-
 LRESULT OnButtonDown(HWND hwnd, const ComboState& s) {
   SetFocus(hwnd);
   if (s.list) ComboClose(hwnd);
@@ -534,7 +526,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       return OnCreate(hwnd, *s);
     case WM_PAINT:
-      return OnPaint(hwnd);
+      return PaintControl(hwnd, [hwnd](HDC dc) { ComboPaintField(hwnd, dc); });
     case WM_ERASEBKGND:
       return 1;
     case WM_LBUTTONDOWN:

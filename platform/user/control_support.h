@@ -1,5 +1,6 @@
 // What the built-in controls share: their colours, the notification to the parent, the
-// coordinates of a mouse message, the system font's height and the per-window state.
+// coordinates of a mouse message, the system font's height, the per-window state and
+// the paint message's frame.
 #pragma once
 
 #include <memory>
@@ -29,6 +30,17 @@ T* StateOf(HWND hwnd) {
   if (!w) return nullptr;
   if (!w->control) w->control = std::make_unique<T>();
   return static_cast<T*>(w->control.get());
+}
+
+// WM_PAINT for a control that paints all of itself: `paint(dc)` between BeginPaint and
+// EndPaint, skipped when no context could be had.
+template <class Paint>
+LRESULT PaintControl(HWND hwnd, Paint paint) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc) paint(dc);
+  EndPaint(hwnd, &ps);
+  return 0;
 }
 
 }  // namespace user

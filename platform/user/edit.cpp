@@ -445,14 +445,6 @@ LRESULT OnCreate(HWND hwnd, EditState& s, LPARAM lParam) {
   return 0;
 }
 
-LRESULT OnPaint(HWND hwnd) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc) EditPaint(hwnd, dc);
-  EndPaint(hwnd, &ps);
-  return 0;
-}
-
 // Text set by the program keeps the limit too, so a field never holds more than it admits.
 LRESULT OnSetText(HWND hwnd, EditState& s, LPARAM lParam) {
   const char* t = static_cast<const char*>(LParamToPointer(lParam));
@@ -658,7 +650,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       return OnCreate(hwnd, *s, lParam);
     case WM_PAINT:
-      return OnPaint(hwnd);
+      return PaintControl(hwnd, [hwnd](HDC dc) { EditPaint(hwnd, dc); });
     case WM_ERASEBKGND:
       return 1;
     case WM_SETTEXT:

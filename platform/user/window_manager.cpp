@@ -50,22 +50,25 @@ void WindowManager::OpenScreen() {
     if (kernel::HasLayerOption(name)) args.push_back(std::string("--") + name + "=" + kernel::LayerOption(name));
   }
   std::string error = display::ParseDisplayOptions(args, options);
-  if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-  std::unique_ptr<display::Display> d = display::Open(options, error);
-  if (!d && !options.screenshotPath.empty() && error.rfind("--screenshot=", 0) == 0) {
-    // A screenshot that cannot be written is a bad option, refused before anything runs.
+  if (!error.empty()) {
+    // A bad layer option is refused before anything runs, as an unknown option is.
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(2);
   }
-  if (!d) {
-    std::fprintf(stderr, "cannot open the display: %s; drawing to memory instead\n", error.c_str());
+  std::unique_ptr<display::Display> d = display::Open(options, error);
+  if (!d && (options.backend == display::Backend::X11 || options.backend == display::Backend::X11Desktop)) {
+    // Only a server that does not answer falls back to memory; the script and screenshot stay.
     display::DisplayOptions fallback = options;
     fallback.backend = display::Backend::Headless;
-    fallback.scriptPath.clear();
-    d = display::Open(fallback, error);
+    std::string why;
+    d = display::Open(fallback, why);
+    if (d) std::fprintf(stderr, "cannot open the display: %s; drawing to memory instead\n", error.c_str());
+    else error = why;
   }
   if (!d) {
-    std::fprintf(stderr, "cannot open a display in memory either: %s\n", error.c_str());
+    // What is left is a bad option: a script that cannot be read or does not fit, a screenshot
+    // that cannot be written, a scale out of range. Running on without it would never end.
+    std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(2);
   }
   gdi::SetDisplayMode(static_cast<int16_t>(d->Width()), static_cast<int16_t>(d->Height()), options.colors);

@@ -64,6 +64,36 @@ TEST_F(DemoRun, AScreenshotInAFolderThatDoesNotExistIsRefusedWithAMessage) {
       << message;
 }
 
+// A layer option the program cannot honour ends it at once with the reason, instead of a run
+// without its script that would never end.
+TEST_F(DemoRun, BadLayerOptionsAreRefusedWithTheirReason) {
+  const struct {
+    const char* options;
+    const char* message;
+  } cases[] = {
+      {"--script=missing.script", "cannot read the script missing.script"},
+      {"--colors=7", "--colors=7: choose 2, 16 or 256"},
+      {"--scale=99", "--scale=99: give a whole factor from 1 to 8"},
+  };
+  for (const auto& c : cases) {
+    int status = Run("headless", "quit\n", "", c.options);
+    ASSERT_TRUE(WIFEXITED(status)) << c.options;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.options;
+    std::ifstream err(dir_ + "/err.txt");
+    std::string message((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.options << ": " << message;
+  }
+}
+
+// An X server that does not answer falls back to memory with the script and screenshot kept.
+TEST_F(DemoRun, X11ThatDoesNotAnswerRunsTheScriptInMemory) {
+  ASSERT_EQ(Run("x11", "wait 100\nquit\n", "DISPLAY=:93457"), 0);
+  std::ifstream err(dir_ + "/err.txt");
+  std::string message((std::istreambuf_iterator<char>(err)), {});
+  EXPECT_NE(message.find("drawing to memory instead"), std::string::npos) << message;
+  ExpectDemoLook(Shot("end.png"), false);
+}
+
 TEST_F(DemoRun, HeadlessScriptOpensTheComboAndQuitEndsTheProgram) {
   ASSERT_EQ(Run("headless", "wait 100\nclick 140 160\nwait 100\nshot open.png\nkey Escape\nclick 90 80\nquit\n"), 0);
   ExpectDemoLook(Shot("open.png"), true);
