@@ -112,11 +112,7 @@ class HostWindows : public kernel::testing::SessionTest, public ::testing::WithP
     screen_ = d.get();
     user::InstallDisplayForTesting(std::move(d));
     g_messages.clear();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = RecordingProc;
-    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-    wc.lpszClassName = "HostTest";
-    ASSERT_NE(RegisterClass(&wc), 0);
+    ASSERT_NE(user::testing::RegisterTestClass("HostTest", RecordingProc), 0);
   }
   void TearDown() override {
     // The X display goes before its server does.
