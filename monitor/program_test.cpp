@@ -184,11 +184,26 @@ TEST_F(ProgramRun, TheLogFollowsTheBenchmarkStartingAndEnding) {
   std::ofstream(dir_ + "/kestrune/drive_c/WINDOWS/KESTRUNE.INI")
       << "[KstrSRM]\r\nTest Seconds=1\r\nLogfile Active=1\r\nResource Accounting=1\r\n"
          "[Kestrune]\r\nTest All at Launch=1\r\n";
-  // Wide margins for a slow machine or the sanitizers: its tests at launch take their time.
-  std::string monitor = Command("run", "wait 22000\nquit\n");
-  std::string bench = Command("bench", "wait 6000\nquit\n");
+  // Each step waits for a condition rather than for a time, so that a loaded machine or the
+  // sanitizers only make it slower: the benchmark starts once the monitor has logged two
+  // samples; it quits when the log has reported its task and two samples have followed its
+  // window's first screenshot; the monitor quits one sample after the one that reports its
+  // end. Each wait gives up after two minutes; the checks below then say what was missing.
+  std::string monitor = Command("run", "waitfile monitor.quit\nquit\n");
+  std::string bench = Command("bench", "shot bench-up.png\nwaitfile bench.quit\nquit\n");
   bench.replace(bench.find(KSTRSRM_PATH), std::string(KSTRSRM_PATH).size(), KESTRUNE_PATH);
-  std::string both = "(" + monitor + ") & m=$!; sleep 2.2; (" + bench + "); b=$?; wait $m; s=$?; exit $((s * 16 + b))";
+  for (std::string* c : {&monitor, &bench}) c->replace(c->find("timeout 60"), 10, "timeout 600");
+  auto until = [](const std::string& test) {
+    return "n=0; until " + test + " || [ $n -ge 1200 ]; do sleep 0.1; n=$((n+1)); done; ";
+  };
+  // The entry lines of the log, and whether a task line naming the benchmark begins with `label`.
+  const std::string entries = "entries() { awk '/^..:..:../{c++} END{print c+0}' KSTRSRM.LOG 2>/dev/null || echo 0; }; ";
+  auto reported = [](const std::string& label) { return "grep -q '^" + label + ".*KESTRUNE' KSTRSRM.LOG 2>/dev/null"; };
+  std::string both = "cd '" + dir_ + "' || exit 99; " + entries + "(" + monitor + ") & m=$!; " +
+                     until("[ $(entries) -ge 2 ]") + "(" + bench + ") & b=$!; " + until(reported("New Tasks: ")) +
+                     until("[ -e bench-up.png ]") + "k=$(entries); " + until("[ $(entries) -ge $((k + 2)) ]") +
+                     "touch bench.quit; wait $b; b=$?; " + until(reported("End Tasks: ")) + "k=$(entries); " +
+                     until("[ $(entries) -ge $((k + 1)) ]") + "touch monitor.quit; wait $m; s=$?; exit $((s * 16 + b))";
   ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("run.err") << Read("bench.err");
 
   const std::string log = Read("KSTRSRM.LOG");
