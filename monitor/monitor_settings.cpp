@@ -15,6 +15,16 @@ void WriteNumber(const char* key, int32_t value) {
   kit::WriteProfileNumber(kMonitorSettingsSection, key, value, kMonitorSettingsFile);
 }
 
+// The sampling time and the five alarm levels, written together at start-up and by the options.
+void WriteTimingAndAlarms(const MonitorSettings& s) {
+  WriteNumber("Test Seconds", s.testSeconds);
+  WriteNumber("Global Memory Alarm", s.globalMemoryAlarm);
+  WriteNumber("User Heap Alarm %", s.userHeapAlarm);
+  WriteNumber("GDI Heap Alarm %", s.gdiHeapAlarm);
+  WriteNumber("Menu Heap Alarm %", s.menuHeapAlarm);
+  WriteNumber("String Heap Alarm %", s.stringHeapAlarm);
+}
+
 }  // namespace
 
 void LoadMonitorSettings() {
@@ -37,12 +47,7 @@ void LoadMonitorSettings() {
   WriteNumber("Start Iconic", s.startIconic);
   WriteNumber("Float on Top", s.floatOnTop);
   WriteNumber("Resource Accounting", s.resourceAccounting);
-  WriteNumber("Test Seconds", s.testSeconds);
-  WriteNumber("Global Memory Alarm", s.globalMemoryAlarm);
-  WriteNumber("User Heap Alarm %", s.userHeapAlarm);
-  WriteNumber("GDI Heap Alarm %", s.gdiHeapAlarm);
-  WriteNumber("Menu Heap Alarm %", s.menuHeapAlarm);
-  WriteNumber("String Heap Alarm %", s.stringHeapAlarm);
+  WriteTimingAndAlarms(s);
   WriteNumber("X Loc", s.xLoc);
   WriteNumber("Y Loc", s.yLoc);
 }
@@ -52,10 +57,5 @@ void SaveMonitorOptions() {
   WriteNumber("Alarm Enabled", s.alarmEnabled);
   WriteNumber("Resource Accounting", s.resourceAccounting);
   WriteNumber("Float on Top", s.floatOnTop);
-  WriteNumber("Test Seconds", s.testSeconds);
-  WriteNumber("Global Memory Alarm", s.globalMemoryAlarm);
-  WriteNumber("User Heap Alarm %", s.userHeapAlarm);
-  WriteNumber("GDI Heap Alarm %", s.gdiHeapAlarm);
-  WriteNumber("Menu Heap Alarm %", s.menuHeapAlarm);
-  WriteNumber("String Heap Alarm %", s.stringHeapAlarm);
+  WriteTimingAndAlarms(s);
 }

@@ -3,6 +3,7 @@
 // in MonitorDisplay (sampling.h); these are the rest.
 #pragma once
 
+#include "kit/screen_metrics.h"
 #include "platform/kernel/win16.h"
 
 inline constexpr int16_t kIconicState = 0;
@@ -27,15 +28,6 @@ inline constexpr UINT kCmdStep = 221;
 inline constexpr COLORREF kKindColour[5] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x0000FFFF, 0x00FF00FF};
 inline constexpr COLORREF kLightRed = 0x007F7FFF;
 
-// Read in the main window's constructor, before the settings.
-struct ScreenMetrics {
-  int16_t captionHeight;
-  int16_t screenWidth;
-  int16_t screenHeight;
-  int16_t borderHeight;
-  int16_t borderWidth;
-};
-
 struct MonitorWindowState {
   int16_t previousState;   // the state to go back to from the icon
   int16_t graphFullScale;  // 100 small, 200 large
@@ -47,6 +39,7 @@ struct MonitorWindowState {
   int16_t replayPosition;  // the graph-ring slot the step replay shows
 };
 
+// Read in the main window's constructor, before the settings.
 extern ScreenMetrics screenMetrics;
 extern MonitorWindowState monitorWindow;
 

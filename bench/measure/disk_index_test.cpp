@@ -19,6 +19,7 @@
 #include "bench/settings/settings.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/clock_seams.h"
+#include "bench/measure/hint_message_probe.h"
 #include "bench/measure/hint_messages.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/tick_count.h"
@@ -27,6 +28,9 @@
 #include "platform/machine/dos_services.h"
 
 namespace {
+
+using hint_probe::Restarted;
+using hint_probe::Shown;
 
 constexpr HINSTANCE kInstance = 0x0101;
 constexpr HWND kMainWindow = 0x1234;
@@ -84,15 +88,6 @@ class DiskTest : public ::testing::Test {
 
   kernel::TestHome home_;
   machine::TestClock clock_;
-  // The message the hint line shows after the run, if any.
-  static std::vector<UINT> Shown() {
-    if (!hintMessage.messageShowing) return {};
-    for (UINT i = 0; i < 5; ++i)
-      if (hintMessage.messageText == hintMessage.texts[i]) return {static_cast<UINT>(IDS_E001_INSUFFICIENT_MEMOY + i)};
-    return {0};
-  }
-  // A showing message was started again at the end of the test, so it stays visible after it.
-  static bool Restarted() { return hintMessage.messageShowing && hintMessage.messageShownAt == GetTickCount(); }
   int32_t at_[3] = {-1, -1, -1};
   uint64_t ms_[3] = {0, 0, 0};
   int32_t steps_[3] = {0, 0, 0};

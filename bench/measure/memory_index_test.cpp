@@ -11,6 +11,7 @@
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/raw_figures.h"
 #include "bench/measure/clock_seams.h"
+#include "bench/measure/hint_message_probe.h"
 #include "bench/measure/hint_messages.h"
 #include "bench/measure/timing.h"
 #include "platform/kernel/global_heap.h"
@@ -20,6 +21,9 @@
 #include "platform/machine/dos_services.h"
 
 namespace {
+
+using hint_probe::Restarted;
+using hint_probe::Shown;
 
 constexpr HWND kMainWindow = 0x1234;
 
@@ -80,15 +84,6 @@ class MemoryTest : public kernel::testing::SessionTest {
 
   machine::TestClock clock_;
   std::vector<HGLOBAL> fillers_;
-  // The message the hint line shows after the run, if any.
-  static std::vector<UINT> Shown() {
-    if (!hintMessage.messageShowing) return {};
-    for (UINT i = 0; i < 5; ++i)
-      if (hintMessage.messageText == hintMessage.texts[i]) return {static_cast<UINT>(IDS_E001_INSUFFICIENT_MEMOY + i)};
-    return {0};
-  }
-  // A showing message was started again at the end of the test, so it stays visible after it.
-  static bool Restarted() { return hintMessage.messageShowing && hintMessage.messageShownAt == GetTickCount(); }
   int16_t blocks_ = 0;
   int32_t copies_ = 0;
   int16_t unitsPerCopy_ = 0;

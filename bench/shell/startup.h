@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kit/screen_metrics.h"
 #include "platform/kernel/win16.h"
 
 // Windows reports version 3.10.
@@ -13,11 +14,4 @@ extern HCURSOR waitCursor;
 // Height 12, modern family; the information and save windows write with it.
 extern HFONT sharedFont;
 
-struct ScreenMetrics {
-  int16_t captionHeight;
-  int16_t screenWidth;
-  int16_t screenHeight;
-  int16_t borderHeight;
-  int16_t borderWidth;
-};
 extern ScreenMetrics screenMetrics;

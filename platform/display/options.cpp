@@ -42,6 +42,7 @@ std::string ApplyOne(std::string_view arg, DisplayOptions& o) {
              std::to_string(kMaxScreenSide);
     o.width = w;
     o.height = h;
+    o.sizeFromHost = false;
   } else if (name == "--colors") {
     int32_t c = 0;
     if (!ParseCount(value, c) || (c != 2 && c != 16 && c != 256)) return bad + "choose 2, 16 or 256";

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bitset>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/pixels/png.h"
 
 // Xlib after our headers: its macros (None, Bool, Status, ...) must not reach them.
 #include <X11/XKBlib.h>
@@ -104,6 +107,33 @@ std::string Utf8FromLatin1(const std::string& s) {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
+  return out;
+}
+
+// The program's icon art, as its desktop entry shows it: NAME.png in share/pixmaps beside the
+// folder of the installed program, or next to the program in the build tree.
+std::string FindProgramIcon() {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return {};
+  std::string dir(exe, static_cast<size_t>(n));
+  dir.erase(dir.find_last_of('/') == std::string::npos ? 0 : dir.find_last_of('/'));
+  const std::string file = std::string(program_invocation_short_name) + ".png";
+  for (const std::string& candidate : {dir + "/../share/pixmaps/" + file, dir + "/" + file})
+    if (access(candidate.c_str(), R_OK) == 0) return candidate;
+  return {};
+}
+
+// _NET_WM_ICON's layout: width, height, then opaque ARGB pixels, each in a long as Xlib passes
+// 32-bit properties.
+std::vector<unsigned long> NetWmIcon(const pixels::Surface& s) {
+  std::vector<unsigned long> out;
+  if (s.width <= 0 || s.height <= 0) return out;
+  out.reserve(2 + static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
+  out.push_back(static_cast<unsigned long>(s.width));
+  out.push_back(static_cast<unsigned long>(s.height));
+  for (int32_t y = 0; y < s.height; ++y)
+    for (int32_t x = 0; x < s.width; ++x) out.push_back(0xFF000000ul | (s.Row(y)[x] & 0xFFFFFFu));
   return out;
 }
 
@@ -207,7 +237,8 @@ class X11Display final : public Display {
   std::vector<uint16_t> hostOrder_;  // top first, as last shown
   uint16_t hostActive_ = 0;
   Cursor cursor_ = 0;
-  Atom netWmState_ = 0, netWmStateAbove_ = 0, netWmName_ = 0, utf8String_ = 0, motifHints_ = 0;
+  Atom netWmState_ = 0, netWmStateAbove_ = 0, netWmName_ = 0, utf8String_ = 0, motifHints_ = 0, netWmIcon_ = 0;
+  std::vector<unsigned long> icon_;  // _NET_WM_ICON of every host window; empty for none
   Window window_ = 0;
   GC gc_ = nullptr;
   Visual* visual_ = nullptr;
@@ -260,6 +291,11 @@ bool X11Display::Init(const DisplayOptions& options, std::string& why) {
     netWmName_ = XInternAtom(x_, "_NET_WM_NAME", False);
     utf8String_ = XInternAtom(x_, "UTF8_STRING", False);
     motifHints_ = XInternAtom(x_, "_MOTIF_WM_HINTS", False);
+    netWmIcon_ = XInternAtom(x_, "_NET_WM_ICON", False);
+    // Without its icon art the window manager shows a generic one; that is no reason to fail.
+    const std::string iconPath = options.iconPath.empty() ? FindProgramIcon() : options.iconPath;
+    pixels::Surface art;
+    if (!iconPath.empty() && pixels::ReadPng(iconPath, art)) icon_ = NetWmIcon(art);
     gc_ = XCreateGC(x_, RootWindow(x_, screen), 0, nullptr);
     if (!MakeImage(options.xSharedMemory)) {
       why = "cannot make an image of the screen's size";
@@ -695,6 +731,9 @@ void X11Display::CreateHost(const HostWindow& w) {
   const std::string utf8 = Utf8FromLatin1(w.title);
   XChangeProperty(x_, xw, netWmName_, utf8String_, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+  if (!icon_.empty())
+    XChangeProperty(x_, xw, netWmIcon_, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon_.data()), static_cast<int>(icon_.size()));
   if (w.topmost) {
     // Asked for before the map, as the window manager reads it then.
     XChangeProperty(x_, xw, netWmState_, XA_ATOM, 32, PropModeReplace,
@@ -824,7 +863,14 @@ std::unique_ptr<Display> OpenX11(const DisplayOptions& options, std::string& why
   int32_t scale = options.scale > 0 ? options.scale
                                     : AutomaticScale(DisplayWidth(x, screen), DisplayHeight(x, screen), options.width,
                                                      options.height);
-  auto d = std::make_unique<X11Display>(x, options.width, options.height, scale, options.backend == Backend::X11);
+  const bool hostWindows = options.backend == Backend::X11;
+  int32_t width = options.width, height = options.height;
+  if (hostWindows && options.sizeFromHost) {
+    // The windows share the user's desktop, so the virtual screen is all of it.
+    width = std::clamp(DisplayWidth(x, screen) / scale, kMinScreenSide, kMaxScreenSide);
+    height = std::clamp(DisplayHeight(x, screen) / scale, kMinScreenSide, kMaxScreenSide);
+  }
+  auto d = std::make_unique<X11Display>(x, width, height, scale, hostWindows);
   if (!d->Init(options, why)) return nullptr;  // the destructor closes the connection
   return d;
 }

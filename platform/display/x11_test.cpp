@@ -281,6 +281,41 @@ TEST_F(X11Fixture, RepaintsWhatAnotherWindowUncovers) {
   EXPECT_EQ(wrong, 0);
 }
 
+TEST(X11Open, HostWindowsTakeTheXScreensSizeOverTheScaleUnlessAScreenIsGiven) {
+  if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
+  display::testing::XvfbServer server("1600x1000x24");
+  ASSERT_TRUE(server.Running());
+  struct Case {
+    display::Backend backend;
+    bool fromHost;
+    int32_t scale;
+    int32_t width, height;
+  };
+  for (const Case& c : {Case{display::Backend::X11, true, 1, 1600, 1000}, Case{display::Backend::X11, true, 3, 533, 333},
+                        // Automatic: 1600x1000 holds 640x480 twice over.
+                        Case{display::Backend::X11, true, 0, 800, 500}, Case{display::Backend::X11, false, 1, 640, 480},
+                        // One window showing the whole screen keeps the size asked for.
+                        Case{display::Backend::X11Desktop, true, 1, 640, 480},
+                        Case{display::Backend::Headless, true, 1, 640, 480}}) {
+    display::DisplayOptions o;
+    o.backend = c.backend;
+    o.xDisplayName = server.Name();
+    o.sizeFromHost = c.fromHost;
+    o.scale = c.scale;
+    std::string err;
+    auto d = display::Open(o, err);
+    ASSERT_NE(d, nullptr) << err;
+    EXPECT_EQ(d->Width(), c.width) << d->Details();
+    EXPECT_EQ(d->Height(), c.height) << d->Details();
+  }
+  // --screen wins over the X screen.
+  display::DisplayOptions o;
+  o.sizeFromHost = true;
+  const std::vector<std::string> args{"--screen=800x600"};
+  ASSERT_EQ(display::ParseDisplayOptions(args, o), "");
+  EXPECT_FALSE(o.sizeFromHost);
+}
+
 TEST(X11Depth16, ConvertsPixelsToTheServersFormat) {
   if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
   display::testing::XvfbServer server("800x600x16");

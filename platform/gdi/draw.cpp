@@ -78,7 +78,8 @@ BOOL ArcFigure(HDC hdc, ArcKind kind, int16_t l, int16_t t, int16_t r, int16_t b
                int16_t xe, int16_t ye) {
   DeviceContext* dc;
   Tools tools;
-  if (!Prepare(hdc, dc, tools)) return FALSE;
+  // An arc has no fill: its brush is not needed.
+  if (!Prepare(hdc, dc, tools, kind != ArcKind::Arc)) return FALSE;
   SpanList& outline = OutlineScratch();
   SpanList& interior = InteriorScratch();
   const int32_t width = kind == ArcKind::Arc ? (tools.pen.draws ? tools.pen.width : 0) : ShapePenWidth(tools);

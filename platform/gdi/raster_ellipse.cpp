@@ -43,8 +43,8 @@ void PushRow(SpanList& out, int32_t y, int32_t x0, int32_t x1) {
   if (x1 > x0) out.push_back({y, x0, x1});
 }
 
-// The outline ring and the interior, rows as spans.
-void Ring(const Rect& box, int32_t penWidth, SpanList& outline, SpanList& interior) {
+// The outline ring and (unless `ringOnly`, for an arc) the interior, rows as spans.
+void Ring(const Rect& box, int32_t penWidth, SpanList& outline, SpanList& interior, bool ringOnly = false) {
   if (penWidth <= 0) {
     const auto rows = Region(box);
     for (size_t i = 0; i < rows.size(); ++i) PushRow(interior, box.top + static_cast<int32_t>(i), rows[i].x0, rows[i].x1);
@@ -70,7 +70,7 @@ void Ring(const Rect& box, int32_t penWidth, SpanList& outline, SpanList& interi
         PushRow(outline, y, e.x0, e.x1);
       } else {
         PushRow(outline, y, e.x0, in.x0);
-        PushRow(interior, y, in.x0, in.x1);
+        if (!ringOnly) PushRow(interior, y, in.x0, in.x1);
         PushRow(outline, y, in.x1, e.x1);
       }
     }
@@ -222,7 +222,7 @@ void ArcSpans(const Rect& box, Point start, Point end, ArcKind kind, int32_t pen
   inside.clear();
   arc.clear();
   fill.clear();
-  Ring(box, penWidth, ring, inside);
+  Ring(box, penWidth, ring, inside, kind == ArcKind::Arc);
   // A figure inside the clip keeps every span.
   const int32_t reach = std::max(penWidth, 1);
   if (!limit.Contains(Rect{box.left - reach, box.top - reach, box.right + reach, box.bottom + reach})) {

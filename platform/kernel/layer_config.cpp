@@ -89,8 +89,12 @@ LayerConfig Parse(const ProfileText& ini) {
     std::string t = Setting(ini, key);
     if (t.empty()) return;
     auto n = Number(t);
-    if (n && *n >= 200 && *n <= 4096) field = static_cast<int16_t>(*n);
-    else Complain(key, t, fallback);
+    if (n && *n >= 200 && *n <= 4096) {
+      field = static_cast<int16_t>(*n);
+      c.screenSizeSet = true;
+    } else {
+      Complain(key, t, fallback);
+    }
   };
   dimension("ScreenWidth", c.screenWidth, "640");
   dimension("ScreenHeight", c.screenHeight, "480");

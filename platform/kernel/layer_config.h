@@ -19,6 +19,7 @@ struct LayerConfig {
   uint16_t dosVersion = 0x0616;             // major in the high byte: 6.22
   int16_t screenWidth = 640;
   int16_t screenHeight = 480;
+  bool screenSizeSet = false;               // either given: else x11 takes the X screen's size
   int16_t colors = 16;                      // 2, 16 or 256
   bool debugWindows = false;                // GetSystemMetrics(SM_DEBUG)
   CpuSetting cpu = CpuSetting::Host;

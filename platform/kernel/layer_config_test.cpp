@@ -75,6 +75,10 @@ TEST(LayerConfig, DefaultsWhenTheSettingsAreAsLaidOut) {
   EXPECT_EQ(c.colors, 16);
   EXPECT_FALSE(c.debugWindows);
   EXPECT_EQ(c.cpu, CpuSetting::Host);
+  // The screen's size is left to the display: 640x480, or the X screen's for host windows.
+  EXPECT_FALSE(c.screenSizeSet);
+  EXPECT_EQ(c.screenWidth, 640);
+  EXPECT_EQ(c.screenHeight, 480);
 }
 
 TEST(LayerConfig, APipeAsSystemIniGivesTheDefaultsWithoutWaiting) {
@@ -109,7 +113,7 @@ TEST(LayerConfig, ReadsEachSettingAndRejectsNonsense) {
       {"DosVersion", "x", [](const LayerConfig& c) { EXPECT_EQ(c.dosVersion, 0x0616); }},
       {"Colors", "256", [](const LayerConfig& c) { EXPECT_EQ(c.colors, 256); }},
       {"Colors", "17", [](const LayerConfig& c) { EXPECT_EQ(c.colors, 16); }},
-      {"ScreenWidth", "1024", [](const LayerConfig& c) { EXPECT_EQ(c.screenWidth, 1024); }},
+      {"ScreenWidth", "1024", [](const LayerConfig& c) { EXPECT_EQ(c.screenWidth, 1024); EXPECT_TRUE(c.screenSizeSet); }},
       {"CPU", "386", [](const LayerConfig& c) { EXPECT_EQ(c.cpu, CpuSetting::Cpu386); EXPECT_TRUE(c.enhancedMode); }},
       {"CPU", "286", [](const LayerConfig& c) { EXPECT_EQ(c.cpu, CpuSetting::Cpu286); EXPECT_FALSE(c.enhancedMode); }},
       {"Coprocessor", "No", [](const LayerConfig& c) { EXPECT_EQ(c.fpu, FpuSetting::Absent); }},

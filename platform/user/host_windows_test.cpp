@@ -105,6 +105,14 @@ class HostWindows : public kernel::testing::SessionTest, public ::testing::WithP
     o.backend = display::Backend::X11;
     o.xDisplayName = server_->Name();
     o.scale = 1;
+    // Icon art of its own, so that what reaches _NET_WM_ICON can be told from anything else.
+    pixels::Surface art(3, 2);
+    for (int32_t y = 0; y < 2; ++y)
+      for (int32_t x = 0; x < 3; ++x) art.Row(y)[x] = 0x102030u * static_cast<uint32_t>(1 + x + 3 * y);
+    // One file a test process: ctest runs these cases side by side, and each removes its own.
+    iconPath_ = ::testing::TempDir() + "host_windows_icon_" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(pixels::WritePng(iconPath_, art));
+    o.iconPath = iconPath_;
     std::string err;
     auto d = display::Open(o, err);
     ASSERT_NE(d, nullptr) << err;
@@ -112,13 +120,10 @@ class HostWindows : public kernel::testing::SessionTest, public ::testing::WithP
     screen_ = d.get();
     user::InstallDisplayForTesting(std::move(d));
     g_messages.clear();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = RecordingProc;
-    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-    wc.lpszClassName = "HostTest";
-    ASSERT_NE(RegisterClass(&wc), 0);
+    ASSERT_NE(user::testing::RegisterTestClass("HostTest", RecordingProc), 0);
   }
   void TearDown() override {
+    if (!iconPath_.empty()) unlink(iconPath_.c_str());
     // The X display goes before its server does.
     if (screen_) user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(64, 64));
     if (screen_) user::ResetForTesting();
@@ -199,6 +204,7 @@ class HostWindows : public kernel::testing::SessionTest, public ::testing::WithP
 
   std::unique_ptr<display::testing::XvfbServer> server_;
   std::unique_ptr<WindowManagerProcess> wm_;
+  std::string iconPath_;
   ::Display* peer_ = nullptr;
   display::Display* screen_ = nullptr;
 };
@@ -218,6 +224,25 @@ TEST_P(HostWindows, EachTopLevelWindowIsAnXWindowAtItsPlaceShowingItsPixels) {
     EXPECT_TRUE(PumpUntil([&] { return RootPixel(x, y) == s.At(x, y); })) << x << "," << y;
   // Our frame is drawn inside: the window manager adds none.
   EXPECT_EQ(Where(xa).w, 202);
+  // The program's icon art, for the window manager's task list and switcher: width, height,
+  // then opaque ARGB pixels row by row.
+  for (Window xw : {xa, xb}) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(peer_, xw, XInternAtom(peer_, "_NET_WM_ICON", False), 0, 64, False, XA_CARDINAL,
+                                 &type, &format, &n, &after, &data),
+              Success);
+    std::vector<unsigned long> icon;
+    // Xlib hands 32-bit items back in longs, sign-extended.
+    for (unsigned long i = 0; data && i < n; ++i) icon.push_back(reinterpret_cast<unsigned long*>(data)[i] & 0xFFFFFFFFul);
+    if (data) XFree(data);
+    std::vector<unsigned long> want{3, 2};
+    for (uint32_t i = 1; i <= 6; ++i) want.push_back(0xFF000000ul | (0x102030u * i));
+    EXPECT_EQ(format, 32);
+    EXPECT_EQ(icon, want);
+  }
   // The root window as the user sees it, for looking at.
   SaveRoot(std::string("host_windows_") + (*GetParam() ? GetParam() : "none") + ".png");
   (void)a;

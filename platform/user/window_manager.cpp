@@ -44,6 +44,7 @@ void WindowManager::OpenScreen() {
   display::DisplayOptions options;
   options.width = config.screenWidth;
   options.height = config.screenHeight;
+  options.sizeFromHost = !config.screenSizeSet;
   options.colors = config.colors;
   std::vector<std::string> args;
   for (const char* name : {"display", "screen", "colors", "scale", "screenshot", "script"}) {

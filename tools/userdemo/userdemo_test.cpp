@@ -114,7 +114,8 @@ TEST_F(DemoRun, ScreenAndColourOptionsReachTheWindowSystemAndGdi) {
 }
 
 TEST_F(DemoRun, RunsOnX11AndItsScreenshotShowsTheWindow) {
-  display::testing::XvfbServer x;
+  // Windows on the X desktop take its size over the scale: half of 1280x960 is 640x480.
+  display::testing::XvfbServer x("1280x960x24");
   if (x.Name().empty()) GTEST_SKIP() << "no Xvfb";
   ASSERT_EQ(Run("x11", "wait 300\nclick 140 160\nwait 200\nshot open.png\nquit\n", "DISPLAY=" + x.Name()), 0);
   ExpectDemoLook(Shot("open.png"), true);
