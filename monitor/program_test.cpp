@@ -159,16 +159,23 @@ TEST_F(ProgramRun, AfterBothProgramsFirstStartsTheSettingsFileIsWhatWindowsWrite
 }
 
 TEST_F(ProgramRun, GaugesMoveWhileTheBenchmarkRunsAndComeBackWhenItEnds) {
-  std::string monitor =
-      Command("run", "wait 600\nshot before.png\nwait 5400\nshot during.png\nwait 9000\nshot after.png\nquit\n");
-  // A sample every second, so that the shots follow the benchmark's start and end closely.
+  // Each shot waits for the benchmark's state, not for a time, so that a loaded machine or the
+  // sanitizers only make the run slower: "before" comes ahead of its start, "during" two and a
+  // half seconds after its first screenshot (samples come every second), "after" as long after
+  // it has gone.
+  std::string monitor = Command("run", "wait 600\nshot before.png\nwaitfile bench-up.png\nwait 2500\nshot during.png\n"
+                                       "waitfile bench.gone\nwait 2500\nshot after.png\nquit\n");
   std::filesystem::create_directories(dir_ + "/kestrune/drive_c/WINDOWS");
   std::ofstream(dir_ + "/kestrune/drive_c/WINDOWS/KESTRUNE.INI") << "[KstrSRM]\r\nTest Seconds=1\r\n";
-  // The benchmark runs from about 1.5 s to 9.5 s; the shots come at 0.6, 6 and 15 s, with room
-  // for a slow start on a loaded machine or under the sanitizers.
-  std::string bench = Command("bench", "wait 8000\nquit\n");
+  std::string bench = Command("bench", "shot bench-up.png\nwaitfile during.png\nquit\n");
   bench.replace(bench.find(KSTRSRM_PATH), std::string(KSTRSRM_PATH).size(), KESTRUNE_PATH);
-  std::string both = "(" + monitor + ") & m=$!; sleep 1.2; (" + bench + "); b=$?; wait $m; s=$?; exit $((s * 16 + b))";
+  for (std::string* c : {&monitor, &bench}) c->replace(c->find("timeout 60"), 10, "timeout 600");
+  // Whichever program ends first, the other's waits are released, so that a failure ends the
+  // run; the shell's own wait gives up after two minutes. The checks below then fail.
+  std::string both = "cd '" + dir_ + "' || exit 99; (" + monitor +
+                     "; s=$?; touch during.png; exit $s) & m=$!; n=0; until [ -e before.png ] || ! kill -0 $m 2>/dev/null"
+                     " || [ $n -ge 1200 ]; do sleep 0.1; n=$((n+1)); done; (" +
+                     bench + "); b=$?; touch bench-up.png bench.gone; wait $m; s=$?; exit $((s * 16 + b))";
   ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("run.err") << Read("bench.err");
   pixels::Surface before = Shot("before.png"), during = Shot("during.png"), after = Shot("after.png");
   // Its windows, menus and GDI objects fill the heaps the monitor watches, and are given back.
@@ -193,15 +200,16 @@ TEST_F(ProgramRun, TheLogFollowsTheBenchmarkStartingAndEnding) {
   std::string bench = Command("bench", "shot bench-up.png\nwaitfile bench.quit\nquit\n");
   bench.replace(bench.find(KSTRSRM_PATH), std::string(KSTRSRM_PATH).size(), KESTRUNE_PATH);
   for (std::string* c : {&monitor, &bench}) c->replace(c->find("timeout 60"), 10, "timeout 600");
-  auto until = [](const std::string& test) {
-    return "n=0; until " + test + " || [ $n -ge 1200 ]; do sleep 0.1; n=$((n+1)); done; ";
+  // Also ends when the program that should bring the condition (`pid`) has gone.
+  auto until = [](const std::string& test, const char* pid = "$m") {
+    return "n=0; until " + test + " || ! kill -0 " + pid + " 2>/dev/null || [ $n -ge 1200 ]; do sleep 0.1; n=$((n+1)); done; ";
   };
   // The entry lines of the log, and whether a task line naming the benchmark begins with `label`.
   const std::string entries = "entries() { awk '/^..:..:../{c++} END{print c+0}' KSTRSRM.LOG 2>/dev/null || echo 0; }; ";
   auto reported = [](const std::string& label) { return "grep -q '^" + label + ".*KESTRUNE' KSTRSRM.LOG 2>/dev/null"; };
   std::string both = "cd '" + dir_ + "' || exit 99; " + entries + "(" + monitor + ") & m=$!; " +
-                     until("[ $(entries) -ge 2 ]") + "(" + bench + ") & b=$!; " + until(reported("New Tasks: ")) +
-                     until("[ -e bench-up.png ]") + "k=$(entries); " + until("[ $(entries) -ge $((k + 2)) ]") +
+                     until("[ $(entries) -ge 2 ]") + "(" + bench + ") & b=$!; " + until(reported("New Tasks: "), "$b") +
+                     until("[ -e bench-up.png ]", "$b") + "k=$(entries); " + until("[ $(entries) -ge $((k + 2)) ]") +
                      "touch bench.quit; wait $b; b=$?; " + until(reported("End Tasks: ")) + "k=$(entries); " +
                      until("[ $(entries) -ge $((k + 1)) ]") + "touch monitor.quit; wait $m; s=$?; exit $((s * 16 + b))";
   ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("run.err") << Read("bench.err");

@@ -37,11 +37,7 @@ class ControlTest : public kernel::testing::SessionTest {
     SessionTest::SetUp();
     screen_ = user::testing::InstallHeadlessScreen(640, 480);
     Notifications().clear();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ParentProc;
-    wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
-    wc.lpszClassName = "ControlParent";
-    ASSERT_NE(RegisterClass(&wc), 0);
+    ASSERT_NE(user::testing::RegisterTestClass("ControlParent", ParentProc, LTGRAY_BRUSH), 0);
     parent_ = CreateWindow("ControlParent", "P", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
     ShowWindow(parent_, SW_SHOWNORMAL);
     Pump();

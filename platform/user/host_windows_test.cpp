@@ -109,7 +109,8 @@ class HostWindows : public kernel::testing::SessionTest, public ::testing::WithP
     pixels::Surface art(3, 2);
     for (int32_t y = 0; y < 2; ++y)
       for (int32_t x = 0; x < 3; ++x) art.Row(y)[x] = 0x102030u * static_cast<uint32_t>(1 + x + 3 * y);
-    iconPath_ = ::testing::TempDir() + "host_windows_icon.png";
+    // One file a test process: ctest runs these cases side by side, and each removes its own.
+    iconPath_ = ::testing::TempDir() + "host_windows_icon_" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(pixels::WritePng(iconPath_, art));
     o.iconPath = iconPath_;
     std::string err;
@@ -119,11 +120,7 @@ class HostWindows : public kernel::testing::SessionTest, public ::testing::WithP
     screen_ = d.get();
     user::InstallDisplayForTesting(std::move(d));
     g_messages.clear();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = RecordingProc;
-    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-    wc.lpszClassName = "HostTest";
-    ASSERT_NE(RegisterClass(&wc), 0);
+    ASSERT_NE(user::testing::RegisterTestClass("HostTest", RecordingProc), 0);
   }
   void TearDown() override {
     if (!iconPath_.empty()) unlink(iconPath_.c_str());

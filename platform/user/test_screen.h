@@ -86,6 +86,16 @@ inline void Type(const std::string& text) {
   for (char c : text) Char(static_cast<unsigned char>(c));
 }
 
+// Registers the window class `name` of `proc` painted on the stock brush `background`, for a
+// test's own windows; 0 when it could not.
+inline ATOM RegisterTestClass(const char* name, WNDPROC proc, int16_t background = WHITE_BRUSH) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = proc;
+  wc.hbrBackground = GetStockObject(background);
+  wc.lpszClassName = name;
+  return RegisterClass(&wc);
+}
+
 // A pixel of the screen as it shows now.
 inline uint32_t ScreenPixel(int32_t x, int32_t y) { return user::Screen().Screen().At(x, y); }
 

@@ -49,11 +49,7 @@ class UserTest : public kernel::testing::SessionTest {
     SessionTest::SetUp();
     screen_ = user::testing::InstallHeadlessScreen(640, 480);
     g_log.clear();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = LoggingProc;
-    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-    wc.lpszClassName = "TestWindow";
-    ASSERT_NE(RegisterClass(&wc), 0);
+    ASSERT_NE(user::testing::RegisterTestClass("TestWindow", LoggingProc), 0);
   }
   void TearDown() override {
     user::ResetForTesting();
@@ -330,11 +326,7 @@ LRESULT DrawItemProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(UserTest, OwnerDrawnButtonClicksOnlyWhenReleasedInside) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = DrawItemProc;
-  wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
-  wc.lpszClassName = "Owner";
-  RegisterClass(&wc);
+  user::testing::RegisterTestClass("Owner", DrawItemProc, LTGRAY_BRUSH);
   HWND p = CreateWindow("Owner", "O", WS_OVERLAPPED | WS_BORDER, 0, 0, 300, 200, 0, 0, 0, nullptr);
   ShowWindow(p, SW_SHOWNORMAL);
   HWND b = CreateWindow("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10, 40, 30, p, 208, 0, nullptr);
@@ -636,11 +628,7 @@ LRESULT MinMaxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(UserTest, MaximizeUsesTheSizeAndPlaceFromGetMinMaxInfoAndRestoreGoesBack) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = MinMaxProc;
-  wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-  wc.lpszClassName = "MinMax";
-  RegisterClass(&wc);
+  user::testing::RegisterTestClass("MinMax", MinMaxProc);
   HWND h = CreateWindow("MinMax", "M", WS_OVERLAPPED | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 100,
                         100, 112, 135, 0, 0, 0, nullptr);
   ShowWindow(h, SW_SHOWNORMAL);
@@ -773,11 +761,7 @@ LRESULT ScrollProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(UserTest, VerticalScrollBarClicksSendTheirScrollCodes) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = ScrollProc;
-  wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-  wc.lpszClassName = "Scrolled";
-  RegisterClass(&wc);
+  user::testing::RegisterTestClass("Scrolled", ScrollProc);
   HWND h = CreateWindow("Scrolled", "S", WS_OVERLAPPED | WS_BORDER | WS_VSCROLL, 0, 0, 218, 221, 0, 0, 0, nullptr);
   ShowWindow(h, SW_SHOWNORMAL);
   SetScrollRange(h, SB_VERT, 0, 10, FALSE);
@@ -838,11 +822,7 @@ class WindowStates : public UserTest {
   void SetUp() override {
     UserTest::SetUp();
     g_statesAtOpen.clear();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = MenuStateProc;
-    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-    wc.lpszClassName = "States";
-    ASSERT_NE(RegisterClass(&wc), 0);
+    ASSERT_NE(user::testing::RegisterTestClass("States", MenuStateProc), 0);
   }
   // At 100,100 and 112 x 135; maximised it is at 30,40 and 290 x 289.
   HWND Make(DWORD style = kBoxes) {
