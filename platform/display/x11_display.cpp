@@ -236,6 +236,7 @@ class X11Display final : public Display {
   std::map<uint16_t, HostX> hosts_;
   std::vector<uint16_t> hostOrder_;  // top first, as last shown
   uint16_t hostActive_ = 0;
+  bool focusLeft_ = false;  // one of our windows lost the keyboard; to whom is yet to be asked
   Cursor cursor_ = 0;
   Atom netWmState_ = 0, netWmStateAbove_ = 0, netWmName_ = 0, utf8String_ = 0, motifHints_ = 0, netWmIcon_ = 0;
   std::vector<unsigned long> icon_;  // _NET_WM_ICON of every host window; empty for none
@@ -525,6 +526,20 @@ void X11Display::ReadInput() {
     XNextEvent(x_, &ev);
     Handle(ev);
   }
+  if (focusLeft_) {
+    focusLeft_ = false;
+    Window to = 0;
+    int revert = 0;
+    XGetInputFocus(x_, &to, &revert);
+    if (hostActive_ != 0 && !HostOf(to)) {
+      // Another program has the keyboard: our active window shows an inactive caption.
+      Event e;
+      e.type = EventType::WindowDeactivated;
+      e.window = hostActive_;
+      hostActive_ = 0;
+      Deliver(e);
+    }
+  }
   Present();  // what was exposed
 }
 
@@ -589,6 +604,11 @@ void X11Display::Handle(XEvent& ev) {
     case FocusOut:
       // Keys released while another window has the keyboard would otherwise stay down for ever.
       if (ev.xfocus.detail != NotifyPointer) ReleaseHeldKeys();
+      // Where it went is asked once the events that came with it are handled: to another of
+      // our windows, its FocusIn says so; a grab (a window manager's switcher) gives it back.
+      if (host && ev.xfocus.detail != NotifyPointer && ev.xfocus.detail != NotifyInferior &&
+          ev.xfocus.mode != NotifyGrab)
+        focusLeft_ = true;
       break;
     case ClientMessage:
       if (ev.xclient.format == 32 && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_) {
@@ -829,15 +849,23 @@ void X11Display::SetHostWindows(const std::vector<HostWindow>& stack, uint16_t a
   }
   std::vector<uint16_t> order;
   for (const HostWindow& w : stack) order.push_back(w.id);
+  bool raised = false;
   if (order != hostOrder_) {
     // Raised bottom to top: the window manager sees each as a request to come to the front.
     for (auto id = order.rbegin(); id != order.rend(); ++id)
       if (auto it = hosts_.find(*id); it != hosts_.end()) XRaiseWindow(x_, it->second.xw);
     hostOrder_ = order;
-    changed = true;
+    changed = raised = true;
   }
   if (active != hostActive_) {
     hostActive_ = active;
+    // Activated here (a click, the program's own call): it comes above other programs'
+    // windows, with what stands above it among ours. The X side's own activations (the
+    // window manager's) have raised it already and set hostActive_ on the way in.
+    if (auto at = std::find(order.begin(), order.end(), active); at != order.end() && !raised) {
+      for (auto id = std::make_reverse_iterator(at + 1); id != order.rend(); ++id)
+        if (auto it = hosts_.find(*id); it != hosts_.end()) XRaiseWindow(x_, it->second.xw);
+    }
     if (auto it = hosts_.find(active); it != hosts_.end()) {
       XWindowAttributes a;
       if (XGetWindowAttributes(x_, it->second.xw, &a) && a.map_state == IsViewable)
