@@ -370,9 +370,10 @@ TEST_P(HostWindows, AnotherProgramsWindowTakesTheActiveCaptionAndAClickBringsOur
   place->y = 150;
   XSetWMNormalHints(peer_, other, place);
   XFree(place);
+  // A window manager may give it the keyboard as it maps it.
+  g_messages.clear();
   XMapRaised(peer_, other);
   ASSERT_TRUE(PumpUntil([&] { return XWindowOf("Other") != 0; }));
-  g_messages.clear();
   XSetInputFocus(peer_, other, RevertToParent, CurrentTime);
   XFlush(peer_);
   EXPECT_TRUE(PumpUntil([&] {
@@ -405,6 +406,37 @@ TEST_P(HostWindows, AnotherProgramsWindowTakesTheActiveCaptionAndAClickBringsOur
   int revert = 0;
   XGetInputFocus(peer_, &focused, &revert);
   EXPECT_EQ(focused, xb);
+  XDestroyWindow(peer_, other);
+}
+
+TEST_P(HostWindows, ATopmostWindowStaysAboveAnotherProgramsRaisedWindow) {
+  HWND b = Make("Beta", 100, 100, 162, 101);
+  SetWindowPos(b, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Window xb = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (xb = XWindowOf("Beta")) != 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return Where(xb).x == 100; }));
+  const pixels::Surface& s = screen_->Screen();
+  const int overlapX = 240, overlapY = 180;
+  // Another program's window over ours, raised once more as a click on it would.
+  XSetWindowAttributes attrs{};
+  attrs.background_pixel = 0x00FF00;
+  const Window other = XCreateWindow(peer_, DefaultRootWindow(peer_), 200, 150, 300, 200, 0, CopyFromParent,
+                                     InputOutput, CopyFromParent, CWBackPixel, &attrs);
+  XStoreName(peer_, other, "Other");
+  XSizeHints* place = XAllocSizeHints();
+  place->flags = USPosition;
+  place->x = 200;
+  place->y = 150;
+  XSetWMNormalHints(peer_, other, place);
+  XFree(place);
+  XMapRaised(peer_, other);
+  ASSERT_TRUE(PumpUntil([&] { return XWindowOf("Other") != 0; }));
+  XRaiseWindow(peer_, other);
+  XFlush(peer_);
+  // Ours shows where both are; the other's shows beside it.
+  EXPECT_TRUE(PumpUntil([&] {
+    return RootPixel(overlapX, overlapY) == s.At(overlapX, overlapY) && RootPixel(400, 300) == 0x00FF00u;
+  })) << std::hex << RootPixel(overlapX, overlapY) << " " << RootPixel(400, 300);
   XDestroyWindow(peer_, other);
 }
 
