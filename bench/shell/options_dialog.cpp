@@ -13,6 +13,7 @@
 #include "kit/bitmap_text.h"
 #include "kit/frames.h"
 #include "kit/kit_state.h"
+#include "platform/kernel/arith16.h"
 
 namespace {
 
@@ -232,6 +233,14 @@ void TOptionsDialog::ApplyAndSave() {
     SetCpuIndexFromSetting(ticks[kTickIcomp]);
     ComputeOverallIndex(main);
     InvalidateRect(main, &kBarRect[kCpuBar], TRUE);
+    if (reviewActive) {
+      // The live observation kept aside comes back from the review on the new scale.
+      StatRecord& live = savedObservation;
+      live.cpuIndex = ticks[kTickIcomp] ? arith16::Saturate16(static_cast<int32_t>(live.icompIndex) * 250 / 166)
+                                        : live.nativeCpuIndex;
+      live.overallIndex =
+          WeighOverallIndex(live.cpuIndex, live.videoIndex, live.diskIndex, live.memoryIndex, live.memorySizeIndex);
+    }
   }
 
   s.icompCpuIndex = ticks[kTickIcomp];

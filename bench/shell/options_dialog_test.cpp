@@ -365,6 +365,29 @@ TEST_F(OptionsDialogTest, ABiosChangeDuringAReviewMakesTheLiveObservationScanAga
   EXPECT_EQ(savedObservation.videoBiosScanned, 0);
 }
 
+// The live observation kept aside during a review takes the new CPU scale too, so that it
+// comes back from the review on the scale the setting names.
+TEST_F(OptionsDialogTest, AnIcompChangeDuringAReviewRescalesTheLiveObservationKeptAside) {
+  Start();
+  StatRecord live = currentObservation;
+  live.icompIndex = 166;
+  live.nativeCpuIndex = live.cpuIndex = 90;
+  live.videoIndex = live.diskIndex = live.memoryIndex = 100;
+  live.memorySizeIndex = 50;
+  measurementSet.icompIndex = 332;
+  measurementSet.nativeCpuIndex = measurementSet.cpuIndex = 7;
+  Open();
+  ClickTick(kTickIcomp);
+  reviewActive = 1;
+  savedObservation = live;
+  Press(IDOK);
+  reviewActive = 0;
+  EXPECT_EQ(measurementSet.cpuIndex, 500);  // the shown observation, as before
+  EXPECT_EQ(savedObservation.cpuIndex, 250);
+  EXPECT_EQ(savedObservation.overallIndex, WeighOverallIndex(250, 100, 100, 100, 50));
+  EXPECT_EQ(savedObservation.nativeCpuIndex, 90);
+}
+
 TEST_F(OptionsDialogTest, HintsFollowThePointerOnTheMainWindowsLineAndGoBackWhenItCloses) {
   Start();
   Open();
