@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
 #include "bench/results/stat_file.h"
+#include "bench/shell/compare_entries.h"
+#include "bench/shell/save_dialog.h"
+#include "bench/shell/scheduler.h"
 #include "bench/shell/shell_test_fixture.h"
 #include "kit/message_window.h"
 #include "platform/kernel/version.h"
@@ -579,6 +583,77 @@ TEST_F(ResultsReview, ARewriteThatFailsLeavesTheFileAndSaysSo) {
   EXPECT_EQ(Read("kestrune.krs"), file);
   ASSERT_TRUE(messageWindows.kindOpen[kMessageKind]);
   EXPECT_STREQ(messageWindows.openWindow[kMessageKind]->bodyText, "Unable to open Stat File");
+}
+
+// The save dialog, the comparison and the tests, each met from a running review: the save
+// names and keeps the shown observation, refuses the loaded file and appends elsewhere; the
+// comparison opens on the loaded file; no test measures; the rewrite on closing keeps what
+// the save added.
+TEST_F(ResultsReview, TheSaveDialogAndTheComparisonWorkWithARunningReview) {
+  const std::vector<StatRecord> records = {Record("Beta", 20), Record("Alpha", 10)};
+  Write("kestrune.krs", FileOf(records));
+  Write("other.krs", FileOf({Record("Gamma", 30)}));
+  StartAndReview();
+  ASSERT_EQ(Selected(Controls().names), "Alpha");
+
+  Click(hwnd_, 130, 10);  // the Save button
+  auto* save = static_cast<TSaveDialog*>(mainState.windows[kSaveWindow].window);
+  ASSERT_NE(save, nullptr);
+  Pump();
+  char typed[80] = {};
+  GetWindowText(save->nameField->HWindow, typed, sizeof typed);
+  EXPECT_STREQ(typed, "Alpha");
+  save->statTick = TRUE;
+  save->textTick = FALSE;
+  SendMessage(save->HWindow, WM_COMMAND, IDOK, 0);
+  Pump();
+  TMessageWindow* message = messageWindows.kindOpen[kMessageKind] ? messageWindows.openWindow[kMessageKind] : nullptr;
+  ASSERT_NE(message, nullptr);
+  EXPECT_STREQ(message->bodyText, "Cannot Add to Open Stat File!");
+  EXPECT_EQ(mainState.windows[kSaveWindow].window, save);
+  EXPECT_EQ(Read("kestrune.krs"), FileOf(records));
+  Click(message->okButton->HWindow, 4, 4);
+  ASSERT_FALSE(messageWindows.kindOpen[kMessageKind]);
+
+  save->statList->SetSelIndex(save->statList->FindString("other.krs", -1));
+  SendMessage(save->HWindow, WM_COMMAND, IDOK, 0);
+  Pump();
+  EXPECT_FALSE(mainState.windows[kSaveWindow].open);
+  EXPECT_EQ(GetFocus(), Controls().names->HWindow);
+  const Bytes other = Read("other.krs");
+  ASSERT_EQ(other.size(), 2 * kStatRecordSize);
+  StatRecord saved{};
+  ReadStatRecordImage(std::span<const uint8_t, kStatRecordSize>(other.data() + kStatRecordSize, kStatRecordSize), saved);
+  EXPECT_EQ(FieldText(saved.systemName), "Alpha");
+  EXPECT_EQ(saved.nativeCpuIndex, 10);
+  EXPECT_EQ(saved.videoIndex, 11);
+
+  // Tests stay refused: a requested CPU test waits and the shown values stay.
+  scheduler.cpuTestRequested = TRUE;
+  Idle();
+  EXPECT_EQ(currentObservation.nativeCpuIndex, 10);
+  EXPECT_TRUE(scheduler.cpuTestRequested);
+
+  // The comparison opens on the file the review has loaded, after a switch too.
+  Choose(Controls().files, static_cast<int16_t>(Controls().files->FindString("other.krs", -1)));
+  ASSERT_STREQ(loadedStatFile, "other.krs");
+  Click(hwnd_, 200, 10);  // the Compare button
+  Pump();
+  TWindow* compare = mainState.windows[kCompareWindow].window;
+  ASSERT_NE(compare, nullptr);
+  EXPECT_STREQ(compareState.compareFile, "other.krs");
+  EXPECT_EQ(compareState.entryCount, 2);
+  SendMessage(compare->HWindow, WM_COMMAND, 1, 0);
+  Pump();
+  EXPECT_FALSE(mainState.windows[kCompareWindow].open);
+  EXPECT_EQ(GetFocus(), Controls().names->HWindow);
+
+  // Deleting Gamma and closing rewrites other.krs with the saved record kept.
+  Choose(Controls().names, static_cast<int16_t>(Controls().names->FindString("Gamma", -1)));
+  Press(Controls().remove);
+  Press(Controls().close);
+  EXPECT_EQ(Read("other.krs"), Bytes(other.begin() + static_cast<long>(kStatRecordSize), other.end()));
+  EXPECT_EQ(Read("kestrune.krs"), FileOf(records));
 }
 
 }  // namespace

@@ -50,6 +50,9 @@ std::string Describe(const Event& e) {
     case EventType::WindowActivated:
       std::snprintf(buf, sizeof buf, "window-activated %04X", e.window);
       break;
+    case EventType::WindowDeactivated:
+      std::snprintf(buf, sizeof buf, "window-deactivated %04X", e.window);
+      break;
     case EventType::WindowClosed:
       std::snprintf(buf, sizeof buf, "window-closed %04X", e.window);
       break;

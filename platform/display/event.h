@@ -21,6 +21,7 @@ enum class EventType : uint8_t {
   // Where top-level windows are host windows (x11): what the host's window system did to one.
   WindowMoved,      // moved to (x, y), by the window manager
   WindowActivated,  // given the keyboard
+  WindowDeactivated,  // the keyboard went to a window of another program
   WindowClosed,     // asked to close, by the window manager
 };
 

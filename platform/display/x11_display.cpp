@@ -229,6 +229,8 @@ class X11Display final : public Display {
   void UpdateHost(HostX& h, const HostWindow& w);
   void SetAbove(HostX& h, bool above);
   void HostConfigured(HostX& h, const XConfigureEvent& c);
+  void KeepTopmostAbove();
+  bool HasAboveState(Window xw);
 
   XDisplay* x_;
   int32_t scale_;
@@ -236,8 +238,11 @@ class X11Display final : public Display {
   std::map<uint16_t, HostX> hosts_;
   std::vector<uint16_t> hostOrder_;  // top first, as last shown
   uint16_t hostActive_ = 0;
+  bool focusLeft_ = false;  // one of our windows lost the keyboard; to whom is yet to be asked
   Cursor cursor_ = 0;
   Atom netWmState_ = 0, netWmStateAbove_ = 0, netWmName_ = 0, utf8String_ = 0, motifHints_ = 0, netWmIcon_ = 0;
+  Atom wmCheck_ = 0;
+  bool restacked_ = false;  // a window not ours was mapped or restacked
   std::vector<unsigned long> icon_;  // _NET_WM_ICON of every host window; empty for none
   Window window_ = 0;
   GC gc_ = nullptr;
@@ -292,6 +297,10 @@ bool X11Display::Init(const DisplayOptions& options, std::string& why) {
     utf8String_ = XInternAtom(x_, "UTF8_STRING", False);
     motifHints_ = XInternAtom(x_, "_MOTIF_WM_HINTS", False);
     netWmIcon_ = XInternAtom(x_, "_NET_WM_ICON", False);
+    wmCheck_ = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
+    // Other programs' windows coming and going above ours, for topmost windows to stay on top
+    // where no window manager keeps them there.
+    XSelectInput(x_, RootWindow(x_, screen), SubstructureNotifyMask);
     // Without its icon art the window manager shows a generic one; that is no reason to fail.
     const std::string iconPath = options.iconPath.empty() ? FindProgramIcon() : options.iconPath;
     pixels::Surface art;
@@ -525,6 +534,24 @@ void X11Display::ReadInput() {
     XNextEvent(x_, &ev);
     Handle(ev);
   }
+  if (restacked_) {
+    restacked_ = false;
+    KeepTopmostAbove();
+  }
+  if (focusLeft_) {
+    focusLeft_ = false;
+    Window to = 0;
+    int revert = 0;
+    XGetInputFocus(x_, &to, &revert);
+    if (hostActive_ != 0 && !HostOf(to)) {
+      // Another program has the keyboard: our active window shows an inactive caption.
+      Event e;
+      e.type = EventType::WindowDeactivated;
+      e.window = hostActive_;
+      hostActive_ = 0;
+      Deliver(e);
+    }
+  }
   Present();  // what was exposed
 }
 
@@ -557,6 +584,10 @@ void X11Display::Handle(XEvent& ev) {
     }
     case ConfigureNotify:
       if (host) HostConfigured(*host, ev.xconfigure);
+      if (hostMode_ && ev.xconfigure.event != ev.xconfigure.window && !HostOf(ev.xconfigure.window)) restacked_ = true;
+      break;
+    case MapNotify:
+      if (hostMode_ && ev.xmap.event != ev.xmap.window && !HostOf(ev.xmap.window)) restacked_ = true;
       break;
     case FocusIn:
       if (host && ev.xfocus.detail != NotifyPointer && ev.xfocus.detail != NotifyInferior &&
@@ -589,6 +620,11 @@ void X11Display::Handle(XEvent& ev) {
     case FocusOut:
       // Keys released while another window has the keyboard would otherwise stay down for ever.
       if (ev.xfocus.detail != NotifyPointer) ReleaseHeldKeys();
+      // Where it went is asked once the events that came with it are handled: to another of
+      // our windows, its FocusIn says so; a grab (a window manager's switcher) gives it back.
+      if (host && ev.xfocus.detail != NotifyPointer && ev.xfocus.detail != NotifyInferior &&
+          ev.xfocus.mode != NotifyGrab)
+        focusLeft_ = true;
       break;
     case ClientMessage:
       if (ev.xclient.format == 32 && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_) {
@@ -803,6 +839,54 @@ void X11Display::HostConfigured(HostX& h, const XConfigureEvent& c) {
   Deliver(e);
 }
 
+bool X11Display::HasAboveState(Window xw) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool above = false;
+  if (XGetWindowProperty(x_, xw, netWmState_, 0, 32, False, XA_ATOM, &type, &format, &n, &after, &data) == Success &&
+      data && format == 32) {
+    for (unsigned long i = 0; i < n; ++i) above = above || reinterpret_cast<Atom*>(data)[i] == netWmStateAbove_;
+  }
+  if (data) XFree(data);
+  return above;
+}
+
+void X11Display::KeepTopmostAbove() {
+  // A window manager keeps _NET_WM_STATE_ABOVE windows above the rest itself.
+  const Window root = DefaultRootWindow(x_);
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool managed =
+      XGetWindowProperty(x_, root, wmCheck_, 0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+      n == 1;
+  if (data) XFree(data);
+  if (managed) return;
+  Window rootOut = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x_, root, &rootOut, &parent, &children, &count)) return;
+  // Bottom to top: is any ordinary window of another program above one of our topmost ones?
+  bool below = false, covered = false;
+  for (unsigned i = 0; i < count && !covered; ++i) {
+    if (HostX* h = HostOf(children[i])) {
+      below = below || (h->w.topmost && !h->w.iconic);
+      continue;
+    }
+    if (!below) continue;
+    XWindowAttributes a;
+    covered = XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable && !a.override_redirect &&
+              !HasAboveState(children[i]);
+  }
+  if (children) XFree(children);
+  if (!covered) return;
+  for (auto id = hostOrder_.rbegin(); id != hostOrder_.rend(); ++id)
+    if (auto it = hosts_.find(*id); it != hosts_.end() && it->second.w.topmost) XRaiseWindow(x_, it->second.xw);
+  XFlush(x_);
+}
+
 void X11Display::SetHostWindows(const std::vector<HostWindow>& stack, uint16_t active) {
   if (!hostMode_) return;
   bool changed = false;
@@ -829,15 +913,23 @@ void X11Display::SetHostWindows(const std::vector<HostWindow>& stack, uint16_t a
   }
   std::vector<uint16_t> order;
   for (const HostWindow& w : stack) order.push_back(w.id);
+  bool raised = false;
   if (order != hostOrder_) {
     // Raised bottom to top: the window manager sees each as a request to come to the front.
     for (auto id = order.rbegin(); id != order.rend(); ++id)
       if (auto it = hosts_.find(*id); it != hosts_.end()) XRaiseWindow(x_, it->second.xw);
     hostOrder_ = order;
-    changed = true;
+    changed = raised = true;
   }
   if (active != hostActive_) {
     hostActive_ = active;
+    // Activated here (a click, the program's own call): it comes above other programs'
+    // windows, with what stands above it among ours. The X side's own activations (the
+    // window manager's) have raised it already and set hostActive_ on the way in.
+    if (auto at = std::find(order.begin(), order.end(), active); at != order.end() && !raised) {
+      for (auto id = std::make_reverse_iterator(at + 1); id != order.rend(); ++id)
+        if (auto it = hosts_.find(*id); it != hosts_.end()) XRaiseWindow(x_, it->second.xw);
+    }
     if (auto it = hosts_.find(active); it != hosts_.end()) {
       XWindowAttributes a;
       if (XGetWindowAttributes(x_, it->second.xw, &a) && a.map_state == IsViewable)

@@ -350,6 +350,96 @@ TEST_P(HostWindows, ADragOfOurCaptionMovesTheXWindowAndTheProgramSeesIt) {
   EXPECT_NE(std::count(g_messages.begin(), g_messages.end(), WM_MOVE), 0);
 }
 
+TEST_P(HostWindows, AnotherProgramsWindowTakesTheActiveCaptionAndAClickBringsOursBackAbove) {
+  HWND b = Make("Beta", 100, 100, 162, 101);
+  Window xb = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (xb = XWindowOf("Beta")) != 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return Where(xb).x == 100 && GetActiveWindow() == b; }));
+  const pixels::Surface& s = screen_->Screen();
+  const int captionX = 125, captionY = 105, overlapX = 240, overlapY = 180;
+  ASSERT_NE(s.At(captionX, captionY), 0xFFFFFFu) << "an active caption";
+  // Another program's window, over part of ours, takes the keyboard.
+  XSetWindowAttributes attrs{};
+  attrs.background_pixel = 0x00FF00;
+  const Window other = XCreateWindow(peer_, DefaultRootWindow(peer_), 200, 150, 300, 200, 0, CopyFromParent,
+                                     InputOutput, CopyFromParent, CWBackPixel, &attrs);
+  XStoreName(peer_, other, "Other");
+  XSizeHints* place = XAllocSizeHints();
+  place->flags = USPosition;  // where it was put, not where the window manager would
+  place->x = 200;
+  place->y = 150;
+  XSetWMNormalHints(peer_, other, place);
+  XFree(place);
+  // A window manager may give it the keyboard as it maps it.
+  g_messages.clear();
+  XMapRaised(peer_, other);
+  ASSERT_TRUE(PumpUntil([&] { return XWindowOf("Other") != 0; }));
+  XSetInputFocus(peer_, other, RevertToParent, CurrentTime);
+  XFlush(peer_);
+  EXPECT_TRUE(PumpUntil([&] {
+    return GetActiveWindow() == 0 && GetFocus() == 0 && RootPixel(captionX, captionY) == 0xFFFFFFu &&
+           RootPixel(overlapX, overlapY) == 0x00FF00u;
+  })) << std::hex << RootPixel(captionX, captionY) << " " << RootPixel(overlapX, overlapY);
+  EXPECT_NE(std::count(g_messages.begin(), g_messages.end(), WM_ACTIVATE), 0);
+  // A click in ours activates it and brings it above the other program's window.
+  for (int type : {ButtonPress, ButtonRelease}) {
+    XEvent ev{};
+    ev.type = type;
+    ev.xbutton.window = xb;
+    ev.xbutton.root = DefaultRootWindow(peer_);
+    ev.xbutton.button = Button1;
+    ev.xbutton.x_root = 130;
+    ev.xbutton.y_root = 150;
+    ev.xbutton.x = 30;
+    ev.xbutton.y = 50;
+    ev.xbutton.same_screen = True;
+    XSendEvent(peer_, xb, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+  }
+  XFlush(peer_);
+  g_messages.clear();
+  EXPECT_TRUE(PumpUntil([&] {
+    return GetActiveWindow() == b && RootPixel(overlapX, overlapY) == s.At(overlapX, overlapY) &&
+           RootPixel(captionX, captionY) == s.At(captionX, captionY) && s.At(captionX, captionY) != 0xFFFFFFu;
+  })) << std::hex << RootPixel(captionX, captionY) << " " << RootPixel(overlapX, overlapY);
+  // And has the keyboard on the X side too.
+  Window focused = 0;
+  int revert = 0;
+  XGetInputFocus(peer_, &focused, &revert);
+  EXPECT_EQ(focused, xb);
+  XDestroyWindow(peer_, other);
+}
+
+TEST_P(HostWindows, ATopmostWindowStaysAboveAnotherProgramsRaisedWindow) {
+  HWND b = Make("Beta", 100, 100, 162, 101);
+  SetWindowPos(b, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Window xb = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (xb = XWindowOf("Beta")) != 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return Where(xb).x == 100; }));
+  const pixels::Surface& s = screen_->Screen();
+  const int overlapX = 240, overlapY = 180;
+  // Another program's window over ours, raised once more as a click on it would.
+  XSetWindowAttributes attrs{};
+  attrs.background_pixel = 0x00FF00;
+  const Window other = XCreateWindow(peer_, DefaultRootWindow(peer_), 200, 150, 300, 200, 0, CopyFromParent,
+                                     InputOutput, CopyFromParent, CWBackPixel, &attrs);
+  XStoreName(peer_, other, "Other");
+  XSizeHints* place = XAllocSizeHints();
+  place->flags = USPosition;
+  place->x = 200;
+  place->y = 150;
+  XSetWMNormalHints(peer_, other, place);
+  XFree(place);
+  XMapRaised(peer_, other);
+  ASSERT_TRUE(PumpUntil([&] { return XWindowOf("Other") != 0; }));
+  XRaiseWindow(peer_, other);
+  XFlush(peer_);
+  // Ours shows where both are; the other's shows beside it.
+  EXPECT_TRUE(PumpUntil([&] {
+    return RootPixel(overlapX, overlapY) == s.At(overlapX, overlapY) && RootPixel(400, 300) == 0x00FF00u;
+  })) << std::hex << RootPixel(overlapX, overlapY) << " " << RootPixel(400, 300);
+  XDestroyWindow(peer_, other);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, HostWindows, ::testing::Values("", "openbox"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                            return std::string(p.param).empty() ? std::string("NoWindowManager") : std::string(p.param);

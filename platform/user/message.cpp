@@ -114,6 +114,16 @@ void WindowManager::HostWindowEvent(const display::Event& e) {
     case EventType::WindowActivated:
       if (hwnd != active && w->enabled && (!sysModal || sysModal == hwnd)) SetActiveWindow(hwnd);
       break;
+    case EventType::WindowDeactivated:
+      // Another program's window was activated: ours keeps its place but loses the caption's
+      // colour and the keyboard until it is clicked or the window manager gives it back.
+      if (hwnd == active) {
+        active = 0;
+        w->ncDirty = true;
+        SendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+        SetFocus(0);
+      }
+      break;
     case EventType::WindowClosed:
       if (!sysModal || sysModal == hwnd) Post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
@@ -135,7 +145,7 @@ void WindowManager::TranslateEvent(const display::Event& e) {
     return;
   }
   if (e.type == EventType::WindowMoved || e.type == EventType::WindowActivated ||
-      e.type == EventType::WindowClosed) {
+      e.type == EventType::WindowClosed || e.type == EventType::WindowDeactivated) {
     HostWindowEvent(e);
     return;
   }
