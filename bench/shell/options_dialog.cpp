@@ -3,6 +3,7 @@
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
 #include "bench/shell/main_window.h"
+#include "bench/shell/observation_windows.h"
 #include "bench/shell/scheduler.h"
 #include "bench/settings/settings.h"
 #include "bench/shell/startup.h"
@@ -248,9 +249,11 @@ void TOptionsDialog::ApplyAndSave() {
   s.forceMono = ticks[kTickMono];
 
   if (ticks[kTickBios] != s.totalBiosScan) {
-    // The next save scans again, with the new extent.
-    currentObservation.biosScanned = 0;
-    currentObservation.videoBiosScanned = 0;
+    // The next save of this machine's observation scans again, with the new extent; during a
+    // review that observation is the one kept aside, not the stored one shown.
+    StatRecord& live = reviewActive ? savedObservation : currentObservation;
+    live.biosScanned = 0;
+    live.videoBiosScanned = 0;
   }
   s.totalBiosScan = ticks[kTickBios];
 

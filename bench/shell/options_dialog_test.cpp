@@ -10,6 +10,7 @@
 #include "bench/results/review_state.h"
 #include "bench/settings/first_start_ini.h"
 #include "bench/settings/settings.h"
+#include "bench/shell/observation_windows.h"
 #include "bench/shell/shell_test_fixture.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
@@ -345,6 +346,23 @@ TEST_F(OptionsDialogTest, AClockChangeDuringAReviewKeepsTheShownCpuIndexButStill
   EXPECT_EQ(measurementSet.cpuIndex, 77);
   EXPECT_TRUE(scheduler.cpuTestRequested);
   EXPECT_EQ(benchSettings.useWindowsClock, 1);
+}
+
+// The rescan is owed to this machine's observation, kept aside during a review, and not to
+// the stored one shown: a save of that would carry this machine's firmware names.
+TEST_F(OptionsDialogTest, ABiosChangeDuringAReviewMakesTheLiveObservationScanAgainNotTheShownOne) {
+  Start();
+  currentObservation.biosScanned = currentObservation.videoBiosScanned = 1;
+  Open();
+  ClickTick(kTickBios);
+  reviewActive = 1;
+  savedObservation = currentObservation;
+  Press(IDOK);
+  reviewActive = 0;
+  EXPECT_EQ(currentObservation.biosScanned, 1);
+  EXPECT_EQ(currentObservation.videoBiosScanned, 1);
+  EXPECT_EQ(savedObservation.biosScanned, 0);
+  EXPECT_EQ(savedObservation.videoBiosScanned, 0);
 }
 
 TEST_F(OptionsDialogTest, HintsFollowThePointerOnTheMainWindowsLineAndGoBackWhenItCloses) {
