@@ -96,9 +96,13 @@ TEST_F(ProgramRun, ShowsTheSmallWindowThenTheLargeOneInCurrentAndHistoryView) {
 }
 
 TEST_F(ProgramRun, ASecondCopyIsRefusedAndTheFirstRunsOn) {
-  std::string first = Command("first", "wait 2500\nshot first.png\nquit\n");
+  // The second copy starts once the first one's window is up, and the first runs until the
+  // second has gone (each wait of the shell gives up after two minutes).
+  std::string first = Command("first", "shot up.png\nwaitfile second.gone\nshot first.png\nquit\n");
   std::string second = Command("second", "wait 300\nshot box.png\nkey Enter\nwait 100\nquit\n");
-  std::string both = "(" + first + ") & sleep 1; (" + second + "); s=$?; wait $!; f=$?; exit $((s * 16 + f))";
+  std::string both = "cd '" + dir_ + "' || exit 99; (" + first +
+                     ") & f=$!; n=0; until [ -e up.png ] || ! kill -0 $f 2>/dev/null || [ $n -ge 1200 ]; do sleep 0.1;"
+                     " n=$((n+1)); done; (" + second + "); s=$?; touch second.gone; wait $f; f=$?; exit $((s * 16 + f))";
   ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("first.err") << Read("second.err");
   pixels::Surface box = Shot("box.png");
   // The second copy has no window of its own: what its screen shows is the message box.
