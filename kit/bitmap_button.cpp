@@ -32,9 +32,9 @@ void DrawButtonFace(const DRAWITEMSTRUCT& dis, HBITMAP face, int16_t width, int1
 
 // ---- TBitmapButton ----
 
-TBitmapButton::TBitmapButton(TWindow* parent, int16_t id, const char* text, int16_t x, int16_t y, int16_t w,
-                             int16_t h, BOOL mainWindowFlag, HINSTANCE, LPCSTR upName, LPCSTR downName,
-                             UINT hintId, LPCSTR* hintTarget, RECT hintRect)
+TBitmapButton::TBitmapButton(TWindow* parent, int16_t id, const char* text, int16_t x, int16_t y, int16_t w, int16_t h,
+                             BOOL mainWindowFlag, HINSTANCE, LPCSTR upName, LPCSTR downName, UINT hintId,
+                             LPCSTR* hintTarget, RECT hintRect)
     : TButton(parent, id, text, x, y, w, h, mainWindowFlag != FALSE),
       upBitmap(LoadBitmap(ProgramInstance(), upName)),
       downBitmap(LoadBitmap(ProgramInstance(), downName)),
@@ -67,10 +67,10 @@ void TBitmapButton::WMMouseMove(TMessage& msg) {
 
 // ---- TBitmapToggleButton ----
 
-TBitmapToggleButton::TBitmapToggleButton(TWindow* parent, int16_t id, const char* text, int16_t x, int16_t y,
-                                         int16_t w, int16_t h, BOOL isDefault, HINSTANCE, LPCSTR faceAUpName,
-                                         LPCSTR faceADownName, LPCSTR faceBUpName, LPCSTR faceBDownName,
-                                         UINT hintId, LPCSTR* hintTarget, RECT hintRect, BOOL initialShowFaceA)
+TBitmapToggleButton::TBitmapToggleButton(TWindow* parent, int16_t id, const char* text, int16_t x, int16_t y, int16_t w,
+                                         int16_t h, BOOL isDefault, HINSTANCE, LPCSTR faceAUpName, LPCSTR faceADownName,
+                                         LPCSTR faceBUpName, LPCSTR faceBDownName, UINT hintId, LPCSTR* hintTarget,
+                                         RECT hintRect, BOOL initialShowFaceA)
     : TButton(parent, id, text, x, y, w, h, isDefault != FALSE),
       faceAUp(LoadBitmap(ProgramInstance(), faceAUpName)),
       faceADown(LoadBitmap(ProgramInstance(), faceADownName)),

@@ -12,8 +12,8 @@ class TBitmapButton : public TButton {
   // accepted for the callers' sake; the bitmaps come from the program's own resources. A null
   // `hintTarget` makes a button without a hint.
   TBitmapButton(TWindow* parent, int16_t id, const char* text, int16_t x, int16_t y, int16_t w, int16_t h,
-                BOOL mainWindowFlag, HINSTANCE module, LPCSTR upName, LPCSTR downName, UINT hintId,
-                LPCSTR* hintTarget, RECT hintRect);
+                BOOL mainWindowFlag, HINSTANCE module, LPCSTR upName, LPCSTR downName, UINT hintId, LPCSTR* hintTarget,
+                RECT hintRect);
   ~TBitmapButton() override;
 
   void ODADrawEntire(DRAWITEMSTRUCT& dis) override;
@@ -35,9 +35,8 @@ class TBitmapButton : public TButton {
 class TBitmapToggleButton : public TButton {
  public:
   TBitmapToggleButton(TWindow* parent, int16_t id, const char* text, int16_t x, int16_t y, int16_t w, int16_t h,
-                      BOOL isDefault, HINSTANCE module, LPCSTR faceAUpName, LPCSTR faceADownName,
-                      LPCSTR faceBUpName, LPCSTR faceBDownName, UINT hintId, LPCSTR* hintTarget, RECT hintRect,
-                      BOOL initialShowFaceA);
+                      BOOL isDefault, HINSTANCE module, LPCSTR faceAUpName, LPCSTR faceADownName, LPCSTR faceBUpName,
+                      LPCSTR faceBDownName, UINT hintId, LPCSTR* hintTarget, RECT hintRect, BOOL initialShowFaceA);
   ~TBitmapToggleButton() override;
 
   // Shows the other pair of faces.

@@ -53,8 +53,7 @@ class BitmapButtonTest : public WindowTest {
     EXPECT_EQ(Pixel(x + kFaceW - 1, y + kFaceH - 1), kMark);
     return Pixel(x + 1, y);
   }
-  TBitmapButton* MakeButton(TWindow* parent, BOOL mainFlag, UINT hint, LPCSTR* target, int16_t w = 30,
-                            int16_t h = 20) {
+  TBitmapButton* MakeButton(TWindow* parent, BOOL mainFlag, UINT hint, LPCSTR* target, int16_t w = 30, int16_t h = 20) {
     return parent->NewChild<TBitmapButton>(int16_t{201}, "", int16_t{10}, int16_t{10}, w, h, mainFlag, NULL_HANDLE,
                                            "KUP", "KDOWN", hint, target, kHintRect);
   }
@@ -105,9 +104,9 @@ TEST_F(BitmapButtonTest, ShowsTheDownFaceWhilePressedAndClicksOnRelease) {
 
 TEST_F(BitmapButtonTest, MovesWithinOneButtonInvalidateTheHintLineOnce) {
   TBitmapButton* b = MakeButton(main_, FALSE, 2001, &currentHint);
-  TBitmapButton* other = main_->NewChild<TBitmapButton>(int16_t{202}, "", int16_t{60}, int16_t{10}, int16_t{20},
-                                                         int16_t{12}, FALSE, NULL_HANDLE, "KUP", "KDOWN", 2002u,
-                                                         &currentHint, kHintRect);
+  TBitmapButton* other =
+      main_->NewChild<TBitmapButton>(int16_t{202}, "", int16_t{60}, int16_t{10}, int16_t{20}, int16_t{12}, FALSE,
+                                     NULL_HANDLE, "KUP", "KDOWN", 2002u, &currentHint, kHintRect);
   Pump();
   main_->paints.clear();
   MouseTo(15, 15);
@@ -134,18 +133,19 @@ TEST_F(BitmapButtonTest, NullTargetChangesNoHintLine) {
 
 TEST_F(BitmapButtonTest, HintIsCutToItsFirstThirtyFiveCharacters) {
   TBitmapButton* b = MakeButton(main_, FALSE, 2003, &currentHint);
-  EXPECT_EQ(std::string(b->hintText), std::string("A Hint Line Text Of Well Over Thirty-Five Characters").substr(0, 35));
+  EXPECT_EQ(std::string(b->hintText),
+            std::string("A Hint Line Text Of Well Over Thirty-Five Characters").substr(0, 35));
 }
 
 TEST_F(BitmapButtonTest, MainWindowFlagSendsTheHintToTheMainWindowsLine) {
-  auto* secondary = static_cast<kit_test::TOwnerWindow*>(app_->MakeWindow(
-      std::make_unique<kit_test::TOwnerWindow>(nullptr, "Secondary", 330, 0, 300, 230)));
+  auto* secondary = static_cast<kit_test::TOwnerWindow*>(
+      app_->MakeWindow(std::make_unique<kit_test::TOwnerWindow>(nullptr, "Secondary", 330, 0, 300, 230)));
   ASSERT_NE(secondary, nullptr);
   secondary->Show(SW_SHOWNORMAL);
   TBitmapButton* onMain = MakeButton(secondary, TRUE, 2001, &currentHint);
-  TBitmapButton* onParent = secondary->NewChild<TBitmapButton>(int16_t{202}, "", int16_t{60}, int16_t{10}, int16_t{20},
-                                                                int16_t{12}, FALSE, NULL_HANDLE, "KUP", "KDOWN",
-                                                                2002u, &currentHint, kHintRect);
+  TBitmapButton* onParent =
+      secondary->NewChild<TBitmapButton>(int16_t{202}, "", int16_t{60}, int16_t{10}, int16_t{20}, int16_t{12}, FALSE,
+                                         NULL_HANDLE, "KUP", "KDOWN", 2002u, &currentHint, kHintRect);
   EXPECT_TRUE(onMain->hintOnMainWindow);
   EXPECT_EQ(GetWindowStyle(onMain->HWindow) & 0x0F, static_cast<DWORD>(BS_OWNERDRAW));
   Pump();
@@ -162,9 +162,9 @@ TEST_F(BitmapButtonTest, MainWindowFlagSendsTheHintToTheMainWindowsLine) {
 }
 
 TEST_F(BitmapButtonTest, MissingBitmapsDrawNothingAndStillClick) {
-  TBitmapButton* b = main_->NewChild<TBitmapButton>(int16_t{201}, "", int16_t{10}, int16_t{10}, int16_t{30}, int16_t{20},
-                                                     FALSE, NULL_HANDLE, "NOSUCHUP", "NOSUCHDOWN", 2001u, &currentHint,
-                                                     kHintRect);
+  TBitmapButton* b =
+      main_->NewChild<TBitmapButton>(int16_t{201}, "", int16_t{10}, int16_t{10}, int16_t{30}, int16_t{20}, FALSE,
+                                     NULL_HANDLE, "NOSUCHUP", "NOSUCHDOWN", 2001u, &currentHint, kHintRect);
   EXPECT_EQ(b->upBitmap, 0);
   EXPECT_EQ(b->bitmapWidth, 0);
   EXPECT_EQ(b->bitmapHeight, 0);

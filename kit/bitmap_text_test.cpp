@@ -15,7 +15,7 @@ using kit_test::MakeBitmap;
 namespace {
 
 constexpr uint32_t kGreen = 0x0000FF00;  // destination background, distinct from both sets
-constexpr uint32_t kBlue = 0x000000FF;  // as the surface holds it (0x00RRGGBB)
+constexpr uint32_t kBlue = 0x000000FF;   // as the surface holds it (0x00RRGGBB)
 constexpr COLORREF kBlueRef = RGB(0, 0, 255);
 constexpr uint32_t kInkBlack = 0x00000000;
 constexpr uint32_t kPaperWhite = 0x00FFFFFF;
@@ -88,9 +88,15 @@ TEST_F(BitmapTextTest, AdvancesEightPixelsAndSixForNarrowSpaces) {
       {"A B", FALSE, {{0, 'A'}, {8, ' '}, {16, 'B'}}},
       {"A  B", TRUE, {{0, 'A'}, {20, 'B'}}},
       {"A\tB", FALSE, {{0, 'A'}, {16, 'B'}}},
-      {"A\tB", TRUE, {{0, 'A'}, {16, 'B'}}},        // a tab is not a space
-      {"A\xE9" "B", FALSE, {{0, 'A'}, {16, 'B'}}},  // nor is an accented letter drawn
-      {"A\x7F" "B", FALSE, {{0, 'A'}, {16, 'B'}}},
+      {"A\tB", TRUE, {{0, 'A'}, {16, 'B'}}},  // a tab is not a space
+      {"A\xE9"
+       "B",
+       FALSE,
+       {{0, 'A'}, {16, 'B'}}},  // nor is an accented letter drawn
+      {"A\x7F"
+       "B",
+       FALSE,
+       {{0, 'A'}, {16, 'B'}}},
       {"~", FALSE, {{0, '~'}}},
   };
   for (const AdvanceCase& c : cases) {
@@ -188,10 +194,8 @@ TEST_F(BitmapTextTest, NumbersAreGroupedBeforeTheLastThreeAndSixDigits) {
   for (const NumberCase& c : cases) {
     Canvas fresh(400, 40, kGreen);
     const int16_t x = c.rightAlign ? 142 : 20;
-    if (c.groupDigits < 0)
-      DrawNumber(c.value, x, 3, fresh.dc(), fresh.memDC(), c.rightAlign, c.suffix);
-    else
-      DrawNumber(c.value, x, 3, fresh.dc(), fresh.memDC(), c.rightAlign, static_cast<BOOL>(c.groupDigits), c.suffix);
+    if (c.groupDigits < 0) DrawNumber(c.value, x, 3, fresh.dc(), fresh.memDC(), c.rightAlign, c.suffix);
+    else DrawNumber(c.value, x, 3, fresh.dc(), fresh.memDC(), c.rightAlign, static_cast<BOOL>(c.groupDigits), c.suffix);
     const std::vector<Glyph> glyphs = GlyphsAt(fresh, 3, kInkBlack);
     EXPECT_EQ(TextOf(glyphs), c.text) << c.value;
     ASSERT_FALSE(glyphs.empty());

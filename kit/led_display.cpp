@@ -33,8 +33,8 @@ void TLedCell::WMMouseMove(TMessage& msg) {
 
 // ---- TLedDisplay ----
 
-TLedDisplay::TLedDisplay(TWindow* parent, int16_t y, int16_t x, int16_t digitCount, int32_t initialValue,
-                         UINT hintId, LPCSTR* hintTarget, RECT hintRect)
+TLedDisplay::TLedDisplay(TWindow* parent, int16_t y, int16_t x, int16_t digitCount, int32_t initialValue, UINT hintId,
+                         LPCSTR* hintTarget, RECT hintRect)
     : TWindow(parent, ""),
       digitCount(LedDigitCount(digitCount)),
       value(initialValue),
@@ -81,6 +81,4 @@ void TLedDisplay::WMMouseMove(TMessage& msg) {
   DefWndProc(msg);
 }
 
-void TLedDisplay::ShowHint() {
-  ShowHintOnLine(hintTarget, hintText, Parent ? Parent->HWindow : NULL_HANDLE, hintRect);
-}
+void TLedDisplay::ShowHint() { ShowHintOnLine(hintTarget, hintText, Parent ? Parent->HWindow : NULL_HANDLE, hintRect); }

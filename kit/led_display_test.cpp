@@ -80,7 +80,8 @@ class LedDisplayTest : public WindowTest {
   std::vector<int> OnScreen(const TLedDisplay& d) {
     std::vector<int> shown;
     for (int16_t i = 0; i < d.digitCount; ++i)
-      shown.push_back(Decode([&](int32_t x, int32_t y) { return Pixel(x, y); }, 20 + LedCellLeft(d.digitCount, i), 31).image);
+      shown.push_back(
+          Decode([&](int32_t x, int32_t y) { return Pixel(x, y); }, 20 + LedCellLeft(d.digitCount, i), 31).image);
     return shown;
   }
   std::vector<int> Images(std::initializer_list<int> l) { return l; }

@@ -31,11 +31,11 @@ LedImages ComputeLedImages(int32_t value, int16_t digitCount) {
 }
 
 LPCSTR LedImageName(uint16_t image, bool monochrome) {
-  static constexpr LPCSTR kColour[kLedImageCount] = {"LED0BMP", "LED1BMP", "LED2BMP", "LED3BMP",
-                                                     "LED4BMP", "LED5BMP", "LED6BMP", "LED7BMP",
+  static constexpr LPCSTR kColour[kLedImageCount] = {"LED0BMP", "LED1BMP", "LED2BMP",   "LED3BMP",
+                                                     "LED4BMP", "LED5BMP", "LED6BMP",   "LED7BMP",
                                                      "LED8BMP", "LED9BMP", "LEDCOLBMP", "LEDBLANKBMP"};
-  static constexpr LPCSTR kMono[kLedImageCount] = {"MLED0BMP", "MLED1BMP", "MLED2BMP", "MLED3BMP",
-                                                   "MLED4BMP", "MLED5BMP", "MLED6BMP", "MLED7BMP",
+  static constexpr LPCSTR kMono[kLedImageCount] = {"MLED0BMP", "MLED1BMP", "MLED2BMP",   "MLED3BMP",
+                                                   "MLED4BMP", "MLED5BMP", "MLED6BMP",   "MLED7BMP",
                                                    "MLED8BMP", "MLED9BMP", "MLEDCOLBMP", "MLEDBLANKBMP"};
   if (image >= kLedImageCount) return nullptr;
   return monochrome ? kMono[image] : kColour[image];

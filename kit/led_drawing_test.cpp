@@ -110,8 +110,9 @@ TEST(LedCell, CopiesExactlyThirteenByTwentyThreeFromTheImageCorner) {
   DrawLedCell(c.dc(), image);
   for (int32_t y = 0; y < 35; ++y)
     for (int32_t x = 0; x < 25; ++x) {
-      const uint32_t expected =
-          (x >= 13 || y >= 23) ? kBackground : ((x == 0 && y == 0) || (x == 12 && y == 22)) ? kYellow : kRed;
+      const uint32_t expected = (x >= 13 || y >= 23)                           ? kBackground
+                                : ((x == 0 && y == 0) || (x == 12 && y == 22)) ? kYellow
+                                                                               : kRed;
       ASSERT_EQ(c.At(x, y), expected) << x << "," << y;
     }
   DeleteObject(image);

@@ -26,12 +26,9 @@ KindLayout LayoutOf(int16_t kind) {
     case kNewStatFileKind:
     case kNewTextFileKind:
     case kSavePriceKind:
-    case kReviewPriceKind:
-      return {124, 68, 116, 60};
-    case kMessageKind:
-      return {308, 88, 300, 80};
-    default:
-      return {308, 188, 300, 180};
+    case kReviewPriceKind: return {124, 68, 116, 60};
+    case kMessageKind: return {308, 88, 300, 80};
+    default: return {308, 188, 300, 180};
   }
 }
 
@@ -39,9 +36,7 @@ bool IsInformationKind(int16_t kind) { return kind >= kCpuInfoKind && kind <= kM
 bool HasIcon(int16_t kind) { return IsInformationKind(kind) || kind == kMessageKind; }
 bool IsValidKind(int16_t kind) { return kind >= 1 && kind <= kMessageKinds; }
 
-POINT Anchor() {
-  return messageWindowHost.anchorPosition ? *messageWindowHost.anchorPosition : POINT{0, 0};
-}
+POINT Anchor() { return messageWindowHost.anchorPosition ? *messageWindowHost.anchorPosition : POINT{0, 0}; }
 
 // Centred with signed 16-bit division, truncating toward zero, and never off the top or left.
 int16_t Centred(int32_t screenPlusFrame, int16_t size) {
@@ -80,8 +75,8 @@ TMessageWindow::TMessageWindow(TWindow* parent, const char* title, int16_t kind,
   const KindLayout layout = LayoutOf(this->kind);
   Attr.Style = WS_VISIBLE | WS_BORDER;
   Attr.W = static_cast<int16_t>(layout.clientWidth + 2 * GetSystemMetrics(SM_CXBORDER));
-  Attr.H = static_cast<int16_t>(layout.clientHeight + GetSystemMetrics(SM_CYCAPTION) +
-                                2 * GetSystemMetrics(SM_CYBORDER));
+  Attr.H =
+      static_cast<int16_t>(layout.clientHeight + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYBORDER));
   const POINT anchor = Anchor();
   switch (this->kind) {
     case kNewStatFileKind:
@@ -96,9 +91,9 @@ TMessageWindow::TMessageWindow(TWindow* parent, const char* title, int16_t kind,
       break;
     case kMessageKind:
       Attr.X = Centred(GetSystemMetrics(SM_CXSCREEN) + 2 * GetSystemMetrics(SM_CXBORDER), layout.clientWidth);
-      Attr.Y = Centred(GetSystemMetrics(SM_CYSCREEN) + GetSystemMetrics(SM_CYCAPTION) +
-                           2 * GetSystemMetrics(SM_CYBORDER),
-                       layout.clientHeight);
+      Attr.Y =
+          Centred(GetSystemMetrics(SM_CYSCREEN) + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYBORDER),
+                  layout.clientHeight);
       break;
     default:  // the information windows and the comments
       Attr.X = static_cast<int16_t>(anchor.x + 40 + 10 * messageWindows.infoWindowCount);
@@ -185,12 +180,8 @@ void TMessageWindow::MakeControls() {
                                        kPriceTextLen, FALSE, 1275u, target, line);
       ok(40, 37, 1232);
       break;
-    case kMessageKind:
-      ok(131, 50, 1232);
-      break;
-    default:
-      ok(131, 150, 1232);
-      break;
+    case kMessageKind: ok(131, 50, 1232); break;
+    default: ok(131, 150, 1232); break;
   }
 
   auto makeSysModal = [&] {
@@ -218,11 +209,8 @@ void TMessageWindow::MakeControls() {
       SetFocus(commentsField->HWindow);
       makeSysModal();
       break;
-    case kMessageKind:
-      makeSysModal();
-      break;
-    default:
-      break;
+    case kMessageKind: makeSysModal(); break;
+    default: break;
   }
   controlsMade = TRUE;
 }
@@ -279,8 +267,8 @@ void TMessageWindow::Close(BOOL ok) {
   ShutDownWindow();
 }
 
-TMessageWindow* OpenMessageWindow(TWindow* parent, const char* title, int16_t kind, const char* iconOrText,
-                                  UINT hintId, TMessageWindowClient* client) {
+TMessageWindow* OpenMessageWindow(TWindow* parent, const char* title, int16_t kind, const char* iconOrText, UINT hintId,
+                                  TMessageWindowClient* client) {
   if (!IsValidKind(kind)) return nullptr;
   if (messageWindows.kindOpen[kind]) {
     if (kind == kMessageKind) return nullptr;

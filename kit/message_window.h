@@ -52,10 +52,10 @@ inline constexpr UINT kCommentsTextLen = 500;
 
 // Program-wide state of the message windows.
 struct MessageWindowState {
-  BOOL kindOpen[kMessageKinds + 1];  // by kind; set by the constructor, cleared by the destructor
+  BOOL kindOpen[kMessageKinds + 1];                     // by kind; set by the constructor, cleared by the destructor
   class TMessageWindow* openWindow[kMessageKinds + 1];  // the open window of each kind, for focusing
-  int16_t infoWindowCount;  // information windows (kinds 1 to 5) that exist
-  POINT entryAnchor;        // where kinds 6, 7 and 11 open, set by their opener
+  int16_t infoWindowCount;                              // information windows (kinds 1 to 5) that exist
+  POINT entryAnchor;                                    // where kinds 6, 7 and 11 open, set by their opener
 };
 extern MessageWindowState messageWindows;
 
@@ -138,8 +138,8 @@ class TMessageWindow : public TWindow {
 // Opens a window of `kind` as every opener does: when one of that kind is open it is given the
 // focus instead (for kind 10 nothing is shown), and that window (null for kind 10) is returned.
 // Returns the new window, or null when it could not be made.
-TMessageWindow* OpenMessageWindow(TWindow* parent, const char* title, int16_t kind, const char* iconOrText,
-                                  UINT hintId, TMessageWindowClient* client = nullptr);
+TMessageWindow* OpenMessageWindow(TWindow* parent, const char* title, int16_t kind, const char* iconOrText, UINT hintId,
+                                  TMessageWindowClient* client = nullptr);
 
 // A plain message (kind 10, titled "Message"): false when one is already open, and this one is
 // not shown.

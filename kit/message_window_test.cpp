@@ -163,7 +163,7 @@ TEST_F(MessageWindowTest, SizesAndPlacesByKind) {
   // Outer sizes are the client plus the border and caption; the message is centred on the
   // 640 x 480 screen: (640 + 2 - 308) / 2, (480 + 19 + 2 - 88) / 2.
   const Case cases[] = {
-      {kCpuInfoKind, {140, 66}, 310, 209},     {kNewStatFileKind, {200, 120}, 126, 89},
+      {kCpuInfoKind, {140, 66}, 310, 209},      {kNewStatFileKind, {200, 120}, 126, 89},
       {kSaveCommentsKind, {150, 66}, 310, 209}, {kMessageKind, {167, 206}, 310, 109},
       {kReviewPriceKind, {160, 180}, 126, 89},
   };

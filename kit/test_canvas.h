@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixels/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
+#include "platform/pixels/surface.h"
 
 namespace kit_test {
 
 class Canvas {
  public:
   Canvas(int32_t width, int32_t height, uint32_t fill)
-      : surface_(width, height, fill), dc_(gdi::CreateDCForSurface(surface_, {0, 0}, {0, 0, width, height})),
+      : surface_(width, height, fill),
+        dc_(gdi::CreateDCForSurface(surface_, {0, 0}, {0, 0, width, height})),
         memDC_(CreateCompatibleDC(dc_)) {}
   ~Canvas() {
     DeleteDC(memDC_);

@@ -11,8 +11,8 @@
 #include "platform/display/headless.h"
 #include "platform/framework/framework.h"
 #include "platform/kernel/test_session.h"
-#include "platform/user/user_layer.h"
 #include "platform/user/test_screen.h"
+#include "platform/user/user_layer.h"
 
 namespace kit_test {
 

@@ -3,8 +3,8 @@
 #include "kit/bitmap_button.h"
 #include "kit/frames.h"
 #include "monitor/main_window.h"
-#include "monitor/window_state.h"
 #include "monitor/startup_facts.h"
+#include "monitor/window_state.h"
 
 AboutAnimation aboutAnimation{};
 TAboutBox* monitorAbout = nullptr;

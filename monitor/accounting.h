@@ -10,9 +10,9 @@ inline constexpr int16_t kMaxTaskEntries = 50;
 inline constexpr int16_t kMaxTaskChanges = 10;
 
 struct TaskList {
-  char name[kMaxTaskEntries][9];  // module names, at most 8 characters; unused entries empty
-  int16_t count[kMaxTaskEntries]; // usage count: the module's running instances
-  int16_t n;                      // entries in use
+  char name[kMaxTaskEntries][9];   // module names, at most 8 characters; unused entries empty
+  int16_t count[kMaxTaskEntries];  // usage count: the module's running instances
+  int16_t n;                       // entries in use
 };
 
 struct TaskChanges {

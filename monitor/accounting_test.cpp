@@ -62,21 +62,21 @@ const std::vector<std::string> kTenOfEleven(10, "MANY");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Diff,
-    ::testing::Values(
-        DiffCase{"NothingChanged", {{"CLOCK", 1}}, {{"CLOCK", 1}}, {}, {}},
-        DiffCase{"BothEmpty", {}, {}, {}, {}},
-        DiffCase{"NewProgram", {{"CLOCK", 1}}, {{"CLOCK", 1}, {"MYAPP", 1}}, {"MYAPP"}, {}},
-        DiffCase{"SecondInstance", {{"MYAPP", 1}}, {{"MYAPP", 2}}, {"MYAPP"}, {}},
-        DiffCase{"BothInstancesClosed", {{"MYAPP", 2}, {"CLOCK", 1}}, {{"CLOCK", 1}}, {}, {"MYAPP", "MYAPP"}},
-        DiffCase{"OneOfTwoClosed", {{"MYAPP", 2}}, {{"MYAPP", 1}}, {}, {"MYAPP"}},
-        DiffCase{"StartedAndEndedInOrderFound",
-                 {{"A", 1}, {"B", 1}},
-                 {{"C", 2}, {"A", 1}, {"D", 1}},
-                 {"C", "C", "D"},
-                 {"B"}},
-        DiffCase{"ElevenInstancesReportTen", {}, {{"MANY", 11}}, kTenOfEleven, {}},
-        DiffCase{"TenFilledFurtherNamesDropped", {}, {{"MANY", 10}, {"LATE", 1}}, kTenOfEleven, {}},
-        DiffCase{"NamesAreCaseSensitive", {{"myapp", 1}}, {{"MYAPP", 1}}, {"MYAPP"}, {"myapp"}}),
+    ::testing::Values(DiffCase{"NothingChanged", {{"CLOCK", 1}}, {{"CLOCK", 1}}, {}, {}},
+                      DiffCase{"BothEmpty", {}, {}, {}, {}},
+                      DiffCase{"NewProgram", {{"CLOCK", 1}}, {{"CLOCK", 1}, {"MYAPP", 1}}, {"MYAPP"}, {}},
+                      DiffCase{"SecondInstance", {{"MYAPP", 1}}, {{"MYAPP", 2}}, {"MYAPP"}, {}},
+                      DiffCase{
+                          "BothInstancesClosed", {{"MYAPP", 2}, {"CLOCK", 1}}, {{"CLOCK", 1}}, {}, {"MYAPP", "MYAPP"}},
+                      DiffCase{"OneOfTwoClosed", {{"MYAPP", 2}}, {{"MYAPP", 1}}, {}, {"MYAPP"}},
+                      DiffCase{"StartedAndEndedInOrderFound",
+                               {{"A", 1}, {"B", 1}},
+                               {{"C", 2}, {"A", 1}, {"D", 1}},
+                               {"C", "C", "D"},
+                               {"B"}},
+                      DiffCase{"ElevenInstancesReportTen", {}, {{"MANY", 11}}, kTenOfEleven, {}},
+                      DiffCase{"TenFilledFurtherNamesDropped", {}, {{"MANY", 10}, {"LATE", 1}}, kTenOfEleven, {}},
+                      DiffCase{"NamesAreCaseSensitive", {{"myapp", 1}}, {{"MYAPP", 1}}, {"MYAPP"}, {"myapp"}}),
     [](const ::testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 // A fixed block with a local heap, owned by GDI, as GDI makes one when its default heap is full.
@@ -173,7 +173,7 @@ TEST_F(Accounting, ElevenNewInstancesFillTheTenEntries) {
 TEST_F(Accounting, GdiItemsAreCountedInTheDefaultHeapAndCappedAtAThousand) {
   CountGdiObjects();
   const int16_t before = GdiItemCount();
-  EXPECT_GT(before, 0);  // the stock objects
+  EXPECT_GT(before, 0);                 // the stock objects
   EXPECT_EQ(gdiHeapCounts.further, 0);  // the default heap alone, counted once
   WORD gdi = kernel::SystemHeaps().gdi;
   for (int i = 0; i < 25; ++i) ASSERT_NE(kernel::LocalAllocOn(gdi, 0, 8, 1), 0);

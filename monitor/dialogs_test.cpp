@@ -37,9 +37,7 @@ class Options : public MonitorWindowTest {
     EXPECT_NE(monitorOptions, nullptr);
     return monitorOptions;
   }
-  void Click(int16_t x, int16_t y) {
-    SendMessage(monitorOptions->HWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(x, y));
-  }
+  void Click(int16_t x, int16_t y) { SendMessage(monitorOptions->HWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(x, y)); }
   void Press(UINT id) {
     SendMessage(monitorOptions->HWindow, WM_COMMAND, id, MAKELONG(0, BN_CLICKED));
     Pump();
@@ -113,7 +111,7 @@ TEST_P(OptionArrows, StepOneEntryAndStopAtTheListsEnds) {
     EXPECT_EQ(update, (RECT{0, 0, 0, 0}));
   } else {
     // Only the value box is repainted.
-    const RECT boxes[kOptionValues] = {{20, 122, 40, 138}, {230, 20, 282, 36}, {246, 45, 282, 61},
+    const RECT boxes[kOptionValues] = {{20, 122, 40, 138}, {230, 20, 282, 36},  {246, 45, 282, 61},
                                        {246, 70, 282, 86}, {246, 95, 282, 111}, {246, 120, 282, 136}};
     EXPECT_EQ(update, boxes[c.row]);
   }
@@ -138,11 +136,11 @@ TEST_F(Options, OkPutsTheChangesInForceAndWritesNineKeysInPlace) {
   Start();
   const std::string before = Ini();
   Open();
-  Click(20, 20);   // Alarm Enabled off
-  Click(140, 80);  // Logfile Active on (the label's end is still its area)
-  Click(47, 124);  // 3 seconds
-  Click(289, 22);  // 400 K
-  Click(289, 58);  // User 75 %
+  Click(20, 20);                               // Alarm Enabled off
+  Click(140, 80);                              // Logfile Active on (the label's end is still its area)
+  Click(47, 124);                              // 3 seconds
+  Click(289, 22);                              // 400 K
+  Click(289, 58);                              // User 75 %
   EXPECT_EQ(monitorSettings.alarmEnabled, 1);  // nothing in force before OK
   Press(IDOK);
   EXPECT_EQ(monitorOptions, nullptr);

@@ -50,7 +50,8 @@ void DrawGaugeRows(HDC dc, HDC memDC, const PaintTools& tools, bool iconic, HBIT
     int16_t top = RowTop(k);
     int16_t textY = static_cast<int16_t>(top + (d.rowHeight - 12) / 2 - 1);
     if (k >= KindIndex(ResourceKind::Menu) && !menuAndString) {
-      if (!windows31 && !iconic) DrawBitmapText("Not Win 3.0", static_cast<int16_t>(d.rowLeft + 4), textY, dc, memDC, FALSE);
+      if (!windows31 && !iconic)
+        DrawBitmapText("Not Win 3.0", static_cast<int16_t>(d.rowLeft + 4), textY, dc, memDC, FALSE);
       continue;
     }
     SelectObject(dc, tools.kindPen[k]);
@@ -68,7 +69,8 @@ void DrawGaugeRows(HDC dc, HDC memDC, const PaintTools& tools, bool iconic, HBIT
     }
     if (iconic) continue;
     if (KindBeyondThreshold(static_cast<ResourceKind>(k))) {
-      DrawBell(dc, memDC, bell, static_cast<int16_t>(d.rowLeft + 35), static_cast<int16_t>(top + (d.rowHeight - 12) / 2));
+      DrawBell(dc, memDC, bell, static_cast<int16_t>(d.rowLeft + 35),
+               static_cast<int16_t>(top + (d.rowHeight - 12) / 2));
     }
     DrawNumber(percent, static_cast<int16_t>(d.rowLeft + 1), textY, dc, memDC, FALSE, FALSE, "%");
   }

@@ -22,8 +22,8 @@ constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint32_t kBlue = 0x0000FF;
 constexpr uint32_t kYellow = 0xFFFF00;
 
-const std::map<uint32_t, char> kLegend{{kGrey, '.'}, {kRed, 'R'}, {kLightRedPixel, 'l'}, {kGreen, 'G'},
-                                       {kBlue, 'B'},  {kYellow, 'Y'}, {0x000000, '#'}, {0xFFFFFF, 'w'}};
+const std::map<uint32_t, char> kLegend{{kGrey, '.'}, {kRed, 'R'},    {kLightRedPixel, 'l'}, {kGreen, 'G'},
+                                       {kBlue, 'B'}, {kYellow, 'Y'}, {0x000000, '#'},       {0xFFFFFF, 'w'}};
 
 class GaugePixels : public monitor_testing::MonitorTest {
  protected:
@@ -194,8 +194,7 @@ TEST_F(GraphPixels, EqualValuesAreRaisedOneUnitEachAndKeepTheRaise) {
   EXPECT_EQ(historyStore.value[3][10], 0);
   EXPECT_EQ(historyStore.value[4][10], 60);
   // Column 10 at x = 50: each line a pixel above the one before.
-  EXPECT_EQ(canvas.Art(50, 134, 51, 138, kLegend),
-            (std::vector<std::string>{".", "B", "G", "R"}));
+  EXPECT_EQ(canvas.Art(50, 134, 51, 138, kLegend), (std::vector<std::string>{".", "B", "G", "R"}));
   EXPECT_EQ(canvas.At(50, GraphY(60)), 0xFF00FFu);
   EXPECT_EQ(canvas.At(50, GraphY(0)), kGrey);
   // Column 0 is the left end of the first line, never a line's own column.

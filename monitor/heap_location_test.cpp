@@ -43,7 +43,7 @@ struct LocateCase {
   const char* name;
   int16_t debug;
   bool menuRecord;
-  int recordShift;      // where the record's "MU" word sits beyond offset 4
+  int recordShift;  // where the record's "MU" word sits beyond offset 4
   std::string aboutText;
   bool expectMenu;
   bool expectString;
@@ -79,14 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"Both", 0, true, 0, kAbout, true, true, {}},
         LocateCase{"UpperCaseText", 0, true, 0, "&ABOUT KESTRUNE SRM", true, true, {}},
         LocateCase{"MixedCaseText", 0, true, 0, "&aBOUT kestrune srm", true, true, {}},
-        LocateCase{"LongerTextDoesNotMatch", 0, true, 0, "&About Kestrune SRM 3", true, false,
+        LocateCase{"LongerTextDoesNotMatch",
+                   0,
+                   true,
+                   0,
+                   "&About Kestrune SRM 3",
+                   true,
+                   false,
                    {"Could not find String Heap!"}},
         LocateCase{"NoMenuRecord", 0, false, 0, kAbout, false, true, {"Could not find Menu Heap!"}},
         LocateCase{"Neither", 0, false, 0, "&About", false, false, {"Could not find Win 3.1 Heaps!"}},
         LocateCase{"DebugLooksFourBytesOn", 1, true, 4, kShifted, true, true, {}},
         LocateCase{"DebugMissesTheUsualPlaces", 1, true, 0, kAbout, false, false, {"Could not find Win 3.1 Heaps!"}},
-        LocateCase{"RetailMissesTheDebugPlaces", 0, true, 4, kShifted, false, false,
-                   {"Could not find Win 3.1 Heaps!"}}),
+        LocateCase{
+            "RetailMissesTheDebugPlaces", 0, true, 4, kShifted, false, false, {"Could not find Win 3.1 Heaps!"}}),
     [](const ::testing::TestParamInfo<LocateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HeapSearch, FirstMatchingItemClassifiesTheBlock) {

@@ -61,8 +61,8 @@ void DrawMiniBars(HDC dc, HDC memDC, const PaintTools& tools) {
     SelectObject(dc, tools.kindBrush[k]);
     Rectangle(dc, x, static_cast<int16_t>(d.graphTop + 1), static_cast<int16_t>(x + 19),
               static_cast<int16_t>(d.graphTop + 12));
-    DrawNumber(resourceSample.kind[k].percentUsed, static_cast<int16_t>(x + 17), static_cast<int16_t>(d.graphTop - 1), dc,
-               memDC, TRUE, FALSE, "");
+    DrawNumber(resourceSample.kind[k].percentUsed, static_cast<int16_t>(x + 17), static_cast<int16_t>(d.graphTop - 1),
+               dc, memDC, TRUE, FALSE, "");
   }
 }
 

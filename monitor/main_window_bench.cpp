@@ -17,8 +17,8 @@
 #include "platform/kernel/private_session.h"
 #include "platform/kernel/session.h"
 #include "platform/kernel/system_heaps.h"
-#include "platform/user/user_layer.h"
 #include "platform/user/test_screen.h"
+#include "platform/user/user_layer.h"
 
 namespace {
 

@@ -82,9 +82,9 @@ void TMonitorWindow::CreateButtonStrip(const StripButton* strip, size_t n, int16
     const auto id = static_cast<int16_t>(b.id);
     if (b.upB) {
       // Face A shows exactly while the history is shown: the button shows the view it switches to.
-      toggleButton = NewChild<TBitmapToggleButton>(id, "", b.x, 0, w, h, FALSE, NULL_HANDLE, b.up, b.down, b.upB,
-                                                   b.downB, b.hint, hint, line,
-                                                   monitorDisplay.historyView ? TRUE : FALSE);
+      toggleButton =
+          NewChild<TBitmapToggleButton>(id, "", b.x, 0, w, h, FALSE, NULL_HANDLE, b.up, b.down, b.upB, b.downB, b.hint,
+                                        hint, line, monitorDisplay.historyView ? TRUE : FALSE);
       buttons[i] = toggleButton;
     } else {
       buttons[i] = NewChild<TBitmapButton>(id, "", b.x, 0, w, h, FALSE, NULL_HANDLE, b.up, b.down, b.hint, hint, line);
@@ -111,8 +111,9 @@ void TMonitorWindow::DeleteButtons() {
 void TMonitorWindow::CreateLedDisplays() {
   const int16_t rows = MenuAndStringRows() ? kResourceKinds : 3;
   for (int16_t k = 0; k < rows; ++k) {
-    leds[k] = NewChild<TLedDisplay>(static_cast<int16_t>(RowTop(k) - 1), static_cast<int16_t>(monitorDisplay.rowLeft + 155),
-                                    5, 0, static_cast<UINT>(1306 + k), &monitorWindow.currentHint, monitorWindow.hintRect);
+    leds[k] =
+        NewChild<TLedDisplay>(static_cast<int16_t>(RowTop(k) - 1), static_cast<int16_t>(monitorDisplay.rowLeft + 155),
+                              5, 0, static_cast<UINT>(1306 + k), &monitorWindow.currentHint, monitorWindow.hintRect);
     leds[k]->SetValue(resourceSample.kind[k].freeAmount);
   }
   monitorDisplay.ledsCreated = true;
@@ -337,4 +338,3 @@ void TMonitorWindow::CmReplayButton(TMessage& msg) {
     StepReplay(static_cast<UINT>(msg.WParam));
   }
 }
-

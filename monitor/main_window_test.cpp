@@ -10,10 +10,10 @@
 #include "monitor/monitor_app.h"
 #include "monitor/monitor_test_support.h"
 #include "monitor/replay_panel.h"
-#include "platform/kernel/tick_count.h"
 #include "monitor/window_state.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/tick_count.h"
 #include "platform/user/user_layer.h"
 
 namespace {
@@ -127,9 +127,7 @@ TEST_F(MonitorWindowTest, LargeRowHintsFollowTheMouseAndRepaintTheLineOnlyOnChan
   Start();
   Command(SC_MAXIMIZE);
   ASSERT_STREQ(monitorWindow.currentHint, "Kestrune SRM 3.2");
-  auto move = [&](int16_t x, int16_t y) {
-    SendMessage(window_->HWindow, WM_MOUSEMOVE, 0, MAKELONG(x, y));
-  };
+  auto move = [&](int16_t x, int16_t y) { SendMessage(window_->HWindow, WM_MOUSEMOVE, 0, MAKELONG(x, y)); };
   move(100, 100);  // GDI's frame
   EXPECT_STREQ(monitorWindow.currentHint, "Percentage of GDI Heap Used");
   RECT update;
@@ -265,16 +263,18 @@ TEST_P(ReplaySteps, MoveWithinSlotsOneTo239) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplaySteps,
-    ::testing::Values(StepCase{"BackTen", kCmdBack10, 20, 10, true}, StepCase{"BackTenNearTheStart", kCmdBack10, 7, 6, false},
-                      StepCase{"BackTenAtOne", kCmdBack10, 1, 1, false}, StepCase{"BackOneAtOne", kCmdBack1, 1, 1, false},
-                      StepCase{"BackOne", kCmdBack1, 2, 1, false}, StepCase{"ForwardOne", kCmdForward1, 238, 239, false},
-                      StepCase{"ForwardOneAtTheEnd", kCmdForward1, 239, 239, false},
-                      StepCase{"ForwardTen", kCmdForward10, 229, 239, true},
-                      StepCase{"ForwardTenNearTheEnd", kCmdForward10, 232, 233, true},
-                      StepCase{"ForwardTenAtTheEnd", kCmdForward10, 239, 239, true}),
-    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaySteps,
+                         ::testing::Values(StepCase{"BackTen", kCmdBack10, 20, 10, true},
+                                           StepCase{"BackTenNearTheStart", kCmdBack10, 7, 6, false},
+                                           StepCase{"BackTenAtOne", kCmdBack10, 1, 1, false},
+                                           StepCase{"BackOneAtOne", kCmdBack1, 1, 1, false},
+                                           StepCase{"BackOne", kCmdBack1, 2, 1, false},
+                                           StepCase{"ForwardOne", kCmdForward1, 238, 239, false},
+                                           StepCase{"ForwardOneAtTheEnd", kCmdForward1, 239, 239, false},
+                                           StepCase{"ForwardTen", kCmdForward10, 229, 239, true},
+                                           StepCase{"ForwardTenNearTheEnd", kCmdForward10, 232, 233, true},
+                                           StepCase{"ForwardTenAtTheEnd", kCmdForward10, 239, 239, true}),
+                         [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MonitorWindowTest, ReplayStopsSamplingGrowsTheWindowAndShowsTheNewestSlot) {
   Start();

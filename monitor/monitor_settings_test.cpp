@@ -43,10 +43,18 @@ class MonitorSettingsTest : public ::testing::Test {
 TEST_F(MonitorSettingsTest, FirstStartWritesTwelveDefaultsInTableOrder) {
   LoadMonitorSettings();
   const KeyValues expected = {
-      {"Alarm Enabled", "1"},        {"Start Iconic", "0"},        {"Float on Top", "1"},
-      {"Resource Accounting", "1"},  {"Test Seconds", "2"},        {"Global Memory Alarm", "300"},
-      {"User Heap Alarm %", "80"},   {"GDI Heap Alarm %", "80"},   {"Menu Heap Alarm %", "80"},
-      {"String Heap Alarm %", "80"}, {"X Loc", "50"},              {"Y Loc", "50"},
+      {"Alarm Enabled", "1"},
+      {"Start Iconic", "0"},
+      {"Float on Top", "1"},
+      {"Resource Accounting", "1"},
+      {"Test Seconds", "2"},
+      {"Global Memory Alarm", "300"},
+      {"User Heap Alarm %", "80"},
+      {"GDI Heap Alarm %", "80"},
+      {"Menu Heap Alarm %", "80"},
+      {"String Heap Alarm %", "80"},
+      {"X Loc", "50"},
+      {"Y Loc", "50"},
   };
   EXPECT_EQ(Section(), expected);
   EXPECT_EQ(monitorSettings.logfileActive, 0);
@@ -56,7 +64,7 @@ TEST_F(MonitorSettingsTest, FirstStartWritesTwelveDefaultsInTableOrder) {
 }
 
 TEST_F(MonitorSettingsTest, StoredValuesAreUsedAsTheyAreAndLogfileActiveStaysTheUsers) {
-  Put("Test Seconds", "7");          // not in the dialog's list: used as it is
+  Put("Test Seconds", "7");             // not in the dialog's list: used as it is
   Put("Global Memory Alarm", "40000");  // above 32767: held as a negative 16-bit value
   Put("Logfile Active", "1");
   Put("Y Loc", "-20");
@@ -82,9 +90,9 @@ TEST_F(MonitorSettingsTest, OptionsSaveWritesItsNineKeysOnly) {
   monitorSettings = MonitorSettings{0, 1, 0, 0, 1, 30, 1200, 55, 60, 65, 70, 123, 456};
   SaveMonitorOptions();
   const KeyValues expected = {
-      {"Alarm Enabled", "0"},        {"Resource Accounting", "0"}, {"Float on Top", "0"},
-      {"Test Seconds", "30"},        {"Global Memory Alarm", "1200"}, {"User Heap Alarm %", "55"},
-      {"GDI Heap Alarm %", "60"},    {"Menu Heap Alarm %", "65"},  {"String Heap Alarm %", "70"},
+      {"Alarm Enabled", "0"},     {"Resource Accounting", "0"},    {"Float on Top", "0"},
+      {"Test Seconds", "30"},     {"Global Memory Alarm", "1200"}, {"User Heap Alarm %", "55"},
+      {"GDI Heap Alarm %", "60"}, {"Menu Heap Alarm %", "65"},     {"String Heap Alarm %", "70"},
   };
   EXPECT_EQ(Section(), expected);
 }

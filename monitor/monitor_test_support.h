@@ -14,21 +14,21 @@
 #include "monitor/about_box.h"
 #include "monitor/context_help.h"
 #include "monitor/history.h"
-#include "monitor/options_dialog.h"
 #include "monitor/main_window.h"
 #include "monitor/monitor_app.h"
-#include "monitor/window_state.h"
 #include "monitor/monitor_settings.h"
+#include "monitor/options_dialog.h"
 #include "monitor/resources.h"
 #include "monitor/sampling.h"
 #include "monitor/startup_facts.h"
+#include "monitor/window_state.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
+#include "platform/user/test_screen.h"
 #include "platform/user/user.h"
 #include "platform/user/user_layer.h"
-#include "platform/user/test_screen.h"
 
 namespace monitor_testing {
 
@@ -136,7 +136,9 @@ class MonitorWindowTest : public MonitorTest {
     firstIdleBoxes_ = ErrorBoxesOf([&] { app_->IdleAction(); });
     Pump();
   }
-  void Pump() { user::testing::Pump([&] { app_->IdleAction(); }); }
+  void Pump() {
+    user::testing::Pump([&] { app_->IdleAction(); });
+  }
   void Command(WPARAM sc) {
     SendMessage(window_->HWindow, WM_SYSCOMMAND, sc, 0);
     Pump();

@@ -12,8 +12,8 @@ inline constexpr UINT kCmdOptionsHelp = 998;
 
 // The value lists; a setting outside its list shows and saves the list's second entry.
 inline constexpr int16_t kSecondsList[15] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 30, 40, 50, 60};
-inline constexpr int16_t kMemoryList[26] = {100,  200,  300,  400,  500,   600,   700,   800,   900,
-                                            1000, 1200, 1600, 2000, 3000,  4000,  5000,  6000,  7000,
+inline constexpr int16_t kMemoryList[26] = {100,  200,  300,   400,   500,   600,   700,   800,  900,
+                                            1000, 1200, 1600,  2000,  3000,  4000,  5000,  6000, 7000,
                                             8000, 9000, 10000, 12000, 16000, 20000, 24000, 32000};
 inline constexpr int16_t kPercentList[21] = {0,  5,  10, 15, 20, 25, 30, 35, 40, 45, 50,
                                              55, 60, 65, 70, 75, 80, 85, 90, 95, 100};

@@ -32,9 +32,9 @@ class ProgramRun : public ::testing::Test {
   // The command line of one run in the test's folder and session; `tag` names its files.
   std::string Command(const std::string& tag, const std::string& script) {
     std::ofstream(dir_ + "/" + tag + ".script") << script;
-    return "cd '" + dir_ + "' && XDG_RUNTIME_DIR='" + dir_ + "' XDG_DATA_HOME='" + dir_ + "' timeout 60 '" KSTRSRM_PATH
-           "' --display=headless --session=" + session_ + " --script=" + tag + ".script --screenshot=" + tag +
-           "-end.png 2>" + tag + ".err";
+    return "cd '" + dir_ + "' && XDG_RUNTIME_DIR='" + dir_ + "' XDG_DATA_HOME='" + dir_ +
+           "' timeout 60 '" KSTRSRM_PATH "' --display=headless --session=" + session_ + " --script=" + tag +
+           ".script --screenshot=" + tag + "-end.png 2>" + tag + ".err";
   }
   int Run(const std::string& script) { return WEXITSTATUS(std::system(Command("run", script).c_str())); }
   pixels::Surface Shot(const std::string& name) {
@@ -69,19 +69,19 @@ TEST_F(ProgramRun, ShowsTheSmallWindowThenTheLargeOneInCurrentAndHistoryView) {
 
   pixels::Surface small = Shot("small.png");
   EXPECT_EQ(small.At(74, 55), kCaption);
-  EXPECT_EQ(ClientPixel(small, 5, 35), kRed);   // the System bar starts at x = 5
-  EXPECT_EQ(small.At(163, 120), 0xC0C0C0u);     // the desktop right of the 112-pixel window
-  EXPECT_NE(small.At(161, 120), 0xC0C0C0u);     // its border
+  EXPECT_EQ(ClientPixel(small, 5, 35), kRed);  // the System bar starts at x = 5
+  EXPECT_EQ(small.At(163, 120), 0xC0C0C0u);    // the desktop right of the 112-pixel window
+  EXPECT_NE(small.At(161, 120), 0xC0C0C0u);    // its border
 
   pixels::Surface large = Shot("large.png");
-  EXPECT_EQ(large.At(280, 55), kCaption);       // the wider caption
-  EXPECT_EQ(ClientPixel(large, 58, 75), kRed);  // the System bar of the large layout
+  EXPECT_EQ(large.At(280, 55), kCaption);             // the wider caption
+  EXPECT_EQ(ClientPixel(large, 58, 75), kRed);        // the System bar of the large layout
   EXPECT_EQ(ClientPixel(large, 214, 53), kDarkGrey);  // the top of the System LED frame
   EXPECT_EQ(ClientPixel(large, 38, 36), 0xC0C0C0u);   // no graph frame
 
   pixels::Surface history = Shot("history.png");
   EXPECT_NE(ClientPixel(history, 58, 75), kRed);
-  EXPECT_EQ(ClientPixel(history, 39, 36), kDarkGrey);  // the graph's sunken frame
+  EXPECT_EQ(ClientPixel(history, 39, 36), kDarkGrey);   // the graph's sunken frame
   EXPECT_NE(ClientPixel(history, 214, 53), kDarkGrey);  // the LED displays are gone
 
   // The settings were written back: every key but "Logfile Active".
@@ -102,7 +102,8 @@ TEST_F(ProgramRun, ASecondCopyIsRefusedAndTheFirstRunsOn) {
   std::string second = Command("second", "wait 300\nshot box.png\nkey Enter\nwait 100\nquit\n");
   std::string both = "cd '" + dir_ + "' || exit 99; (" + first +
                      ") & f=$!; n=0; until [ -e up.png ] || ! kill -0 $f 2>/dev/null || [ $n -ge 1200 ]; do sleep 0.1;"
-                     " n=$((n+1)); done; (" + second + "); s=$?; touch second.gone; wait $f; f=$?; exit $((s * 16 + f))";
+                     " n=$((n+1)); done; (" +
+                     second + "); s=$?; touch second.gone; wait $f; f=$?; exit $((s * 16 + f))";
   ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("first.err") << Read("second.err");
   pixels::Surface box = Shot("box.png");
   // The second copy has no window of its own: what its screen shows is the message box.
@@ -126,8 +127,8 @@ int GdiBarPixels(const pixels::Surface& s) {
 TEST_F(ProgramRun, GdiGaugeRisesWhileAnotherProgramHoldsPens) {
   std::string monitor = Command("run", "wait 800\nshot before.png\nwait 3500\nshot during.png\nquit\n");
   // 800 pens of 40 bytes: about half of GDI's heap.
-  std::string demo = "cd '" + dir_ + "' && XDG_RUNTIME_DIR='" + dir_ + "' XDG_DATA_HOME='" + dir_ + "' '" HEAPDEMO_PATH
-                     "' --session=" + session_ + " 4 800 > demo.out 2>&1";
+  std::string demo = "cd '" + dir_ + "' && XDG_RUNTIME_DIR='" + dir_ + "' XDG_DATA_HOME='" + dir_ +
+                     "' '" HEAPDEMO_PATH "' --session=" + session_ + " 4 800 > demo.out 2>&1";
   // The monitor's status; the demo is waited for too, so nothing outlives the test.
   std::string both = "(" + monitor + ") & m=$!; sleep 1.5; (" + demo + ") & wait $m; s=$?; wait; exit $s";
   ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("run.err") << Read("demo.out");
@@ -167,8 +168,9 @@ TEST_F(ProgramRun, GaugesMoveWhileTheBenchmarkRunsAndComeBackWhenItEnds) {
   // sanitizers only make the run slower: "before" comes ahead of its start, "during" two and a
   // half seconds after its first screenshot (samples come every second), "after" as long after
   // it has gone.
-  std::string monitor = Command("run", "wait 600\nshot before.png\nwaitfile bench-up.png\nwait 2500\nshot during.png\n"
-                                       "waitfile bench.gone\nwait 2500\nshot after.png\nquit\n");
+  std::string monitor = Command("run",
+                                "wait 600\nshot before.png\nwaitfile bench-up.png\nwait 2500\nshot during.png\n"
+                                "waitfile bench.gone\nwait 2500\nshot after.png\nquit\n");
   std::filesystem::create_directories(dir_ + "/kestrune/drive_c/WINDOWS");
   std::ofstream(dir_ + "/kestrune/drive_c/WINDOWS/KESTRUNE.INI") << "[KstrSRM]\r\nTest Seconds=1\r\n";
   std::string bench = Command("bench", "shot bench-up.png\nwaitfile during.png\nquit\n");
@@ -176,10 +178,11 @@ TEST_F(ProgramRun, GaugesMoveWhileTheBenchmarkRunsAndComeBackWhenItEnds) {
   for (std::string* c : {&monitor, &bench}) c->replace(c->find("timeout 60"), 10, "timeout 600");
   // Whichever program ends first, the other's waits are released, so that a failure ends the
   // run; the shell's own wait gives up after two minutes. The checks below then fail.
-  std::string both = "cd '" + dir_ + "' || exit 99; (" + monitor +
-                     "; s=$?; touch during.png; exit $s) & m=$!; n=0; until [ -e before.png ] || ! kill -0 $m 2>/dev/null"
-                     " || [ $n -ge 1200 ]; do sleep 0.1; n=$((n+1)); done; (" +
-                     bench + "); b=$?; touch bench-up.png bench.gone; wait $m; s=$?; exit $((s * 16 + b))";
+  std::string both =
+      "cd '" + dir_ + "' || exit 99; (" + monitor +
+      "; s=$?; touch during.png; exit $s) & m=$!; n=0; until [ -e before.png ] || ! kill -0 $m 2>/dev/null"
+      " || [ $n -ge 1200 ]; do sleep 0.1; n=$((n+1)); done; (" +
+      bench + "); b=$?; touch bench-up.png bench.gone; wait $m; s=$?; exit $((s * 16 + b))";
   ASSERT_EQ(WEXITSTATUS(std::system(both.c_str())), 0) << Read("run.err") << Read("bench.err");
   pixels::Surface before = Shot("before.png"), during = Shot("during.png"), after = Shot("after.png");
   // Its windows, menus and GDI objects fill the heaps the monitor watches, and are given back.
@@ -206,10 +209,12 @@ TEST_F(ProgramRun, TheLogFollowsTheBenchmarkStartingAndEnding) {
   for (std::string* c : {&monitor, &bench}) c->replace(c->find("timeout 60"), 10, "timeout 600");
   // Also ends when the program that should bring the condition (`pid`) has gone.
   auto until = [](const std::string& test, const char* pid = "$m") {
-    return "n=0; until " + test + " || ! kill -0 " + pid + " 2>/dev/null || [ $n -ge 1200 ]; do sleep 0.1; n=$((n+1)); done; ";
+    return "n=0; until " + test + " || ! kill -0 " + pid +
+           " 2>/dev/null || [ $n -ge 1200 ]; do sleep 0.1; n=$((n+1)); done; ";
   };
   // The entry lines of the log, and whether a task line naming the benchmark begins with `label`.
-  const std::string entries = "entries() { awk '/^..:..:../{c++} END{print c+0}' KSTRSRM.LOG 2>/dev/null || echo 0; }; ";
+  const std::string entries =
+      "entries() { awk '/^..:..:../{c++} END{print c+0}' KSTRSRM.LOG 2>/dev/null || echo 0; }; ";
   auto reported = [](const std::string& label) { return "grep -q '^" + label + ".*KESTRUNE' KSTRSRM.LOG 2>/dev/null"; };
   std::string both = "cd '" + dir_ + "' || exit 99; " + entries + "(" + monitor + ") & m=$!; " +
                      until("[ $(entries) -ge 2 ]") + "(" + bench + ") & b=$!; " + until(reported("New Tasks: "), "$b") +

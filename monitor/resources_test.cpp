@@ -37,18 +37,17 @@ TEST_P(Shares, PercentAndGraphLevelTruncateTheFreeShare) {
   EXPECT_EQ(f.graphLevel, c.level);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Shares,
-    ::testing::Values(ShareCase{"WorkedExample", 13107, 65535, 52428, 80, 160},
-                      ShareCase{"FullHeap", 0, 65536, 65536, 100, 200},
-                      ShareCase{"EmptyHeap", 65536, 65536, 0, 0, 0},
-                      ShareCase{"HalfFree", 32768, 65536, 32768, 50, 100},
-                      ShareCase{"HalfPercentFree", 5, 1000, 995, 100, 199},
-                      ShareCase{"UsedShareRoundsUp", 339, 1000, 661, 67, 133},
-                      ShareCase{"FreeAboveTotal", 2000, 1000, -1000, -100, -200},
-                      ShareCase{"SystemInK", 3000, 20480, 17480, 86, 171},
-                      ShareCase{"NoTotalCountsAsFree", 100, 0, -100, 0, 0}),
-    [](const ::testing::TestParamInfo<ShareCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Shares,
+                         ::testing::Values(ShareCase{"WorkedExample", 13107, 65535, 52428, 80, 160},
+                                           ShareCase{"FullHeap", 0, 65536, 65536, 100, 200},
+                                           ShareCase{"EmptyHeap", 65536, 65536, 0, 0, 0},
+                                           ShareCase{"HalfFree", 32768, 65536, 32768, 50, 100},
+                                           ShareCase{"HalfPercentFree", 5, 1000, 995, 100, 199},
+                                           ShareCase{"UsedShareRoundsUp", 339, 1000, 661, 67, 133},
+                                           ShareCase{"FreeAboveTotal", 2000, 1000, -1000, -100, -200},
+                                           ShareCase{"SystemInK", 3000, 20480, 17480, 86, 171},
+                                           ShareCase{"NoTotalCountsAsFree", 100, 0, -100, 0, 0}),
+                         [](const ::testing::TestParamInfo<ShareCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Measure, MemoryTotalsComeFromTheCmosAndTheSwapFile) {
   options_.swapFileKB = 4096;

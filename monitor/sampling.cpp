@@ -7,8 +7,8 @@
 #include "monitor/accounting.h"
 #include "monitor/history.h"
 #include "monitor/log_file.h"
-#include "monitor/monitor_settings.h"
 #include "monitor/main_window.h"
+#include "monitor/monitor_settings.h"
 #include "monitor/startup_facts.h"
 #include "platform/kernel/tick_count.h"
 #include "platform/machine/clock.h"
@@ -41,7 +41,7 @@ bool IntervalElapsed(DWORD now, DWORD start, int32_t interval) {
 }
 
 void FormatTimeOfDay(time_t t, char text[9]) {
-  struct tm local{};
+  struct tm local {};
   localtime_r(&t, &local);
   std::snprintf(text, 9, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
 }
@@ -71,11 +71,10 @@ bool KindBeyondThreshold(ResourceKind kind) {
 bool EvaluateAlarm() {
   const ResourceSample& s = resourceSample;
   const MonitorSettings& m = monitorSettings;
-  sampling.alarmActive = s[ResourceKind::Gdi].percentUsed > m.gdiHeapAlarm ||
-                         s[ResourceKind::User].percentUsed > m.userHeapAlarm ||
-                         static_cast<int32_t>(m.globalMemoryAlarm) > s[ResourceKind::System].freeAmount ||
-                         s[ResourceKind::Menu].percentUsed > m.menuHeapAlarm ||
-                         s[ResourceKind::String].percentUsed > m.stringHeapAlarm;
+  sampling.alarmActive =
+      s[ResourceKind::Gdi].percentUsed > m.gdiHeapAlarm || s[ResourceKind::User].percentUsed > m.userHeapAlarm ||
+      static_cast<int32_t>(m.globalMemoryAlarm) > s[ResourceKind::System].freeAmount ||
+      s[ResourceKind::Menu].percentUsed > m.menuHeapAlarm || s[ResourceKind::String].percentUsed > m.stringHeapAlarm;
   if (sampling.alarmActive && m.alarmEnabled != 0) MessageBeep(3);
   return sampling.alarmActive;
 }
@@ -130,7 +129,8 @@ int32_t MsUntilNextDuty() {
     // so that the loop never spins.
     if (interval <= 0 && wait < 1) wait = 1;
   }
-  if (monitorSettings.floatOnTop != 0 && !windows31) wait = Sooner(wait, MsUntilPassed(now, sampling.lastFloatTime, 500));
+  if (monitorSettings.floatOnTop != 0 && !windows31)
+    wait = Sooner(wait, MsUntilPassed(now, sampling.lastFloatTime, 500));
   return wait;
 }
 
@@ -248,5 +248,4 @@ void TakeSample() {
     for (int16_t k = 0; k < kResourceKinds; ++k) used[k] = detail.usedAmount[k][slot];
     AppendLogEntry(sampleTime, used);
   }
-
 }

@@ -19,7 +19,7 @@ struct SamplingState {
 // The main window's display state and layout (set by the window whenever its state changes),
 // and the graph columns a sample asks the next paint to draw.
 struct MonitorDisplay {
-  HWND mainWindow;  // 0 until the main window is made
+  HWND mainWindow;       // 0 until the main window is made
   int16_t displayState;  // 0 iconic, 1 small, 2 large
   bool historyView;
   bool fullRepaintPending;

@@ -90,19 +90,18 @@ TEST_P(Alarm, EachThresholdIsStrict) {
   EXPECT_EQ(anyKind, c.alarm);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Alarm,
-    ::testing::Values(AlarmCase{"AllBelow", 5000, 10, 10, 0, 0, 300, false},
-                      AlarmCase{"GdiAtThreshold", 5000, 80, 10, 0, 0, 300, false},
-                      AlarmCase{"GdiAbove", 5000, 81, 10, 0, 0, 300, true},
-                      AlarmCase{"UserAbove", 5000, 10, 81, 0, 0, 300, true},
-                      AlarmCase{"MenuAbove", 5000, 10, 10, 81, 0, 300, true},
-                      AlarmCase{"StringAbove", 5000, 10, 10, 0, 81, 300, true},
-                      AlarmCase{"SystemEqualToThreshold", 300, 10, 10, 0, 0, 300, false},
-                      AlarmCase{"SystemOneKBelow", 299, 10, 10, 0, 0, 300, true},
-                      // 40000 in the file is -25536 in the record: it never alarms.
-                      AlarmCase{"NegativeMemoryThreshold", 0, 10, 10, 0, 0, -25536, false}),
-    [](const ::testing::TestParamInfo<AlarmCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Alarm,
+                         ::testing::Values(AlarmCase{"AllBelow", 5000, 10, 10, 0, 0, 300, false},
+                                           AlarmCase{"GdiAtThreshold", 5000, 80, 10, 0, 0, 300, false},
+                                           AlarmCase{"GdiAbove", 5000, 81, 10, 0, 0, 300, true},
+                                           AlarmCase{"UserAbove", 5000, 10, 81, 0, 0, 300, true},
+                                           AlarmCase{"MenuAbove", 5000, 10, 10, 81, 0, 300, true},
+                                           AlarmCase{"StringAbove", 5000, 10, 10, 0, 81, 300, true},
+                                           AlarmCase{"SystemEqualToThreshold", 300, 10, 10, 0, 0, 300, false},
+                                           AlarmCase{"SystemOneKBelow", 299, 10, 10, 0, 0, 300, true},
+                                           // 40000 in the file is -25536 in the record: it never alarms.
+                                           AlarmCase{"NegativeMemoryThreshold", 0, 10, 10, 0, 0, -25536, false}),
+                         [](const ::testing::TestParamInfo<AlarmCase>& info) { return std::string(info.param.name); });
 
 class AlarmBeep : public ::testing::Test, protected BellTest {};
 
@@ -155,9 +154,7 @@ class Cycle : public monitor_testing::MonitorTest {
   }
   // One more GDI item, so that every sample's used amount differs.
   static void GrowGdi() { ASSERT_NE(kernel::LocalAllocOn(kernel::SystemHeaps().gdi, 0, 16, 1), 0); }
-  int32_t GdiUsedAt(int16_t slot) const {
-    return historyStore.detail->usedAmount[KindIndex(ResourceKind::Gdi)][slot];
-  }
+  int32_t GdiUsedAt(int16_t slot) const { return historyStore.detail->usedAmount[KindIndex(ResourceKind::Gdi)][slot]; }
 
   machine::TestClock clock_;
 };

@@ -46,7 +46,8 @@ std::vector<BitmapGroup> Groups() {
       {kBench, Faces({"CANCEL", "DELOBS", "OK", "TXTHELP"}), 48, 28, 4, true},
       {kBench, Faces({"CPU", "DTEST", "MEM", "SMLHELP", "VTEST", "WIND"}), 28, 28, 4, true},
       {kBench, Faces({"INFO", "PLUS", "PRICE"}), 18, 24, 4, true},
-      {kMonitor, Faces({"ABT", "BLANK", "CANCEL", "CURRENT", "HELP", "HIST", "OK", "OPTNS", "QUIT", "STEP", "TXTHELP"}), 48, 28, 4, true},
+      {kMonitor, Faces({"ABT", "BLANK", "CANCEL", "CURRENT", "HELP", "HIST", "OK", "OPTNS", "QUIT", "STEP", "TXTHELP"}),
+       48, 28, 4, true},
       {kMonitor, Faces({"BACKWARD", "FBACKWARD", "FFORWARD", "FORWARD", "STOP"}), 30, 17, 4, true},
       {kMonitor, Faces({"SMLABT", "SMLBUT", "SMLCURRENT", "SMLHELP", "SMLHIST", "SMLOPT", "SMLQUIT"}), 22, 18, 4, true},
       {kMonitor, Faces({"TOOLBUT"}), 22, 20, 4, true},
@@ -128,9 +129,8 @@ TEST(ProgramBitmaps, NoProgramCarriesAnUnnamedBitmap) {
 }
 
 TEST(ProgramBitmaps, SixteenColourFilesUseTheVgaPalette) {
-  const std::vector<uint32_t> vga = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                                     0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                     0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+  const std::vector<uint32_t> vga = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
   for (const char* program : {kBench, kMonitor})
     for (const kernel::BitmapResource& r : SetOf(program)->bitmaps) {
       const std::vector<uint32_t> palette(r.bitmap.palette.begin(), r.bitmap.palette.end());
@@ -163,10 +163,8 @@ TEST(CharacterSets, CellsHoldEachGlyphInTheTwoExactColours) {
           ASSERT_TRUE(p == c.ink || p == c.paper) << c.name << " char " << ch << " at " << x << "," << y;
           ink += p == c.ink;
         }
-      if (ch == ' ')
-        EXPECT_EQ(ink, 0) << c.name;
-      else
-        EXPECT_GT(ink, 0) << c.name << " char " << static_cast<char>(ch);
+      if (ch == ' ') EXPECT_EQ(ink, 0) << c.name;
+      else EXPECT_GT(ink, 0) << c.name << " char " << static_cast<char>(ch);
     }
     for (int y = 0; y < 16; ++y)
       for (int x = 760; x < 780; ++x) ASSERT_EQ(Pixel(b, x, y), c.paper) << c.name << " column " << x;
@@ -346,9 +344,9 @@ TEST(StringTables, EachRangeIsCompleteButForTheUnquotedIds) {
   struct Range {
     const char* program;
     int first, last;
-  } ranges[] = {{kBench, 1201, 1206},   {kBench, 1210, 1261},   {kBench, 1263, 1275}, {kBench, 1301, 1305},
-                {kMonitor, 1001, 1014}, {kMonitor, 1100, 1104}, {kMonitor, 1106, 1107},
-                {kMonitor, 1200, 1221}, {kMonitor, 1300, 1310}};
+  } ranges[] = {{kBench, 1201, 1206},   {kBench, 1210, 1261},   {kBench, 1263, 1275},
+                {kBench, 1301, 1305},   {kMonitor, 1001, 1014}, {kMonitor, 1100, 1104},
+                {kMonitor, 1106, 1107}, {kMonitor, 1200, 1221}, {kMonitor, 1300, 1310}};
   size_t expected[2] = {0, 0};
   for (const Range& r : ranges) {
     for (int id = r.first; id <= r.last; ++id) {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "bench/results/observation_block.h"
-#include "bench/results/review_state.h"
-#include "bench/settings/settings.h"
 #include "bench/measure/clock_seams.h"
 #include "bench/measure/cpu_steps.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/raw_figures.h"
 #include "bench/measure/timing.h"
+#include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
+#include "bench/settings/settings.h"
 #include "platform/kernel/arith16.h"
 #include "platform/kernel/tick_count.h"
 #include "platform/user/user.h"

@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "bench/results/observation_block.h"
-#include "bench/results/review_state.h"
 #include "bench/measure/clock_seams.h"
 #include "bench/measure/cpu_steps.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/raw_figures.h"
 #include "bench/measure/timing.h"
+#include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
 #include "bench/settings/settings.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/test_session.h"
@@ -233,8 +233,8 @@ TEST_F(CpuTestTimer, ASectionTheStopwatchCannotResolveIsRepeatedAndScaledBack) {
     int32_t factor;
     int32_t expectedRaw;
   } machines[] = {
-      {256, 1, 45600 / 640},               // t10 1280, d 640
-      {1, 128, 45600 * 128 / (640 / 2)},   // 64 units at 128 times: t10 640, d 320
+      {256, 1, 45600 / 640},              // t10 1280, d 640
+      {1, 128, 45600 * 128 / (640 / 2)},  // 64 units at 128 times: t10 640, d 320
   };
   static int32_t halfUnits;
   static std::vector<int32_t>* counts;
@@ -293,7 +293,10 @@ TEST_F(CpuTestClock, ScalesLoopCountsAndCountsPassesPerWindow) {
     if (passes++ == 0 || fixture_->ran_.back().loop != loop) fixture_->ran_.push_back({loop, count});
     // Integer 2 ms a pass (500 fit), floating 4 ms (250), long 0.5 ms (1000 in 500 ms),
     // native 1 ms (1000 in 1000 ms of the 2000 ms window).
-    uint64_t us = loop == CpuLoop::Integer ? 2000 : loop == CpuLoop::Floating ? 4000 : loop == CpuLoop::Long ? 500 : 1000;
+    uint64_t us = loop == CpuLoop::Integer    ? 2000
+                  : loop == CpuLoop::Floating ? 4000
+                  : loop == CpuLoop::Long     ? 500
+                                              : 1000;
     fixture_->clock_.Advance(us * 1000);
   };
   static display::PointerShape during;
@@ -307,16 +310,16 @@ TEST_F(CpuTestClock, ScalesLoopCountsAndCountsPassesPerWindow) {
   RunCpuTestClock();
 
   ASSERT_EQ(ran_.size(), 4u);
-  EXPECT_EQ(ran_[0].count, 1315 * 106 / 100 / 2);       // 696
+  EXPECT_EQ(ran_[0].count, 1315 * 106 / 100 / 2);        // 696
   EXPECT_EQ(ran_[1].count, 130 * 130 / 100 * 70 / 100);  // 118
   EXPECT_EQ(ran_[2].count, 360 * 106 / 100);             // 381
   EXPECT_EQ(ran_[3].count, 1070 * 240 / 246 / 2);        // 521
   MeasurementSet& m = measurementSet;
   EXPECT_EQ(m.int16Index, 500 / 2);
   EXPECT_EQ(m.floatIndex, 250 * 3);
-  EXPECT_EQ(m.int32Index, 2000);                        // 1000 * 1000 / 500
-  EXPECT_EQ(m.nativeCpuIndex, 1000 / 2 * 250 / 350);    // 2000 * 1000 / 1000 passes, per 2 s
-  EXPECT_EQ(during, display::PointerShape::Wait);  // the hourglass while it runs
+  EXPECT_EQ(m.int32Index, 2000);                      // 1000 * 1000 / 500
+  EXPECT_EQ(m.nativeCpuIndex, 1000 / 2 * 250 / 350);  // 2000 * 1000 / 1000 passes, per 2 s
+  EXPECT_EQ(during, display::PointerShape::Wait);     // the hourglass while it runs
   EXPECT_EQ(screen_->GetPointerShape(), display::PointerShape::Arrow);
 }
 

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bench/results/observation_block.h"
 #include "bench/measure/clock_seams.h"
-#include "bench/results/review_state.h"
-#include "bench/settings/settings.h"
 #include "bench/measure/drive_table.h"
+#include "bench/measure/hint_messages.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/raw_figures.h"
-#include "bench/measure/hint_messages.h"
+#include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
+#include "bench/settings/settings.h"
 #include "platform/kernel/arith16.h"
 #include "platform/kernel/dos_stdio.h"
 #include "platform/kernel/temp_file.h"

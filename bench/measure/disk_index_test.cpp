@@ -8,19 +8,19 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "bench/results/observation_block.h"
-#include "bench/results/review_state.h"
-#include "bench/settings/settings.h"
-#include "bench/measure/measurement_set.h"
 #include "bench/measure/clock_seams.h"
 #include "bench/measure/hint_message_probe.h"
 #include "bench/measure/hint_messages.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
+#include "bench/settings/settings.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/tick_count.h"
 #include "platform/machine/clock.h"
@@ -79,7 +79,8 @@ class DiskTest : public ::testing::Test {
   // each file takes its whole kilobytes / 8 + 1 passes (the last one finds its end).
   int32_t SystemFilePasses() const {
     int32_t passes = 0;
-    for (const char* name : {"SETUP.EXE", "WINHELP.EXE", "WINFILE.EXE", "SYSTEM/WIN386.EXE", "SYSTEM/USER.EXE", "SYSTEM/GDI.EXE"}) {
+    for (const char* name :
+         {"SETUP.EXE", "WINHELP.EXE", "WINFILE.EXE", "SYSTEM/WIN386.EXE", "SYSTEM/USER.EXE", "SYSTEM/GDI.EXE"}) {
       auto size = std::filesystem::file_size(home_.windows() + "/" + name);
       passes += static_cast<int32_t>(size / 1024 / 8 + 1);
     }
@@ -206,7 +207,11 @@ TEST_F(DiskTest, WithoutATemporaryFileCountsOneAndTouchesNoFile) {
   // TEMP is a plain file: no temporary file can be made there.
   const std::string temp = home_.windows() + "/TEMP";
   std::filesystem::remove_all(temp);
-  { std::FILE* f = std::fopen(temp.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(temp.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
   at_[2] = 159;
   ms_[2] = 2001;
   RunDiskTest(kInstance, kMainWindow);
@@ -225,7 +230,8 @@ TEST_F(DiskTest, SkipsSystemFilesThatCannotBeOpened) {
   // Only GDI.EXE is left: its passes are all the phase has.
   for (const char* name : {"SETUP.EXE", "WINHELP.EXE", "WINFILE.EXE", "SYSTEM/WIN386.EXE", "SYSTEM/USER.EXE"})
     std::filesystem::remove(home_.windows() + "/" + name);
-  const int32_t passes = static_cast<int32_t>(std::filesystem::file_size(home_.windows() + "/SYSTEM/GDI.EXE") / 1024 / 8 + 1);
+  const int32_t passes =
+      static_cast<int32_t>(std::filesystem::file_size(home_.windows() + "/SYSTEM/GDI.EXE") / 1024 / 8 + 1);
   at_[0] = at_[1] = 0;
   ms_[0] = ms_[1] = 1001;
   at_[2] = 0;
@@ -258,7 +264,7 @@ TEST_F(DiskTest, SmartDriveCommitVisitsEachFixedDriveAndLeavesTheLastCurrent) {
 size_t ResidentPages(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) return SIZE_MAX;
-  struct stat st{};
+  struct stat st {};
   fstat(fd, &st);
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const size_t pages = (static_cast<size_t>(st.st_size) + page - 1) / page;

@@ -7,7 +7,8 @@
 HintMessageState hintMessage{};
 
 void LoadHintMessages(HINSTANCE instance) {
-  for (UINT i = 0; i < 5; ++i) LoadString(instance, IDS_E001_INSUFFICIENT_MEMOY + i, hintMessage.texts[i], kHintTextSize);
+  for (UINT i = 0; i < 5; ++i)
+    LoadString(instance, IDS_E001_INSUFFICIENT_MEMOY + i, hintMessage.texts[i], kHintTextSize);
 }
 
 void ShowHintMessage(HWND mainWindow, UINT stringId) {

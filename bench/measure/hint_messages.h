@@ -8,11 +8,11 @@
 // The hint line, in the main window's client coordinates.
 inline constexpr RECT kHintRect = {9, 225, 295, 241};
 
-inline constexpr UINT IDS_E001_INSUFFICIENT_MEMOY = 1301;       // "E001 - Insufficient Memoy"
-inline constexpr UINT IDS_W001_LOW_DISK_SPACE = 1302;           // "W001 - Low Disk Space"
-inline constexpr UINT IDS_E002_INSUFFICIENT_MEMORY = 1303;      // "E002 - Insufficient Memory"
-inline constexpr UINT IDS_W002_LOW_MEMORY = 1304;               // "W002 - Low Memory"
-inline constexpr UINT IDS_E003_UNABLE_TO_FIND_WINHELP = 1305;   // "E003 - Unable to find WINHELP.EXE"
+inline constexpr UINT IDS_E001_INSUFFICIENT_MEMOY = 1301;      // "E001 - Insufficient Memoy"
+inline constexpr UINT IDS_W001_LOW_DISK_SPACE = 1302;          // "W001 - Low Disk Space"
+inline constexpr UINT IDS_E002_INSUFFICIENT_MEMORY = 1303;     // "E002 - Insufficient Memory"
+inline constexpr UINT IDS_W002_LOW_MEMORY = 1304;              // "W002 - Low Memory"
+inline constexpr UINT IDS_E003_UNABLE_TO_FIND_WINHELP = 1305;  // "E003 - Unable to find WINHELP.EXE"
 
 struct HintMessageState {
   LPCSTR messageText;

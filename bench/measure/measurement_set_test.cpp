@@ -87,13 +87,9 @@ TEST_F(MeasurementTest, CpuIndexFollowsTheIcompSetting) {
     int16_t nativeIndex;
     int16_t cpuIndex;
   } cases[] = {
-      {FALSE, 166, 321, 321},
-      {TRUE, 166, 321, 250},
-      {TRUE, 100, 0, 150},       // 25000 / 166 truncates
-      {TRUE, 21757, 0, 32766},
-      {TRUE, 21758, 0, 32767},  // would wrap to -32767
-      {TRUE, 32767, 0, 32767},
-      {TRUE, -166, 0, -250},
+      {FALSE, 166, 321, 321},  {TRUE, 166, 321, 250},   {TRUE, 100, 0, 150},  // 25000 / 166 truncates
+      {TRUE, 21757, 0, 32766}, {TRUE, 21758, 0, 32767},                       // would wrap to -32767
+      {TRUE, 32767, 0, 32767}, {TRUE, -166, 0, -250},
   };
   for (auto c : cases) {
     measurementSet.icompIndex = c.icompIndex;
@@ -120,11 +116,16 @@ TEST(Rating, ThresholdsAre30_90_210_450) {
     const char* bitmap;
     const char* word;
   } cases[] = {
-      {-1, Rating::Poor, "STRPOOR", "(Poor)"},   {0, Rating::Poor, "STRPOOR", "(Poor)"},
-      {30, Rating::Poor, "STRPOOR", "(Poor)"},   {31, Rating::OK, "STROK", "(OK)"},
-      {90, Rating::OK, "STROK", "(OK)"},         {91, Rating::Good, "STRGOOD", "(Good)"},
-      {210, Rating::Good, "STRGOOD", "(Good)"},  {211, Rating::Great, "STRGREAT", "(Great)"},
-      {450, Rating::Great, "STRGREAT", "(Great)"}, {451, Rating::Superb, "STRSUPERB", "(Superb)"},
+      {-1, Rating::Poor, "STRPOOR", "(Poor)"},
+      {0, Rating::Poor, "STRPOOR", "(Poor)"},
+      {30, Rating::Poor, "STRPOOR", "(Poor)"},
+      {31, Rating::OK, "STROK", "(OK)"},
+      {90, Rating::OK, "STROK", "(OK)"},
+      {91, Rating::Good, "STRGOOD", "(Good)"},
+      {210, Rating::Good, "STRGOOD", "(Good)"},
+      {211, Rating::Great, "STRGREAT", "(Great)"},
+      {450, Rating::Great, "STRGREAT", "(Great)"},
+      {451, Rating::Superb, "STRSUPERB", "(Superb)"},
       {32767, Rating::Superb, "STRSUPERB", "(Superb)"},
   };
   for (auto c : cases) {
@@ -145,15 +146,16 @@ TEST_F(MeasurementTest, OverallIndexWeighsEachTermTruncatedSeparately) {
       {9999, 0, 9999, 9999, 9999, 0},
       {9999, 9999, 0, 9999, 9999, 0},
       {9999, 9999, 9999, 0, 9999, 0},
-      {250, 200, 150, 180, 0, 188},    // the memory size index alone may be 0
+      {250, 200, 150, 180, 0, 188},  // the memory size index alone may be 0
       {9999, 9999, 9999, 9999, 9999, 9995},
       {32767, 32767, 32767, 32767, 32767, 12272},  // weighed as the bars show them: 9999
-      {-250, 200, 150, 180, 106, 0},   // a negative index is untested
+      {-250, 200, 150, 180, 106, 0},               // a negative index is untested
   };
   for (auto c : cases) {
     SetIndices(c.cpu, c.video, c.disk, c.memory, c.size);
     ComputeOverallIndex(mainWindow_);
-    EXPECT_EQ(measurementSet.overallIndex, c.overall) << c.cpu << " " << c.video << " " << c.disk << " " << c.memory << " " << c.size;
+    EXPECT_EQ(measurementSet.overallIndex, c.overall)
+        << c.cpu << " " << c.video << " " << c.disk << " " << c.memory << " " << c.size;
   }
 }
 
@@ -210,11 +212,24 @@ TEST(MemorySizeIndex, ConsumesMemoryBandByBand) {
     int32_t kb;
     int16_t index;
   } cases[] = {
-      {0, 0},         {-640, 0},        {640, 17},        {1024, 28},       {2048, 56},
-      {2049, 56},     {3072, 82},       {4096, 106},      {8192, 178},      {16384, 266},
-      {32768, 378},   {33792, 382},     {1048576, 4346},  {8129 * 1024, 32766},
-      {8324352, 32767},  {8324608, 32767},  // one more step would wrap to -32768
-      {16777216, 32767}, {INT32_MAX, 32767},
+      {0, 0},
+      {-640, 0},
+      {640, 17},
+      {1024, 28},
+      {2048, 56},
+      {2049, 56},
+      {3072, 82},
+      {4096, 106},
+      {8192, 178},
+      {16384, 266},
+      {32768, 378},
+      {33792, 382},
+      {1048576, 4346},
+      {8129 * 1024, 32766},
+      {8324352, 32767},
+      {8324608, 32767},  // one more step would wrap to -32768
+      {16777216, 32767},
+      {INT32_MAX, 32767},
   };
   for (auto c : cases) EXPECT_EQ(ComputeMemorySizeIndex(c.kb), c.index) << c.kb << " KB";
 }

@@ -1,11 +1,11 @@
 #include "bench/measure/memory_index.h"
 
 #include "bench/measure/clock_seams.h"
-#include "bench/results/review_state.h"
+#include "bench/measure/hint_messages.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/raw_figures.h"
-#include "bench/measure/hint_messages.h"
 #include "bench/measure/timing.h"
+#include "bench/results/review_state.h"
 #include "platform/kernel/arith16.h"
 #include "platform/kernel/global_heap.h"
 #include "platform/kernel/tick_count.h"

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/results/observation_block.h"
-#include "bench/results/review_state.h"
-#include "bench/measure/measurement_set.h"
-#include "bench/measure/raw_figures.h"
 #include "bench/measure/clock_seams.h"
 #include "bench/measure/hint_message_probe.h"
 #include "bench/measure/hint_messages.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/raw_figures.h"
 #include "bench/measure/timing.h"
+#include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
 #include "platform/kernel/global_heap.h"
 #include "platform/kernel/test_session.h"
 #include "platform/kernel/tick_count.h"
@@ -193,10 +193,10 @@ TEST_F(MemoryTest, ClockVariantCountsCopiesOverWholeSeconds) {
     int16_t index;
     int32_t rate;
   } cases[] = {
-      {0, 4000, 3020, -1, 0, 4000, 888, 444},               // 40000 / 45
-      {0, 32000, 1500, 40000, 2000, 40000, 8888, 4444},     // 1000 passes in 1.5 s, then more
+      {0, 4000, 3020, -1, 0, 4000, 888, 444},                    // 40000 / 45
+      {0, 32000, 1500, 40000, 2000, 40000, 8888, 4444},          // 1000 passes in 1.5 s, then more
       {600 * 1024, 12000, 500, 24000, 2501, 24000, 5333, 2666},  // 12 blocks
-      {0, 160000, 3001, -1, 0, 160000, 32767, 17777},       // the index held, not the rate
+      {0, 160000, 3001, -1, 0, 160000, 32767, 17777},            // the index held, not the rate
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.advanceAtCopy);
@@ -234,7 +234,7 @@ TEST_F(MemoryTest, CopiesEachSourceBlockWholeIntoTheTarget) {
     marked.push_back(h);
   }
   for (HGLOBAL h : marked) GlobalFree(h);  // the test's blocks reuse this marked memory
-  unitsPerCopy_ = 250;  // one pass ends the timer variant
+  unitsPerCopy_ = 250;                     // one pass ends the timer variant
   RunMemoryTestTimer(kMainWindow);
   EXPECT_EQ(copies_, 32);
   advanceAtCopy_ = 40;

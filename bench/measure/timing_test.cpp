@@ -49,7 +49,7 @@ TEST_F(StopwatchReadings, ReadHighByteAgainstTheBase) {
       {10, 50, 0, 40},
       {200, 20, 1, 75},  // the counter wrapped: one unit short, as the stopwatch always read it
       {0, 254, 0, 254},
-      {30, 30, 0, 0},    // an unchanged high byte: under one unit
+      {30, 30, 0, 0},  // an unchanged high byte: under one unit
   };
   for (const Case& c : cases) {
     machine::TestClock clock;
@@ -92,12 +92,11 @@ TEST(ClockRate, CyclesOfTheClassOverTheCounts) {
     uint16_t counts;
     uint32_t mhz;
   } cases[] = {
-      {2, 140, 4},
-      {0, 1, 3937},   // 1193180 * 3300 still fits in 32 bits unsigned
-      {3, 100, 24},   // 1193180 * 2060 / 100
-      {4, 20, 50},    // 1193180 * 840 / 20
-      {4, 0, 1002},   // under one count: timed as one, the fastest rate the timer tells
-      {5, 20, 50},    // an unclassified processor is timed as a 486
+      {2, 140, 4},  {0, 1, 3937},  // 1193180 * 3300 still fits in 32 bits unsigned
+      {3, 100, 24},                // 1193180 * 2060 / 100
+      {4, 20, 50},                 // 1193180 * 840 / 20
+      {4, 0, 1002},                // under one count: timed as one, the fastest rate the timer tells
+      {5, 20, 50},                 // an unclassified processor is timed as a 486
       {9, 20, 50},
   };
   for (const Case& c : cases) {
@@ -110,11 +109,11 @@ TEST(ClockRate, SnapsToNominalSpeeds) {
     uint32_t measured;
     int16_t mhz, multiplied;
   } cases[] = {
-      {64, 66, 1}, {45, 50, 1}, {52, 50, 0}, {80, 80, 0},  {91, 100, 1},   {109, 100, 1}, {90, 90, 0},
-      {110, 110, 0}, {59, 66, 1}, {70, 66, 1}, {71, 71, 0}, {47, 50, 0},   {58, 50, 0},   {42, 50, 1},
-      {46, 50, 1}, {37, 40, 1}, {41, 40, 1},   {36, 36, 0}, {29, 33, 0},   {35, 33, 0},   {23, 25, 0},
-      {28, 25, 0}, {22, 22, 0}, {19, 20, 0},   {21, 20, 0}, {15, 16, 0},   {18, 16, 0},   {14, 14, 0},
-      {10, 12, 0}, {13, 12, 0}, {9, 9, 0},     {4, 4, 0},   {1002, 1002, 0}, {70000, 32767, 0},
+      {64, 66, 1},   {45, 50, 1}, {52, 50, 0}, {80, 80, 0}, {91, 100, 1},    {109, 100, 1},     {90, 90, 0},
+      {110, 110, 0}, {59, 66, 1}, {70, 66, 1}, {71, 71, 0}, {47, 50, 0},     {58, 50, 0},       {42, 50, 1},
+      {46, 50, 1},   {37, 40, 1}, {41, 40, 1}, {36, 36, 0}, {29, 33, 0},     {35, 33, 0},       {23, 25, 0},
+      {28, 25, 0},   {22, 22, 0}, {19, 20, 0}, {21, 20, 0}, {15, 16, 0},     {18, 16, 0},       {14, 14, 0},
+      {10, 12, 0},   {13, 12, 0}, {9, 9, 0},   {4, 4, 0},   {1002, 1002, 0}, {70000, 32767, 0},
   };
   for (const Case& c : cases) {
     NominalClock n = SnapCpuMhz(c.measured);

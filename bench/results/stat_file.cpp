@@ -156,9 +156,7 @@ BOOL RewriteStatFile(const char* path, ObservationList& list) {
   }
 
   bool ok = true;
-  auto write = [&](const StatRecordImage& bytes) {
-    ok = ok && dos_fwrite(bytes.data(), bytes.size(), 1, file) == 1;
-  };
+  auto write = [&](const StatRecordImage& bytes) { ok = ok && dos_fwrite(bytes.data(), bytes.size(), 1, file) == 1; };
   try {
     OriginIndex index(list.origins);
     StatRecordImage record;

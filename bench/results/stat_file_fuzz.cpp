@@ -16,7 +16,7 @@ namespace {
 std::string dataFolder;
 std::string hostFile;  // C:\FUZZ.KRS on the host
 void RemoveDataFolder() { std::filesystem::remove_all(dataFolder); }
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A data folder of its own, so drive C: is laid out there and never in the user's home.

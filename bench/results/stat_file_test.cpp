@@ -88,7 +88,8 @@ TEST_F(StatFileTest, LoadsRecordsInFileOrderAndReportsEachOne) {
   Write(Path(), FileOf({Named("A", 1), Named("B", 2), Named("A", 3)}));
   ObservationList list;
   std::vector<std::string> seen;
-  EXPECT_EQ(LoadStatFile(Path().c_str(), list, [&](const StatRecord& r) { seen.emplace_back(FieldText(r.systemName)); }), 3);
+  EXPECT_EQ(
+      LoadStatFile(Path().c_str(), list, [&](const StatRecord& r) { seen.emplace_back(FieldText(r.systemName)); }), 3);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"A", "B", "A"}));
   EXPECT_EQ(seen, Names(list));
   EXPECT_EQ(list.tail->cpuIndex, 3);
@@ -170,9 +171,7 @@ TEST_F(StatFileTest, HostileFilesLoadWithoutChangingTheFile) {
 TEST_F(StatFileTest, HugeFileLoadsAPartListWhoseRewriteKeepsTheRest) {
   // 100 MB, sparse but for each record's version: more records than a list holds.
   constexpr long kSize = 100 * 1024 * 1024;
-  {
-    std::ofstream touch(Path());
-  }
+  { std::ofstream touch(Path()); }
   ASSERT_EQ(::truncate(Path().c_str(), kSize), 0);
   {
     std::fstream file(Path(), std::ios::binary | std::ios::in | std::ios::out);
@@ -229,12 +228,12 @@ TEST_F(StatFileTest, RemoveUnlinksTheElementAndSetsModified) {
 }
 
 TEST_F(StatFileTest, RewriteChangesOnlyWhatTheListChanged) {
-  Bytes bytes = FileOf({Named("A", 1), Named("later", 0, 1000), Named("B", 2), Named("C", 3), Named("damage", 0, -1),
-                        Named("D", 4)});
-  bytes[1283 * 2 + 580] = 0x5A;                  // B's reserved area
-  std::memset(bytes.data() + 1283 * 5 + 2, 'N', 65);  // D's name without its zero
+  Bytes bytes = FileOf(
+      {Named("A", 1), Named("later", 0, 1000), Named("B", 2), Named("C", 3), Named("damage", 0, -1), Named("D", 4)});
+  bytes[1283 * 2 + 580] = 0x5A;                                   // B's reserved area
+  std::memset(bytes.data() + 1283 * 5 + 2, 'N', 65);              // D's name without its zero
   for (int i = 0; i < 4; ++i) bytes[1283 * 5 + 1279 + i] = 0xEE;  // and link bytes
-  bytes.resize(bytes.size() + 100, 0x33);          // a part-record
+  bytes.resize(bytes.size() + 100, 0x33);                         // a part-record
   Write(Path(), bytes);
   ::chmod(Path().c_str(), 0640);
   ObservationList list;

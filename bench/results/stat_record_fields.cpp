@@ -8,17 +8,77 @@
 namespace {
 
 constexpr const char* kFieldNames[] = {
-    "formatVersion", "systemName", "comments", "nativeCpuIndex", "price", "reserved574", "testDate", "winFlags",
-    "hasFpu", "cpuMhz", "cpuClass", "clockMultiplied", "windowsModeName", "biosScanned", "videoBiosScanned",
-    "biosMaker", "biosName", "biosDate", "videoBiosMaker", "videoModel", "videoVersion", "screenWidth",
-    "screenHeight", "screenColors", "driverVersion", "displayDriver", "displayName", "kernelName", "shellName",
-    "debugWindows", "driveNames", "driveNumbers", "driveSizeKb", "driveFreeKb", "driveTypes", "tempDrive",
-    "reserved908", "baseMemoryKb", "extendedMemoryKb", "memorySizeIndex", "memoryTransferRate", "swapFileKb",
-    "memoryInUseKb", "windowsVersion", "windowsDirectory", "dosMajor", "dosMinor", "cpuIndex", "icompIndex",
-    "videoIndex", "diskIndex", "memoryIndex", "overallIndex", "gdiRates", "gdiOverallIndex",
-    "gdiWordProcessingIndex", "gdiCadIndex", "gdiSpreadsheetIndex", "gdiPaintDrawIndex", "videoScore",
-    "wordProcessingIndex", "cadIndex", "spreadsheetIndex", "paintDrawIndex", "blitRate", "moveToRate", "lineRate",
-    "textRate", "ellipseRate", "rectangleRate", "polygonRate",
+    "formatVersion",
+    "systemName",
+    "comments",
+    "nativeCpuIndex",
+    "price",
+    "reserved574",
+    "testDate",
+    "winFlags",
+    "hasFpu",
+    "cpuMhz",
+    "cpuClass",
+    "clockMultiplied",
+    "windowsModeName",
+    "biosScanned",
+    "videoBiosScanned",
+    "biosMaker",
+    "biosName",
+    "biosDate",
+    "videoBiosMaker",
+    "videoModel",
+    "videoVersion",
+    "screenWidth",
+    "screenHeight",
+    "screenColors",
+    "driverVersion",
+    "displayDriver",
+    "displayName",
+    "kernelName",
+    "shellName",
+    "debugWindows",
+    "driveNames",
+    "driveNumbers",
+    "driveSizeKb",
+    "driveFreeKb",
+    "driveTypes",
+    "tempDrive",
+    "reserved908",
+    "baseMemoryKb",
+    "extendedMemoryKb",
+    "memorySizeIndex",
+    "memoryTransferRate",
+    "swapFileKb",
+    "memoryInUseKb",
+    "windowsVersion",
+    "windowsDirectory",
+    "dosMajor",
+    "dosMinor",
+    "cpuIndex",
+    "icompIndex",
+    "videoIndex",
+    "diskIndex",
+    "memoryIndex",
+    "overallIndex",
+    "gdiRates",
+    "gdiOverallIndex",
+    "gdiWordProcessingIndex",
+    "gdiCadIndex",
+    "gdiSpreadsheetIndex",
+    "gdiPaintDrawIndex",
+    "videoScore",
+    "wordProcessingIndex",
+    "cadIndex",
+    "spreadsheetIndex",
+    "paintDrawIndex",
+    "blitRate",
+    "moveToRate",
+    "lineRate",
+    "textRate",
+    "ellipseRate",
+    "rectangleRate",
+    "polygonRate",
 };
 constexpr size_t kFieldCount = sizeof kFieldNames / sizeof kFieldNames[0];
 
@@ -198,14 +258,16 @@ int ExportStatFile(const char* dosPath, ExportFormat format, std::FILE* out, std
     const size_t got = dos_fread(image.data(), 1, image.size(), file);
     if (got == 0) break;
     if (got < image.size()) {
-      damage = "the file ends in a part-record of " + std::to_string(got) + " bytes after record " + std::to_string(index);
+      damage =
+          "the file ends in a part-record of " + std::to_string(got) + " bytes after record " + std::to_string(index);
       break;
     }
     StatRecord record{};
     ReadStatRecordImage(image, record);
     if (record.formatVersion < kLowestReadableFormat || record.formatVersion > kHighestReadableFormat) {
       if (damage.empty())
-        damage = "record " + std::to_string(index + 1) + " has no readable format (" + std::to_string(record.formatVersion) + ")";
+        damage = "record " + std::to_string(index + 1) + " has no readable format (" +
+                 std::to_string(record.formatVersion) + ")";
       continue;
     }
     if (format == ExportFormat::Csv) {

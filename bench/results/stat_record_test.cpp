@@ -31,9 +31,9 @@ struct IntField {
   void (*set)(StatRecord&, int64_t);
 };
 
-#define INT_FIELD(off, width, expr, value)                                    \
-  IntField {                                                                  \
-    #expr, off, width, value, [](const StatRecord& r) -> int64_t { return r.expr; }, \
+#define INT_FIELD(off, width, expr, value)                                         \
+  IntField {                                                                       \
+#expr, off, width, value, [](const StatRecord& r) -> int64_t { return r.expr; }, \
         [](StatRecord& r, int64_t v) { r.expr = static_cast<std::remove_reference_t<decltype(r.expr)>>(v); } \
   }
 
@@ -87,8 +87,10 @@ struct RealField {
   void (*set)(StatRecord&, double);
 };
 
-#define REAL_FIELD(off, expr, value) \
-  RealField { #expr, off, value, [](const StatRecord& r) { return r.expr; }, [](StatRecord& r, double v) { r.expr = v; } }
+#define REAL_FIELD(off, expr, value)                                                                            \
+  RealField {                                                                                                   \
+#expr, off, value, [](const StatRecord& r) { return r.expr; }, [](StatRecord & r, double v) { r.expr = v; } \
+  }
 
 const RealField kRealFields[] = {
     REAL_FIELD(983, gdiRates[0], 1.5),
@@ -124,10 +126,11 @@ struct TextField {
   void (*set)(StatRecord&, std::string_view);
 };
 
-#define TEXT_FIELD(off, bytes, expr, value)                                                    \
-  TextField {                                                                                  \
-    #expr, off, bytes, value, [](const StatRecord& r) { return FieldText(r.expr); },          \
-        [](StatRecord& r, std::string_view t) { SetFieldText(r.expr, t); }                     \
+#define TEXT_FIELD(off, bytes, expr, value)                                                                        \
+  TextField {                                                                                                      \
+#expr, off, bytes, value,                                                                                      \
+        [](const StatRecord& r) { return FieldText(r.expr); }, [](StatRecord & r,                                  \
+                                                                  std::string_view t) { SetFieldText(r.expr, t); } \
   }
 
 const TextField kTextFields[] = {
@@ -206,9 +209,9 @@ TEST(StatRecordImage, KeepsReservedAndUnusedBytesButNotTheLink) {
   for (std::size_t i = 574; i < 600; ++i) image[i] = static_cast<uint8_t>(i);
   image[908] = 0xAA;
   image[909] = 0x55;
-  image[567] = 'Z';                           // the comments' last byte
-  image[2 + 10] = 0;                          // a shorter name, with old text behind its NUL
-  PutLE(image, 1279, 4, 0xDEADBEEF);          // a far pointer from the machine that wrote it
+  image[567] = 'Z';                   // the comments' last byte
+  image[2 + 10] = 0;                  // a shorter name, with old text behind its NUL
+  PutLE(image, 1279, 4, 0xDEADBEEF);  // a far pointer from the machine that wrote it
   StatRecord r{};
   ReadStatRecordImage(image, r);
   EXPECT_EQ(r.link, nullptr);
@@ -220,8 +223,8 @@ TEST(StatRecordImage, KeepsReservedAndUnusedBytesButNotTheLink) {
 
 TEST(StatRecordImage, TextWithoutNulIsCutAtTheFieldEnd) {
   StatRecordImage image{};
-  std::memset(image.data() + 2, 'N', 65);      // systemName fills its field
-  std::memset(image.data() + 815, 'D', 18);    // all six drive names
+  std::memset(image.data() + 2, 'N', 65);    // systemName fills its field
+  std::memset(image.data() + 815, 'D', 18);  // all six drive names
   StatRecord r{};
   ReadStatRecordImage(image, r);
   EXPECT_EQ(FieldText(r.systemName), std::string(64, 'N'));

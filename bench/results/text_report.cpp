@@ -63,15 +63,12 @@ struct GdiLine {
 };
 
 constexpr GdiLine kGdiLines[18] = {
-    {"BitBlt               ", 0, 80},       {"Ellipse              ", 7, 74},
-    {"Polygon              ", 9, 78},       {"LineTo               ", 3, 2108},
-    {"ExtTextOut           ", 5, 1410},     {"Rectangle            ", 8, 639},
-    {"InvalidateRect       ", 4, 850},      {"MoveTo               ", 2, 133500},
-    {"TextOut              ", 13, 1567},    {"SelectObject         ", 1, 44800},
-    {"Chord                ", 15, 92},      {"Pie                  ", 16, 92},
-    {"Arc                  ", 14, 326},     {"GetCharWidth         ", 17, 30400},
-    {"SetTextJustification ", 10, 80000},   {"SetTextColor         ", 12, 35400},
-    {"SetPixel             ", 6, 12090},    {"SetBkMode            ", 11, 127500},
+    {"BitBlt               ", 0, 80},     {"Ellipse              ", 7, 74},     {"Polygon              ", 9, 78},
+    {"LineTo               ", 3, 2108},   {"ExtTextOut           ", 5, 1410},   {"Rectangle            ", 8, 639},
+    {"InvalidateRect       ", 4, 850},    {"MoveTo               ", 2, 133500}, {"TextOut              ", 13, 1567},
+    {"SelectObject         ", 1, 44800},  {"Chord                ", 15, 92},    {"Pie                  ", 16, 92},
+    {"Arc                  ", 14, 326},   {"GetCharWidth         ", 17, 30400}, {"SetTextJustification ", 10, 80000},
+    {"SetTextColor         ", 12, 35400}, {"SetPixel             ", 6, 12090},  {"SetBkMode            ", 11, 127500},
 };
 
 // An index value followed by spaces up to `width` characters, at most `most` of them.
@@ -199,8 +196,8 @@ std::string FormatTextReport(const StatRecord& r, const SaveSnapshot& s, const R
   Append16(o, r.memorySizeIndex);
   o += "\n";
 
-  std::string windows = "Windows " + std::to_string(r.windowsVersion & 0xFF) + "." +
-                        std::to_string((r.windowsVersion >> 8) & 0xFF);
+  std::string windows =
+      "Windows " + std::to_string(r.windowsVersion & 0xFF) + "." + std::to_string((r.windowsVersion >> 8) & 0xFF);
   PadTo(windows, 14);
   o += "Environment: " + windows + ((r.winFlags & WF_STANDARD) ? "Standard " : "Enhanced ") +
        "Mode      CPU Video Disk Memory Overall\n";
@@ -256,8 +253,7 @@ BOOL AppendTextReport(const char* dosPath, const std::string& report) {
   if (!file && errno == ENOENT) file = dos_fopen(dosPath, "w+");
   if (!file) return FALSE;
   const long before = dos_fseek(file, 0, SEEK_END) == 0 ? dos_ftell(file) : -1;
-  bool ok = before >= 0 && dos_fwrite(report.data(), 1, report.size(), file) == report.size() &&
-            dos_fcommit(file) == 0;
+  bool ok = before >= 0 && dos_fwrite(report.data(), 1, report.size(), file) == report.size() && dos_fcommit(file) == 0;
   if (!ok && before >= 0) dos_fchsize(file, before);
   if (dos_fclose(file) != 0) ok = false;
   return ok ? TRUE : FALSE;

@@ -69,8 +69,8 @@ StatRecord Observation() {
   r.dosMajor = 6;
   r.dosMinor = 22;
   r.swapFileKb = 8192;
-  const double rates[18] = {82, 46000, 140000.5, 2200.7, 900, 1500, 13000, 77, 700, 80, 85000, 130000, 36000,
-                            1600, 330, 95, 96, 1234567.9};
+  const double rates[18] = {82, 46000, 140000.5, 2200.7, 900,  1500, 13000, 77, 700,
+                            80, 85000, 130000,   36000,  1600, 330,  95,    96, 1234567.9};
   for (int i = 0; i < 18; ++i) r.gdiRates[i] = rates[i];
   r.gdiOverallIndex = 131.9;
   r.gdiWordProcessingIndex = 140.2;

@@ -12,7 +12,9 @@ int16_t ReadInt16(const char* key, int16_t defaultValue) {
   return kit::ReadProfileInt16(kSettingsSection, key, defaultValue, kSettingsFile);
 }
 
-void WriteNumber(const char* key, int32_t value) { kit::WriteProfileNumber(kSettingsSection, key, value, kSettingsFile); }
+void WriteNumber(const char* key, int32_t value) {
+  kit::WriteProfileNumber(kSettingsSection, key, value, kSettingsFile);
+}
 
 }  // namespace
 

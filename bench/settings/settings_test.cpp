@@ -52,11 +52,11 @@ class SettingsTest : public ::testing::Test {
 };
 
 const KeyValues kStartupCopyOfDefaults = {
-    {"Start Iconic", "0"},      {"iCOMP CPU Index", "0"},   {"Test All at Launch", "0"},
-    {"Float on Top", "0"},      {"Wave Logo", "1"},         {"Total BIOS Scan", "0"},
-    {"Dates DD/MM/YY", "0"},    {"Disk Reset", "1"},        {"SmartDrive Commit", "0"},
-    {"Use Windows Clock", "0"}, {"Force Mono", "0"},        {"Test Seconds", "2"},
-    {"CPU Test Length (MS)", "200"}, {"X Loc", "50"},       {"Y Loc", "50"},
+    {"Start Iconic", "0"},           {"iCOMP CPU Index", "0"}, {"Test All at Launch", "0"},
+    {"Float on Top", "0"},           {"Wave Logo", "1"},       {"Total BIOS Scan", "0"},
+    {"Dates DD/MM/YY", "0"},         {"Disk Reset", "1"},      {"SmartDrive Commit", "0"},
+    {"Use Windows Clock", "0"},      {"Force Mono", "0"},      {"Test Seconds", "2"},
+    {"CPU Test Length (MS)", "200"}, {"X Loc", "50"},          {"Y Loc", "50"},
 };
 
 TEST_F(SettingsTest, FirstStartRunsOnDefaultsAndWritesTheFifteenKeys) {
@@ -69,8 +69,8 @@ TEST_F(SettingsTest, FirstStartRunsOnDefaultsAndWritesTheFifteenKeys) {
   EXPECT_EQ(s.cpuTestLengthMs, 200);
   EXPECT_EQ(s.windowX, 50);
   EXPECT_EQ(s.windowY, 50);
-  const int16_t loops[] = {s.krsLoops, s.i2ILoops, s.i2LLoops, s.i2FLoops, s.i2NFLoops, s.i3ILoops, s.i3SXLLoops,
-                           s.i3LLoops, s.i3FLoops, s.i3NFLoops, s.i4ILoops, s.i4LLoops, s.i4FLoops, s.i4NFLoops};
+  const int16_t loops[] = {s.krsLoops, s.i2ILoops, s.i2LLoops,  s.i2FLoops, s.i2NFLoops, s.i3ILoops, s.i3SXLLoops,
+                           s.i3LLoops, s.i3FLoops, s.i3NFLoops, s.i4ILoops, s.i4LLoops,  s.i4FLoops, s.i4NFLoops};
   const int16_t defaults[] = {1070, 1530, 420, 130, 40, 1530, 420, 365, 130, 40, 1315, 360, 130, 32};
   for (int i = 0; i < 14; ++i) EXPECT_EQ(loops[i], defaults[i]) << "loop count " << i;
   EXPECT_EQ(Section(), kStartupCopyOfDefaults);
@@ -93,7 +93,9 @@ TEST_F(SettingsTest, TunedI3ILoopsAlsoServesThe286) {
     const char* i2;
     int16_t i3ILoops;
     int16_t i2ILoops;
-  } cases[] = {{"1200", "1600", 1200, 1200}, {"1530", "1600", 1530, 1600}, {nullptr, "1600", 1530, 1600},
+  } cases[] = {{"1200", "1600", 1200, 1200},
+               {"1530", "1600", 1530, 1600},
+               {nullptr, "1600", 1530, 1600},
                {"1200", nullptr, 1200, 1200}};
   for (auto c : cases) {
     WritePrivateProfileString(kSettingsSection, nullptr, nullptr, kSettingsFile);  // clear the section
@@ -150,8 +152,8 @@ TEST_F(SettingsTest, OptionsAreWrittenInTheDialogsOrder) {
   benchSettings.testSeconds = 70000;
   benchSettings.cpuTestLengthMs = 500;
   SaveOptionSettings();
-  const KeyValues expected = {{"Use Windows Clock", "1"}, {"iCOMP CPU Index", "1"}, {"Test All at Launch", "0"},
-                              {"Float on Top", "0"},      {"Force Mono", "-1"},     {"Total BIOS Scan", "0"},
+  const KeyValues expected = {{"Use Windows Clock", "1"}, {"iCOMP CPU Index", "1"},       {"Test All at Launch", "0"},
+                              {"Float on Top", "0"},      {"Force Mono", "-1"},           {"Total BIOS Scan", "0"},
                               {"Test Seconds", "70000"},  {"CPU Test Length (MS)", "500"}};
   EXPECT_EQ(Section(), expected);
 }

@@ -1,8 +1,8 @@
 #include "bench/shell/about_box.h"
 
 #include "bench/results/review_state.h"
-#include "bench/shell/main_window.h"
 #include "bench/settings/settings.h"
+#include "bench/shell/main_window.h"
 #include "kit/bitmap_button.h"
 #include "kit/frames.h"
 #include "kit/kit_state.h"
@@ -21,7 +21,8 @@ using kit::CopyBitmap;
 
 }  // namespace
 
-TAboutBox::TAboutBox(TMainWindow* mainWindow, const char* title) : TWindow(mainWindow, title), mainWindow_(mainWindow), pictures_(ProgramInstance()) {
+TAboutBox::TAboutBox(TMainWindow* mainWindow, const char* title)
+    : TWindow(mainWindow, title), mainWindow_(mainWindow), pictures_(ProgramInstance()) {
   LoadHintText(1210, boxHint_);
 
   Attr.Style = WS_VISIBLE | WS_BORDER;
@@ -67,9 +68,9 @@ void TAboutBox::Paint(HDC dc, PAINTSTRUCT&) {
   DrawSunkenPanel(dc, 10, 10, static_cast<int16_t>(w - 22), 130);
 
   if (!controlsCreated) {
-    okButton = NewChild<TBitmapButton>(static_cast<int16_t>(IDOK), "", int16_t{131}, int16_t{150}, int16_t{48},
-                                       int16_t{28}, TRUE, NULL_HANDLE, "OKUP", "OKDOWN", 1232u,
-                                       &mainState.currentHint, kHintRect);
+    okButton =
+        NewChild<TBitmapButton>(static_cast<int16_t>(IDOK), "", int16_t{131}, int16_t{150}, int16_t{48}, int16_t{28},
+                                TRUE, NULL_HANDLE, "OKUP", "OKDOWN", 1232u, &mainState.currentHint, kHintRect);
     controlsCreated = TRUE;
   }
 
@@ -79,8 +80,7 @@ void TAboutBox::Paint(HDC dc, PAINTSTRUCT&) {
   // With "Wave Logo" off the first frame stands still.
   pictures_.PaintFrame(dc, memDC, benchSettings.waveLogo ? kit::TakeAboutFrame(aboutAnimation.aboutFrame) : int16_t{0});
   CopyBitmap(dc, memDC, pictures_.title, static_cast<int16_t>(w / 2 - 82), 20, 160, 20);
-  const int16_t tagY =
-      static_cast<int16_t>(h - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER) - 41);
+  const int16_t tagY = static_cast<int16_t>(h - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER) - 41);
   pictures_.PaintNotices(dc, memDC, w, tagY);
   SelectObject(memDC, formerBitmap);
   DeleteDC(memDC);

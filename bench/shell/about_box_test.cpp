@@ -53,9 +53,9 @@ TEST_F(AboutBoxTest, ShowsItsPicturesInTheirPlacesBesideTheMainWindow) {
     const char* name;
     int32_t x, y, w, h;
   } kPictures[] = {
-      {"STRKSTR", 73, 20, 160, 20}, {"STRDESC", 79, 42, 148, 32}, {"STRFREE", 16, 81, 275, 32},
-      {"STRCOPY", 33, 120, 240, 16}, {"AUSTAG", 10, 148, 112, 32}, {"TOOLTAG", 186, 148, 112, 32},
-      {"KRSIBMP1", 16, 16, 32, 32}, {"TECHPIX1", 261, 16, 32, 32},
+      {"STRKSTR", 73, 20, 160, 20},  {"STRDESC", 79, 42, 148, 32},  {"STRFREE", 16, 81, 275, 32},
+      {"STRCOPY", 33, 120, 240, 16}, {"AUSTAG", 10, 148, 112, 32},  {"TOOLTAG", 186, 148, 112, 32},
+      {"KRSIBMP1", 16, 16, 32, 32},  {"TECHPIX1", 261, 16, 32, 32},
   };
   for (const auto& p : kPictures) EXPECT_EQ(BitmapMismatches(b, p.x, p.y, p.w, p.h, p.name), 0) << p.name;
   ASSERT_NE(box->okButton, nullptr);

@@ -173,19 +173,21 @@ class TBatchApp : public TBenchApp {
     const StatRecord record = MakeSavedRecord(currentObservation, snapshot, name.c_str(), texts.saveDateText);
 
     std::string statPath, reportPath;
-    if (!DosPathOf(batchOptions.statFile, statPath)) return Fail("the stat file " + batchOptions.statFile + " lies on no drive");
-    if (!DosPathOf(batchOptions.report, reportPath)) return Fail("the text file " + batchOptions.report + " lies on no drive");
+    if (!DosPathOf(batchOptions.statFile, statPath))
+      return Fail("the stat file " + batchOptions.statFile + " lies on no drive");
+    if (!DosPathOf(batchOptions.report, reportPath))
+      return Fail("the text file " + batchOptions.report + " lies on no drive");
     if (!AppendObservation(statPath.c_str(), record)) return Fail("unable to open Stat File " + batchOptions.statFile);
-    const std::string report =
-        FormatTextReport(record, snapshot, ReportTexts{name.c_str(), texts.saveTimeText, texts.saveDateText, benchSettings.useWindowsClock});
+    const std::string report = FormatTextReport(
+        record, snapshot,
+        ReportTexts{name.c_str(), texts.saveTimeText, texts.saveDateText, benchSettings.useWindowsClock});
     if (!AppendTextReport(reportPath.c_str(), report)) return Fail("unable to open Text File " + batchOptions.report);
 
     const std::string out = batchOptions.json ? ObservationJson(record) + "\n" : report;
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     std::error_code ec;
-    std::fprintf(stderr, "kestrune: saved to %s and %s\n",
-                 std::filesystem::absolute(batchOptions.statFile, ec).c_str(),
+    std::fprintf(stderr, "kestrune: saved to %s and %s\n", std::filesystem::absolute(batchOptions.statFile, ec).c_str(),
                  std::filesystem::absolute(batchOptions.report, ec).c_str());
     Finish();
   }
@@ -212,19 +214,37 @@ std::string ObservationJson(const StatRecord& o) {
   }
   raw += "},\"memory\":{\"variant\":";
   raw += r.memoryVariant == 1 ? "\"stopwatch\"" : r.memoryVariant == 2 ? "\"tick count\"" : "null";
-  raw += ",\"copiesPerSection\":" + std::to_string(r.memoryCopiesPerSection) + ",\"bytes\":" + std::to_string(r.memoryBytes) +
+  raw += ",\"copiesPerSection\":" + std::to_string(r.memoryCopiesPerSection) +
+         ",\"bytes\":" + std::to_string(r.memoryBytes) +
          ",\"bytesPerSecond\":" + Real(PerSecond(static_cast<double>(r.memoryBytes), r.memoryHostNs)) + "}";
-  raw += ",\"disk\":{\"writeBytesPerSecond\":" + Real(PerSecond(static_cast<double>(r.diskWriteBytes), r.diskWriteHostNs)) +
-         ",\"readBytesPerSecond\":" + Real(PerSecond(static_cast<double>(r.diskReadBytes), r.diskReadHostNs)) +
-         ",\"systemFileBytesPerSecond\":" + Real(PerSecond(static_cast<double>(r.systemFileBytes), r.systemFileHostNs)) + "}";
+  raw +=
+      ",\"disk\":{\"writeBytesPerSecond\":" +
+      Real(PerSecond(static_cast<double>(r.diskWriteBytes), r.diskWriteHostNs)) +
+      ",\"readBytesPerSecond\":" + Real(PerSecond(static_cast<double>(r.diskReadBytes), r.diskReadHostNs)) +
+      ",\"systemFileBytesPerSecond\":" + Real(PerSecond(static_cast<double>(r.systemFileBytes), r.systemFileHostNs)) +
+      "}";
   raw += ",\"video\":{\"bitBltPerSecond\":" + Real(o.blitRate) + ",\"moveToPerSecond\":" + Real(o.moveToRate) +
          ",\"lineToPerSecond\":" + Real(o.lineRate) + ",\"textOutPerSecond\":" + Real(o.textRate) +
          ",\"ellipsePerSecond\":" + Real(o.ellipseRate) + ",\"rectanglePerSecond\":" + Real(o.rectangleRate) +
          ",\"polygonPerSecond\":" + Real(o.polygonRate) + "}";
-  static const char* const kGdi[kGdiOperations] = {
-      "BitBlt",  "SelectObject", "MoveTo",  "LineTo",      "InvalidateRect", "ExtTextOut",
-      "SetPixel", "Ellipse",     "Rectangle", "Polygon",   "SetTextJustification", "SetBkMode",
-      "SetTextColor", "TextOut", "Arc",     "Chord",       "Pie",            "GetCharWidth"};
+  static const char* const kGdi[kGdiOperations] = {"BitBlt",
+                                                   "SelectObject",
+                                                   "MoveTo",
+                                                   "LineTo",
+                                                   "InvalidateRect",
+                                                   "ExtTextOut",
+                                                   "SetPixel",
+                                                   "Ellipse",
+                                                   "Rectangle",
+                                                   "Polygon",
+                                                   "SetTextJustification",
+                                                   "SetBkMode",
+                                                   "SetTextColor",
+                                                   "TextOut",
+                                                   "Arc",
+                                                   "Chord",
+                                                   "Pie",
+                                                   "GetCharWidth"};
   raw += ",\"gdi\":";
   if (o.gdiOverallIndex > 0) {
     raw += "{";

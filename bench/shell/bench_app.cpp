@@ -1,8 +1,8 @@
 #include "bench/shell/bench_app.h"
 
+#include "bench/settings/settings.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/scheduler.h"
-#include "bench/settings/settings.h"
 #include "bench/shell/startup.h"
 #include "bench/sysinfo/system_facts.h"
 #include "platform/kernel/tick_count.h"
@@ -14,8 +14,9 @@ struct SystemMenuItem {
   LPCSTR text;
 };
 constexpr SystemMenuItem kSystemMenuItems[8] = {
-    {CM_ABOUT, "&About Kestrune"},   {CM_HELP, "&Help"},           {CM_OPTIONS, "&Options"},
-    {CM_SAVE, "&Save Results"},      {CM_REVIEW, "&Review Results"}, {CM_COMPARE, "&Compare Results"},
+    {CM_ABOUT, "&About Kestrune"},      {CM_HELP, "&Help"},
+    {CM_OPTIONS, "&Options"},           {CM_SAVE, "&Save Results"},
+    {CM_REVIEW, "&Review Results"},     {CM_COMPARE, "&Compare Results"},
     {CM_VIDEODETAIL, "&Video Details"}, {CM_QUIT, "&Quit "},
 };
 
@@ -35,8 +36,7 @@ void TBenchApp::InitInstance() {
     MainWindow->Show(benchSettings.startIconic ? SW_SHOWMINIMIZED : nCmdShow);
 
     if (windows31)
-      SetWindowPos(hwnd, benchSettings.floatOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE);
+      SetWindowPos(hwnd, benchSettings.floatOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
     const HMENU menu = GetSystemMenu(hwnd, FALSE);
     AppendMenu(menu, MF_SEPARATOR, 0, nullptr);

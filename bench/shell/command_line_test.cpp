@@ -1,7 +1,7 @@
 // The programs' command lines, run as a user runs them: help, version, refused options, the
 // benchmark's batch run with its report or JSON, and the stat file export.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -105,7 +105,9 @@ class Json {
       if (!String(s)) return false;
     } else {
       const size_t start = i_;
-      while (i_ < t_.size() && (std::isalnum(static_cast<unsigned char>(t_[i_])) || t_[i_] == '-' || t_[i_] == '+' || t_[i_] == '.')) ++i_;
+      while (i_ < t_.size() &&
+             (std::isalnum(static_cast<unsigned char>(t_[i_])) || t_[i_] == '-' || t_[i_] == '+' || t_[i_] == '.'))
+        ++i_;
       if (i_ == start) return false;
       s = t_.substr(start, i_ - start);
     }
@@ -180,7 +182,9 @@ class CommandLine : public ::testing::Test {
     std::vector<StatRecord> records;
     for (size_t at = 0; at + kStatRecordSize <= bytes.size(); at += kStatRecordSize) {
       StatRecord r{};
-      ReadStatRecordImage(std::span<const uint8_t, kStatRecordSize>(reinterpret_cast<const uint8_t*>(bytes.data() + at), kStatRecordSize), r);
+      ReadStatRecordImage(std::span<const uint8_t, kStatRecordSize>(reinterpret_cast<const uint8_t*>(bytes.data() + at),
+                                                                    kStatRecordSize),
+                          r);
       records.push_back(r);
     }
     return records;
@@ -265,7 +269,8 @@ TEST_F(CommandLine, BatchRunSavesTheObservationAndPrintsTheReport) {
 }
 
 TEST_F(CommandLine, BatchJsonHoldsTheRecordItWroteAndTheRawFigures) {
-  Result r = Run({KESTRUNE_PATH, "--batch", "--json", "--stat-file=" + dir_ + "/sub/../runs.krs", "--report=runs.krt"}, 120);
+  Result r =
+      Run({KESTRUNE_PATH, "--batch", "--json", "--stat-file=" + dir_ + "/sub/../runs.krs", "--report=runs.krt"}, 120);
   ASSERT_EQ(r.code, 0) << r.err;
   Json j(r.out);
   ASSERT_TRUE(j.ok()) << r.out;
@@ -278,12 +283,18 @@ TEST_F(CommandLine, BatchJsonHoldsTheRecordItWroteAndTheRawFigures) {
   const struct {
     const char* name;
     double value;
-  } fields[] = {{"nativeCpuIndex", static_cast<double>(s.nativeCpuIndex)}, {"cpuIndex", static_cast<double>(s.cpuIndex)},
-                {"icompIndex", static_cast<double>(s.icompIndex)},         {"videoIndex", static_cast<double>(s.videoIndex)},
-                {"diskIndex", static_cast<double>(s.diskIndex)},           {"memoryIndex", static_cast<double>(s.memoryIndex)},
-                {"overallIndex", static_cast<double>(s.overallIndex)},     {"memoryTransferRate", static_cast<double>(s.memoryTransferRate)},
-                {"cpuMhz", static_cast<double>(s.cpuMhz)},                 {"memorySizeIndex", static_cast<double>(s.memorySizeIndex)},
-                {"blitRate", s.blitRate},                                   {"polygonRate", s.polygonRate},
+  } fields[] = {{"nativeCpuIndex", static_cast<double>(s.nativeCpuIndex)},
+                {"cpuIndex", static_cast<double>(s.cpuIndex)},
+                {"icompIndex", static_cast<double>(s.icompIndex)},
+                {"videoIndex", static_cast<double>(s.videoIndex)},
+                {"diskIndex", static_cast<double>(s.diskIndex)},
+                {"memoryIndex", static_cast<double>(s.memoryIndex)},
+                {"overallIndex", static_cast<double>(s.overallIndex)},
+                {"memoryTransferRate", static_cast<double>(s.memoryTransferRate)},
+                {"cpuMhz", static_cast<double>(s.cpuMhz)},
+                {"memorySizeIndex", static_cast<double>(s.memorySizeIndex)},
+                {"blitRate", s.blitRate},
+                {"polygonRate", s.polygonRate},
                 {"driveSizeKb.0", static_cast<double>(s.driveSizeKb[0])}};
   for (const auto& f : fields) EXPECT_DOUBLE_EQ(j.Num(f.name), f.value) << f.name;
   EXPECT_EQ(j.Str("driveNames.0"), std::string(FieldText(s.driveNames[0])));

@@ -61,9 +61,7 @@ struct BenchProgram {
     Pump();
     main = static_cast<TMainWindow*>(app->MainWindow.get());
   }
-  TCompareWindow* Compare() const {
-    return static_cast<TCompareWindow*>(mainState.windows[kCompareWindow].window);
-  }
+  TCompareWindow* Compare() const { return static_cast<TCompareWindow*>(mainState.windows[kCompareWindow].window); }
 
   // The data directory first, so that the session's drives are laid out in it.
   kernel::TestHome home;
@@ -102,8 +100,8 @@ void BM_LoadCompareFileOf999Records(benchmark::State& state) {
     names.emplace_back(name);
   }
   for (int i = 0; i < 999; ++i)
-    machines.push_back({names[static_cast<size_t>(i)].c_str(), 100, 100, 66, static_cast<int16_t>(i % 700), 100,
-                        100, 178, i});
+    machines.push_back(
+        {names[static_cast<size_t>(i)].c_str(), 100, 100, 66, static_cast<int16_t>(i % 700), 100, 100, 178, i});
   WriteFile("kestrune.krs", FileOf(machines));
   std::strcpy(compareState.compareFile, "kestrune.krs");
   for (auto _ : state) {

@@ -115,7 +115,9 @@ TEST_F(CompareEntriesTest, OrdersKeepFileOrderAmongEqualKeys) {
   EXPECT_EQ(FilePlaces(compareState.byPerformance), overallOrder);
 
   // Prices equal: name order stands.
-  Load(FileOf({{"c", 1, 1, 0, 1, 1, 1, 0, 500}, {"a", 1, 1, 0, 1, 1, 1, 0, 0}, {"b", 1, 1, 0, 1, 1, 1, 0, 500},
+  Load(FileOf({{"c", 1, 1, 0, 1, 1, 1, 0, 500},
+               {"a", 1, 1, 0, 1, 1, 1, 0, 0},
+               {"b", 1, 1, 0, 1, 1, 1, 0, 500},
                {"d", 1, 1, 0, 1, 1, 1, 0, -7}}));
   EXPECT_EQ(Names(compareState.byPrice), (std::vector<std::string>{"d", "a", "b", "c"}));
 }
@@ -173,7 +175,8 @@ TEST_F(CompareEntriesTest, AFileOf1200RecordsGivesItsFirst999) {
     names.emplace_back(name);
   }
   // Reverse name order: the sort has the most work to do.
-  for (int i = 0; i < 1200; ++i) machines.push_back({names[static_cast<size_t>(i)].c_str(), 1, 1, 0, 1, 1, 1, 0, i + 1});
+  for (int i = 0; i < 1200; ++i)
+    machines.push_back({names[static_cast<size_t>(i)].c_str(), 1, 1, 0, 1, 1, 1, 0, i + 1});
   Load(FileOf(machines));
   ASSERT_EQ(compareState.entryCount, kMaxCompareRows);
   EXPECT_EQ(compareState.byName[kMaxCompareRows], nullptr);

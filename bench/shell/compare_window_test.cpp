@@ -71,7 +71,8 @@ class CompareWindowTest : public shell_testing::ShellWindowTest {
   // the chart's client area), between the frame's sides.
   int32_t BarPixels(int16_t i) const {
     int32_t n = 0;
-    for (int32_t x = 217; x < 412; ++x) n += Pixel(ChartHwnd(), x, 1 + 16 * i + 1) == kMeasureColour[compareState.measure];
+    for (int32_t x = 217; x < 412; ++x)
+      n += Pixel(ChartHwnd(), x, 1 + 16 * i + 1) == kMeasureColour[compareState.measure];
     return n;
   }
   // The pixels that are not white in a `width`-wide text cell of the chart row at `y`, inside
@@ -304,8 +305,8 @@ TEST_F(CompareWindowTest, TheScrollerReachesRow999OfALongFile) {
   std::vector<std::string> names;
   for (int i = 0; i < 1200; ++i) names.push_back("Machine " + std::to_string(1000 + i));
   for (int i = 0; i < 1200; ++i)
-    machines.push_back({names[static_cast<size_t>(i)].c_str(), 1, static_cast<int16_t>(4 + 4 * (i % 200)), 0,
-                        100, 100, 100, 0, 0});
+    machines.push_back(
+        {names[static_cast<size_t>(i)].c_str(), 1, static_cast<int16_t>(4 + 4 * (i % 200)), 0, 100, 100, 100, 0, 0});
   WriteFile("kestrune.krs", FileOf(machines));
   Start();
   Open();
@@ -328,8 +329,8 @@ TEST_F(CompareWindowTest, TheScrollerReachesRow999OfALongFile) {
 }
 
 TEST_F(CompareWindowTest, TheFileListSwitchesFilesAndAReplacedFileKeepsItsRowsUntilThen) {
-  WriteFile("kestrune.krs", FileOf({{"Old one", 100, 100, 0, 100, 100, 100, 0, 0},
-                                    {"Old two", 200, 200, 0, 100, 100, 100, 0, 0}}));
+  WriteFile("kestrune.krs",
+            FileOf({{"Old one", 100, 100, 0, 100, 100, 100, 0, 0}, {"Old two", 200, 200, 0, 100, 100, 100, 0, 0}}));
   WriteFile("other.krs", FileOf({{"Other", 300, 300, 0, 100, 100, 100, 0, 0}}));
   Start();
   Open();

@@ -11,21 +11,21 @@
 #include "bench/results/review_state.h"
 #include "bench/shell/bench_app.h"
 #include "bench/shell/main_window.h"
+#include "bench/shell/observation_windows.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/shell_test_fixture.h"
 #include "bench/shell/startup.h"
-#include "bench/shell/observation_windows.h"
 #include "bench/sysinfo/bios_scan.h"
 #include "kit/message_window.h"
-#include "platform/kernel/resources.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/resources.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/firmware.h"
-#include "platform/user/user_layer.h"
 #include "platform/user/test_screen.h"
+#include "platform/user/user_layer.h"
 
 namespace {
 
@@ -94,7 +94,9 @@ class InfoWindows : public shell_testing::ShellWindowTest {
         }
     return wrong;
   }
-  TMessageWindow* Open(int16_t kind) const { return messageWindows.kindOpen[kind] ? messageWindows.openWindow[kind] : nullptr; }
+  TMessageWindow* Open(int16_t kind) const {
+    return messageWindows.kindOpen[kind] ? messageWindows.openWindow[kind] : nullptr;
+  }
 
   std::unique_ptr<machine::Firmware> firmware_;
 };

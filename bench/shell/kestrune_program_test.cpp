@@ -1,7 +1,7 @@
 // The benchmark run as a user runs it: its own process on the headless display, a script for
 // input, screenshots and the settings file it leaves behind.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -115,7 +115,7 @@ TEST_F(KestruneRun, APipeAsTheSettingsFileOrSystemIniIsUnreadableAndNeverWaitedO
   ASSERT_EQ(unlink(systemIni.c_str()), 0);
   ASSERT_EQ(mkfifo(systemIni.c_str(), 0600), 0);
   EXPECT_EQ(Run("wait 100\nquit\n", "end.png"), 0);  // runs on the defaults instead of hanging
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(lstat(Ini().c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
@@ -246,7 +246,7 @@ TEST_F(KestruneRun, AMeasuredObservationSavedWithNameCommentsAndPriceIsFoundInTh
       "click 184 84\nwait 500\nclick 282 193\ntype Office PC\n"    // Save, the name
       "click 107 193\nwait 300\nclick 192 156\ntype Tower case\n"  // Comments
       "click 184 272\nwait 300\n"
-      "click 125 193\nwait 300\nclick 260 150\ntype 1234\n"        // Price
+      "click 125 193\nwait 300\nclick 260 150\ntype 1234\n"  // Price
       "click 272 191\nwait 300\n"
       "click 107 122\nwait 200\nclick 137 268\nwait 500\nquit\n";  // Stat File:, OK
   ASSERT_EQ(Run(script, "saved.png"), 0);
@@ -271,7 +271,10 @@ TEST_F(KestruneRun, AMeasuredObservationSavedWithNameCommentsAndPriceIsFoundInTh
   EXPECT_GT(i16(979), 0);  // memory
   const std::string report = Read(dir_ + "/kestrune.krt");
   EXPECT_EQ(report.rfind("Kestrune 3.20 Performance Test Results\r\nSystem Name: Office PC\r\nComments:\r\n"
-                         "Tower case\r\nPrice: 1234\r\nTest Conducted at ", 0), 0u) << report;
+                         "Tower case\r\nPrice: 1234\r\nTest Conducted at ",
+                         0),
+            0u)
+      << report;
   EXPECT_NE(report.find(" on " + date + "\r\n"), std::string::npos);
 }
 
@@ -291,8 +294,8 @@ TEST_F(KestruneRun, AReviewDeletesOneOfTwoEqualNamesAndPricesTheOtherInTheStatFi
       out.write(reinterpret_cast<const char*>(r->data()), static_cast<std::streamsize>(r->size()));
   }
   const std::string script =
-      "wait 2000\nclick 221 84\nwait 500\n"     // Results
-      "key Down\nwait 200\nclick 249 372\nwait 300\n"  // the second Alpha, Delete
+      "wait 2000\nclick 221 84\nwait 500\n"                                        // Results
+      "key Down\nwait 200\nclick 249 372\nwait 300\n"                              // the second Alpha, Delete
       "click 82 335\nwait 300\nclick 130 235\nkey End\nkey Backspace\ntype 750\n"  // Price
       "click 162 267\nwait 300\n"
       "click 309 372\nwait 500\nquit\n";  // Close

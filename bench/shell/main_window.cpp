@@ -1,5 +1,8 @@
 #include "bench/shell/main_window.h"
 
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/measurement_windows.h"
+#include "bench/measure/timing.h"
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
 #include "bench/settings/settings.h"
@@ -11,9 +14,6 @@
 #include "bench/shell/startup.h"
 #include "bench/shell/video_details.h"
 #include "bench/sysinfo/system_facts.h"
-#include "bench/measure/measurement_set.h"
-#include "bench/measure/measurement_windows.h"
-#include "bench/measure/timing.h"
 #include "kit/kit_state.h"
 #include "kit/message_window.h"
 #include "platform/kernel/resources.h"
@@ -38,8 +38,8 @@ HINSTANCE ProgramInstance() {
   return app ? app->hInstance : NULL_HANDLE;
 }
 
-constexpr UINT kChildCommands[] = {CM_ABOUT,    CM_HELP,        CM_OPTIONS,   CM_SAVE,       CM_REVIEW,
-                                   CM_COMPARE,  CM_VIDEODETAIL, CM_QUIT,      CM_CPUINFO,    CM_VIDEOINFO,
+constexpr UINT kChildCommands[] = {CM_ABOUT,    CM_HELP,        CM_OPTIONS,    CM_SAVE,    CM_REVIEW,
+                                   CM_COMPARE,  CM_VIDEODETAIL, CM_QUIT,       CM_CPUINFO, CM_VIDEOINFO,
                                    CM_DISKINFO, CM_MEMORYINFO,  CM_WINDOWSINFO};
 constexpr UINT kSystemMenuCommands[] = {CM_ABOUT,  CM_HELP,    CM_OPTIONS,     CM_SAVE,
                                         CM_REVIEW, CM_COMPARE, CM_VIDEODETAIL, CM_QUIT};
@@ -128,10 +128,10 @@ TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, t
 TMainWindow::~TMainWindow() {
   AbandonReview();
   ShellBitmaps& b = shellBitmaps;
-  for (HBITMAP bitmap : {b.iconFrame1, b.iconFrame2, b.notTested, b.allNotTested, b.ratings[0], b.ratings[1],
-                         b.ratings[2], b.ratings[3], b.ratings[4], b.cpuPicture, b.videoPicture, b.diskPicture,
-                         b.windowsPicture, b.memoryPicture, b.largePicture, b.ballPicture, b.cubePicture,
-                         b.pyramidPicture})
+  for (HBITMAP bitmap :
+       {b.iconFrame1, b.iconFrame2, b.notTested, b.allNotTested, b.ratings[0], b.ratings[1], b.ratings[2], b.ratings[3],
+        b.ratings[4], b.cpuPicture, b.videoPicture, b.diskPicture, b.windowsPicture, b.memoryPicture, b.largePicture,
+        b.ballPicture, b.cubePicture, b.pyramidPicture})
     DeleteObject(bitmap);
   b = {};
   DeleteObject(sharedFont);
@@ -230,12 +230,8 @@ void TMainWindow::OpenSecondary(SecondaryWindow slot, const char* title) {
 
 void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
   switch (id) {
-    case CM_ABOUT:
-      OpenSecondary<TAboutBox>(kAboutWindow, "About Kestrune");
-      break;
-    case CM_OPTIONS:
-      OpenSecondary<TOptionsDialog>(kOptionsWindow, "Kestrune Options");
-      break;
+    case CM_ABOUT: OpenSecondary<TAboutBox>(kAboutWindow, "About Kestrune"); break;
+    case CM_OPTIONS: OpenSecondary<TOptionsDialog>(kOptionsWindow, "Kestrune Options"); break;
     case CM_SAVE:
       // Only the button checks that there is something to save.
       if (!fromSystemMenu && currentObservation.cpuClass == kEmptyObservationClass) {
@@ -245,36 +241,18 @@ void TMainWindow::Command(UINT id, BOOL fromSystemMenu) {
       OpenSecondary<TSaveDialog>(kSaveWindow, "Save Information");
       break;
     case CM_HELP:
-      if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTENTS, 0)) ShowHintMessage(HWindow, IDS_E003_UNABLE_TO_FIND_WINHELP);
+      if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTENTS, 0))
+        ShowHintMessage(HWindow, IDS_E003_UNABLE_TO_FIND_WINHELP);
       break;
-    case CM_QUIT:
-      SendMessage(HWindow, WM_CLOSE, 0, 0);
-      break;
-    case CM_CPUINFO:
-      OpenInformationWindow(1);
-      break;
-    case CM_VIDEOINFO:
-      OpenInformationWindow(2);
-      break;
-    case CM_DISKINFO:
-      OpenInformationWindow(3);
-      break;
-    case CM_WINDOWSINFO:
-      OpenInformationWindow(4);
-      break;
-    case CM_MEMORYINFO:
-      OpenInformationWindow(5);
-      break;
-    case CM_COMPARE:
-      OpenSecondary<TCompareWindow>(kCompareWindow, "Comparison of Results");
-      break;
-    case CM_VIDEODETAIL:
-      OpenVideoDetails(*this, fromSystemMenu ? "Video Details" : "Detailed GDI Analysis");
-      break;
-    case CM_REVIEW:
-      StartReview();
-      break;
-    default:
-      break;
+    case CM_QUIT: SendMessage(HWindow, WM_CLOSE, 0, 0); break;
+    case CM_CPUINFO: OpenInformationWindow(1); break;
+    case CM_VIDEOINFO: OpenInformationWindow(2); break;
+    case CM_DISKINFO: OpenInformationWindow(3); break;
+    case CM_WINDOWSINFO: OpenInformationWindow(4); break;
+    case CM_MEMORYINFO: OpenInformationWindow(5); break;
+    case CM_COMPARE: OpenSecondary<TCompareWindow>(kCompareWindow, "Comparison of Results"); break;
+    case CM_VIDEODETAIL: OpenVideoDetails(*this, fromSystemMenu ? "Video Details" : "Detailed GDI Analysis"); break;
+    case CM_REVIEW: StartReview(); break;
+    default: break;
   }
 }

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bench/results/observation_block.h"
-#include "bench/results/review_state.h"
-#include "bench/shell/main_window.h"
-#include "bench/shell/scheduler.h"
-#include "bench/settings/settings.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
 #include "bench/measure/rating.h"
+#include "bench/results/observation_block.h"
+#include "bench/results/review_state.h"
+#include "bench/settings/settings.h"
+#include "bench/shell/main_window.h"
+#include "bench/shell/scheduler.h"
 #include "kit/bitmap_text.h"
 #include "kit/frames.h"
 #include "kit/kit_state.h"
@@ -51,9 +51,7 @@ constexpr UINT kLedHints[5] = {1218, 1220, 1222, 1224, 1226};
 constexpr COLORREF kBarColours[5] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0),
                                      RGB(128, 0, 128)};
 
-int16_t BarRight(int16_t index) {
-  return index > 740 ? 232 : static_cast<int16_t>(46 + index / 4);
-}
+int16_t BarRight(int16_t index) { return index > 740 ? 232 : static_cast<int16_t>(46 + index / 4); }
 
 // Below 8 colours a bar's colour would be dithered under its black text, which could then not
 // be read: the filled part is drawn in inverse video instead, cleared to white for the text and
@@ -148,7 +146,8 @@ void TMainWindow::PaintWindow(HDC dc) {
 
 void TMainWindow::PaintIcon(HDC dc) {
   const HDC memDC = CreateCompatibleDC(dc);
-  const HGDIOBJ formerBitmap = SelectObject(memDC, mainState.iconFrame ? shellBitmaps.iconFrame1 : shellBitmaps.iconFrame2);
+  const HGDIOBJ formerBitmap =
+      SelectObject(memDC, mainState.iconFrame ? shellBitmaps.iconFrame1 : shellBitmaps.iconFrame2);
   BitBlt(dc, 0, 0, 36, 36, memDC, 0, 0, SRCCOPY);
   SetBkColor(dc, RGB(255, 0, 0));
   const MeasurementSet& m = measurementSet;
@@ -165,19 +164,19 @@ void TMainWindow::CreateControls() {
   RECT hintRect = kHintRect;
   size_t next = 0;
   for (const ButtonPlace& b : kTopButtons)
-    buttons[next++] = NewChild<TBitmapButton>(static_cast<int16_t>(b.id), "", b.x, b.y, b.w, b.h, FALSE,
-                                              NULL_HANDLE, b.up, b.down, b.hint, &mainState.currentHint, hintRect);
+    buttons[next++] = NewChild<TBitmapButton>(static_cast<int16_t>(b.id), "", b.x, b.y, b.w, b.h, FALSE, NULL_HANDLE,
+                                              b.up, b.down, b.hint, &mainState.currentHint, hintRect);
   for (int16_t row = 0; row < 5; ++row) {
     const ButtonPlace& b = kRowButtons[row];
-    buttons[next++] = NewChild<TBitmapButton>(static_cast<int16_t>(b.id), "", b.x, b.y, b.w, b.h, FALSE,
-                                              NULL_HANDLE, b.up, b.down, b.hint, &mainState.currentHint, hintRect);
+    buttons[next++] = NewChild<TBitmapButton>(static_cast<int16_t>(b.id), "", b.x, b.y, b.w, b.h, FALSE, NULL_HANDLE,
+                                              b.up, b.down, b.hint, &mainState.currentHint, hintRect);
     CreateLedDisplay(row);
   }
 }
 
 void TMainWindow::CreateLedDisplay(int16_t row) {
-  leds[row] = NewChild<TLedDisplay>(static_cast<int16_t>(37 + 38 * row), static_cast<int16_t>(242), static_cast<int16_t>(4),
-                                    0, kLedHints[row], &mainState.currentHint, kHintRect);
+  leds[row] = NewChild<TLedDisplay>(static_cast<int16_t>(37 + 38 * row), static_cast<int16_t>(242),
+                                    static_cast<int16_t>(4), 0, kLedHints[row], &mainState.currentHint, kHintRect);
 }
 
 void TMainWindow::RecreateLedDisplays() {

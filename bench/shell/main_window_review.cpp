@@ -6,13 +6,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "bench/measure/measurement_windows.h"
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
 #include "bench/settings/settings.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/observation_windows.h"
 #include "bench/shell/startup.h"
-#include "bench/measure/measurement_windows.h"
 #include "kit/message_window.h"
 
 namespace {
@@ -42,7 +42,8 @@ std::string EntryText(TComboBox& list, int16_t index) {
 }
 
 BOOL IsPlaceholder(TComboBox& list, int16_t index) {
-  return SendMessage(list.HWindow, CB_GETITEMDATA, static_cast<WPARAM>(index), 0) == static_cast<LRESULT>(kPlaceholderItem)
+  return SendMessage(list.HWindow, CB_GETITEMDATA, static_cast<WPARAM>(index), 0) ==
+                 static_cast<LRESULT>(kPlaceholderItem)
              ? TRUE
              : FALSE;
 }
@@ -153,7 +154,8 @@ void TMainWindow::StartReview() {
   RECT line = kHintRect;
   ReviewControls& c = reviewControls;
   auto button = [&](int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, LPCSTR up, LPCSTR down, UINT hint) {
-    return NewChild<TBitmapButton>(id, "", x, y, w, h, FALSE, NULL_HANDLE, up, down, hint, &mainState.currentHint, line);
+    return NewChild<TBitmapButton>(id, "", x, y, w, h, FALSE, NULL_HANDLE, up, down, hint, &mainState.currentHint,
+                                   line);
   };
   c.comments = button(kReviewCommentsId, 8, 260, 18, 24, "INFOUP", "INFODOWN", 1229);
   c.price = button(kReviewPriceId, 26, 260, 18, 24, "PRICEUP", "PRICEDOWN", 1275);
@@ -181,10 +183,10 @@ void TMainWindow::StartReview() {
 
 void TMainWindow::LoadReviewFile(const std::string& name) {
   TComboBox& names = *reviewControls.names;
-  const int16_t loaded = name.empty() ? kNoStatFile
-                                      : LoadStatFile(name.c_str(), reviewList, [&](const StatRecord& record) {
-                                          names.AddString(std::string(FieldText(record.systemName)).c_str());
-                                        });
+  const int16_t loaded =
+      name.empty() ? kNoStatFile : LoadStatFile(name.c_str(), reviewList, [&](const StatRecord& record) {
+        names.AddString(std::string(FieldText(record.systemName)).c_str());
+      });
   if (loaded == kNoStatFile) {
     AddPlaceholder(names, kNoStatFileEntry);
     reviewName[0] = '\0';
@@ -300,8 +302,8 @@ void TMainWindow::CloseReview() {
 
   ReviewControls& c = reviewControls;
   // The hint line must not point into a control that goes.
-  for (LPCSTR hint : {c.comments->hintText, c.price->hintText, c.names->hintText, c.files->hintText,
-                      c.remove->hintText, c.close->hintText}) {
+  for (LPCSTR hint : {c.comments->hintText, c.price->hintText, c.names->hintText, c.files->hintText, c.remove->hintText,
+                      c.close->hintText}) {
     if (mainState.currentHint == hint) {
       mainState.currentHint = shellTexts.title;
       InvalidateRect(HWindow, &kHintRect, TRUE);

@@ -9,20 +9,20 @@
 #include <memory>
 #include <string>
 
+#include "bench/measure/clock_seams.h"
+#include "bench/measure/cpu_index.h"
+#include "bench/measure/disk_index.h"
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/measurement_windows.h"
+#include "bench/measure/memory_index.h"
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
+#include "bench/settings/settings.h"
 #include "bench/shell/bench_app.h"
 #include "bench/shell/observation_windows.h"
 #include "bench/shell/scheduler.h"
 #include "bench/shell/shell_test_fixture.h"
-#include "bench/settings/settings.h"
 #include "bench/shell/startup.h"
-#include "bench/measure/clock_seams.h"
-#include "bench/measure/cpu_index.h"
-#include "bench/measure/disk_index.h"
-#include "bench/measure/memory_index.h"
-#include "bench/measure/measurement_set.h"
-#include "bench/measure/measurement_windows.h"
 #include "kit/kit_state.h"
 #include "kit/message_window.h"
 #include "platform/display/headless.h"
@@ -34,8 +34,8 @@
 #include "platform/kernel/tick_count.h"
 #include "platform/kernel/version.h"
 #include "platform/machine/clock.h"
-#include "platform/user/user_layer.h"
 #include "platform/user/test_screen.h"
+#include "platform/user/user_layer.h"
 
 namespace {
 
@@ -93,7 +93,8 @@ class MainWindowTest : public shell_testing::ShellWindowTest {
   }
   // A glyph of the black set combined by AND over a `background` colour.
   int GlyphMismatches(char c, int32_t x, int32_t y, uint32_t background, int32_t rows = 16) const {
-    return Mismatches(x, y, 8, rows, [&](int32_t i, int32_t j) { return GlyphPixel("STRCHARS", c, i, j) & background; });
+    return Mismatches(x, y, 8, rows,
+                      [&](int32_t i, int32_t j) { return GlyphPixel("STRCHARS", c, i, j) & background; });
   }
 
   POINT origin_{0, 0};
@@ -192,16 +193,15 @@ TEST_P(BarLength, FillsFromTheLeftByAQuarterOfTheIndex) {
 INSTANTIATE_TEST_SUITE_P(Rows, BarLength,
                          ::testing::Values(BarCase{kCpuBar, 4, 47, 4}, BarCase{kVideoBar, 740, 231, 740},
                                            BarCase{kVideoBar, 741, 232, 741}, BarCase{kDiskBar, 100, 71, 100},
-                                           BarCase{kMemoryBar, 12000, 232, 9999},
-                                           BarCase{kOverallBar, 200, 96, 200}),
+                                           BarCase{kMemoryBar, 12000, 232, 9999}, BarCase{kOverallBar, 200, 96, 200}),
                          [](const auto& info) {
                            return "Row" + std::to_string(info.param.row) + "Index" + std::to_string(info.param.index);
                          });
 
 TEST_F(MainWindowTest, RatedRowsShowTheirRatingOverTheBarAndUntestedRowsTheirNotice) {
   Start();
-  measurementSet.videoIndex = 500;   // Superb
-  measurementSet.diskIndex = 31;     // OK
+  measurementSet.videoIndex = 500;  // Superb
+  measurementSet.diskIndex = 31;    // OK
   measurementSet.memoryIndex = 0;
   measurementSet.overallIndex = 0;
   Repaint();
@@ -215,8 +215,7 @@ TEST_F(MainWindowTest, RatedRowsShowTheirRatingOverTheBarAndUntestedRowsTheirNot
                        }),
             0);
   EXPECT_EQ(Mismatches(51, 155, 165, 16, [](int32_t i, int32_t j) { return ResourcePixel("STRNOTEST", i, j); }), 0);
-  EXPECT_EQ(Mismatches(51, 193, 165, 16, [](int32_t i, int32_t j) { return ResourcePixel("STRALLNOTEST", i, j); }),
-            0);
+  EXPECT_EQ(Mismatches(51, 193, 165, 16, [](int32_t i, int32_t j) { return ResourcePixel("STRALLNOTEST", i, j); }), 0);
 }
 
 TEST_F(MainWindowTest, CpuRowNamesTheProcessorAndClockAndTheIcompScale) {
@@ -272,8 +271,8 @@ TEST_F(MainWindowTest, LedDisplaysShowTheChosenCpuIndexAndTheOtherFour) {
   EXPECT_EQ(shown(3), (Images{0, 11, 11, 11}));
   EXPECT_EQ(shown(4), (Images{9, 11, 11, 11}));
   // The CPU display's rightmost cell on the screen is the digit 7.
-  EXPECT_EQ(Mismatches(242 + 1 + 39, 37 + 1, 13, 23, [](int32_t i, int32_t j) { return ResourcePixel("LED7BMP", i, j); }),
-            0);
+  EXPECT_EQ(
+      Mismatches(242 + 1 + 39, 37 + 1, 13, 23, [](int32_t i, int32_t j) { return ResourcePixel("LED7BMP", i, j); }), 0);
 
   benchSettings.icompCpuIndex = 1;
   Repaint();
@@ -532,7 +531,9 @@ TEST_F(MainWindowTest, FloatOnTopOnWindows310KeepsTheWindowInTheTopmostBand) {
 TEST_F(MainWindowTest, TestAllAtLaunchWaitsForTheFirstCpuTestThenRunsTheMemoryDiskAndVideoTestsOnce) {
   Setting("Test All at Launch", "1");
   Setting("Long Tests", "0");
-  measureClockSeams.memoryCopied = [](int16_t, const uint16_t*, const uint16_t*) { runningClock->AdvancePitTicks(2000); };
+  measureClockSeams.memoryCopied = [](int16_t, const uint16_t*, const uint16_t*) {
+    runningClock->AdvancePitTicks(2000);
+  };
   measureClockSeams.diskStepped = [](DiskPhase, int32_t) { runningClock->Advance(2'000'000); };
   Start();
   // Painted, but no CPU test yet.
@@ -572,7 +573,9 @@ TEST_F(MainWindowTest, ACpuTestDueDuringAReviewRunsWhenTheReviewEnds) {
 }
 
 TEST_F(MainWindowTest, ClicksOnTheMemoryAndDiskBarsRunThoseTests) {
-  measureClockSeams.memoryCopied = [](int16_t, const uint16_t*, const uint16_t*) { runningClock->AdvancePitTicks(2000); };
+  measureClockSeams.memoryCopied = [](int16_t, const uint16_t*, const uint16_t*) {
+    runningClock->AdvancePitTicks(2000);
+  };
   measureClockSeams.diskStepped = [](DiskPhase, int32_t) { runningClock->Advance(2'000'000); };
   Start();
   Idle();
@@ -1011,7 +1014,7 @@ TEST_F(MainWindowTest, EndingAReviewRestoresTheLiveObservationAndRefreshesItsWin
   ASSERT_TRUE(GetUpdateRect(info->HWindow, &r, FALSE));
   EXPECT_EQ(r, client);
   EXPECT_FALSE(GetUpdateRect(closedInfo->HWindow, &r, FALSE));  // only open windows
-  EXPECT_FALSE(IsWindow(saveWindow));                          // the Save window is closed
+  EXPECT_FALSE(IsWindow(saveWindow));                           // the Save window is closed
   mainState.windows[kDiskInfoWindow] = mainState.windows[kSaveWindow] = mainState.windows[kVideoInfoWindow] = {};
 }
 
@@ -1022,7 +1025,9 @@ namespace {
 TEST_F(MainWindowTest, APeriodicCpuTestBeyondTheDisplaysReachRepaintsNothing) {
   // Loops 64 times faster than the fixture's: the CPU index passes what the bar and the LED
   // can show, and every test measures the same.
-  measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) / 32); };
+  measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t count) {
+    runningClock->AdvancePitTicks(static_cast<uint64_t>(count) / 32);
+  };
   Start();
   Idle();
   Pump();

@@ -1,14 +1,14 @@
 #include "bench/shell/options_dialog.h"
 
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/measurement_windows.h"
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
+#include "bench/settings/settings.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/observation_windows.h"
 #include "bench/shell/scheduler.h"
-#include "bench/settings/settings.h"
 #include "bench/shell/startup.h"
-#include "bench/measure/measurement_set.h"
-#include "bench/measure/measurement_windows.h"
 #include "kit/bitmap_button.h"
 #include "kit/bitmap_text.h"
 #include "kit/frames.h"
@@ -116,12 +116,12 @@ void TOptionsDialog::GetWindowClass(WNDCLASS& wc) {
 void TOptionsDialog::Paint(HDC dc, PAINTSTRUCT&) {
   if (!controlsCreated) {
     RECT hintRect = kHintRect;
-    buttons[0] = NewChild<TBitmapButton>(static_cast<int16_t>(IDOK), "", int16_t{31}, int16_t{154}, int16_t{48},
-                                         int16_t{28}, TRUE, NULL_HANDLE, "OKUP", "OKDOWN", 1253u,
-                                         &mainState.currentHint, hintRect);
+    buttons[0] =
+        NewChild<TBitmapButton>(static_cast<int16_t>(IDOK), "", int16_t{31}, int16_t{154}, int16_t{48}, int16_t{28},
+                                TRUE, NULL_HANDLE, "OKUP", "OKDOWN", 1253u, &mainState.currentHint, hintRect);
     buttons[1] = NewChild<TBitmapButton>(static_cast<int16_t>(kOptionsHelpId), "", int16_t{131}, int16_t{154},
-                                         int16_t{48}, int16_t{28}, TRUE, NULL_HANDLE, "TXTHELPUP", "TXTHELPDOWN",
-                                         1254u, &mainState.currentHint, hintRect);
+                                         int16_t{48}, int16_t{28}, TRUE, NULL_HANDLE, "TXTHELPUP", "TXTHELPDOWN", 1254u,
+                                         &mainState.currentHint, hintRect);
     buttons[2] = NewChild<TBitmapButton>(static_cast<int16_t>(IDCANCEL), "", int16_t{231}, int16_t{154}, int16_t{48},
                                          int16_t{28}, TRUE, NULL_HANDLE, "CANCELUP", "CANCELDOWN", 1255u,
                                          &mainState.currentHint, hintRect);
@@ -246,9 +246,9 @@ void TOptionsDialog::ApplyAndSave() {
   s.icompCpuIndex = ticks[kTickIcomp];
   s.testAllAtLaunch = ticks[kTickLaunch];
   s.floatOnTop = ticks[kTickFloat];
-  colourCount = ticks[kTickMono] ? int16_t{2}
-                                 : static_cast<int16_t>(mainState.realColourCount > 0x7FFF ? 0x7FFF
-                                                                                           : mainState.realColourCount);
+  colourCount = ticks[kTickMono]
+                    ? int16_t{2}
+                    : static_cast<int16_t>(mainState.realColourCount > 0x7FFF ? 0x7FFF : mainState.realColourCount);
 
   if (ticks[kTickMono] != s.forceMono) {
     // Made again, so that they load the digits of the new colour mode.
@@ -275,8 +275,7 @@ void TOptionsDialog::ApplyAndSave() {
   s.testSeconds = seconds;
   s.cpuTestLengthMs = milliseconds;
 
-  if (windows31)
-    SetWindowPos(main, s.floatOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  if (windows31) SetWindowPos(main, s.floatOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
   SaveOptionSettings();
 }

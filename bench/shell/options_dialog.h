@@ -19,15 +19,7 @@ inline constexpr std::array<int32_t, 15> kTestSecondsTable = {1, 2, 3, 4, 5, 6, 
 inline constexpr std::array<int16_t, 9> kCpuTestLengthTable = {100, 200, 300, 400, 500, 600, 700, 800, 900};
 
 // The tick rows in their order on the dialog.
-enum OptionsTick : int16_t {
-  kTickIcomp,
-  kTickLaunch,
-  kTickFloat,
-  kTickMono,
-  kTickClock,
-  kTickBios,
-  kTickRows
-};
+enum OptionsTick : int16_t { kTickIcomp, kTickLaunch, kTickFloat, kTickMono, kTickClock, kTickBios, kTickRows };
 
 struct OptionsTickRow {
   int16_t x, y;
@@ -36,8 +28,8 @@ struct OptionsTickRow {
 };
 
 inline constexpr OptionsTickRow kOptionsTickRows[kTickRows] = {
-    {16, 20, "iCOMP Index", 1236},   {16, 43, "Test at Launch", 1237}, {16, 66, "Float on Top", 1238},
-    {155, 20, "Force Mono", 1239},   {155, 43, "Use Win Clock  ", 1240}, {155, 66, "Total BIOS Scan", 1241},
+    {16, 20, "iCOMP Index", 1236}, {16, 43, "Test at Launch", 1237},   {16, 66, "Float on Top", 1238},
+    {155, 20, "Force Mono", 1239}, {155, 43, "Use Win Clock  ", 1240}, {155, 66, "Total BIOS Scan", 1241},
 };
 
 // Client-area places of the number boxes and their arrows.

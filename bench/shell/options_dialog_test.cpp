@@ -6,14 +6,14 @@
 
 #include <string>
 
+#include "bench/measure/measurement_set.h"
+#include "bench/measure/measurement_windows.h"
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
 #include "bench/settings/first_start_ini.h"
 #include "bench/settings/settings.h"
 #include "bench/shell/observation_windows.h"
 #include "bench/shell/shell_test_fixture.h"
-#include "bench/measure/measurement_set.h"
-#include "bench/measure/measurement_windows.h"
 #include "kit/kit_state.h"
 
 namespace {
@@ -396,12 +396,18 @@ TEST_F(OptionsDialogTest, HintsFollowThePointerOnTheMainWindowsLineAndGoBackWhen
     int32_t x, y;
     const char* hint;
   } kPlaces[] = {
-      {25, 125, "No. Of Seconds Between CPU Tests"}, {47, 135, "No. Of Seconds Between CPU Tests"},
-      {180, 125, "No. Of MSecs For CPU Test"},       {203, 120, "No. Of MSecs For CPU Test"},
-      {20, 25, "If Set, Use iCOMP not Kestrune Test"}, {140, 50, "If Set, Run All Tests At Startup"},
-      {20, 70, "If Set, Float Above Other Windows"},  {160, 25, "If Set, Force Mono Display"},
-      {160, 50, "If Set, Use GetTickCount Not PIT"},  {200, 80, "If Set, Search Whole BIOS For Names"},
-      {150, 100, "Kestrune Options"},                 {5, 5, "Kestrune Options"},
+      {25, 125, "No. Of Seconds Between CPU Tests"},
+      {47, 135, "No. Of Seconds Between CPU Tests"},
+      {180, 125, "No. Of MSecs For CPU Test"},
+      {203, 120, "No. Of MSecs For CPU Test"},
+      {20, 25, "If Set, Use iCOMP not Kestrune Test"},
+      {140, 50, "If Set, Run All Tests At Startup"},
+      {20, 70, "If Set, Float Above Other Windows"},
+      {160, 25, "If Set, Force Mono Display"},
+      {160, 50, "If Set, Use GetTickCount Not PIT"},
+      {200, 80, "If Set, Search Whole BIOS For Names"},
+      {150, 100, "Kestrune Options"},
+      {5, 5, "Kestrune Options"},
   };
   for (const auto& p : kPlaces) {
     MouseTo(d, p.x, p.y);

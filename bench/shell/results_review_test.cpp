@@ -311,13 +311,15 @@ TEST_P(StatFileCases, AreShownAsFarAsTheyAreSoundAndLeftUnwritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StatFileCases,
-    ::testing::Values(FileCase{"Empty", {}, {"No Observations in File!"}, 0},
-                      FileCase{"PartOfARecord", Bytes(1282, 0x41), {"No Observations in File!"}, 0},
-                      FileCase{"Format1000AndLater", FileOf({Record("new", 1, 1000), Record("newer", 2, 4000)}),
-                               {"No Observations in File!"}, 0},
-                      FileCase{"LaterFormatsAmongReadableOnes", FileOf({Record("new", 1, 1000), Record("old", 4, 999)}),
-                               {"old"}, 4},
-                      Truncated(), OddLength(), Unterminated()),
+    ::testing::Values(
+        FileCase{"Empty", {}, {"No Observations in File!"}, 0},
+        FileCase{"PartOfARecord", Bytes(1282, 0x41), {"No Observations in File!"}, 0},
+        FileCase{"Format1000AndLater",
+                 FileOf({Record("new", 1, 1000), Record("newer", 2, 4000)}),
+                 {"No Observations in File!"},
+                 0},
+        FileCase{"LaterFormatsAmongReadableOnes", FileOf({Record("new", 1, 1000), Record("old", 4, 999)}), {"old"}, 4},
+        Truncated(), OddLength(), Unterminated()),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ResultsReview, WithoutAStatFileTheNameListSaysNoneWasFound) {
@@ -623,7 +625,8 @@ TEST_F(ResultsReview, TheSaveDialogAndTheComparisonWorkWithARunningReview) {
   const Bytes other = Read("other.krs");
   ASSERT_EQ(other.size(), 2 * kStatRecordSize);
   StatRecord saved{};
-  ReadStatRecordImage(std::span<const uint8_t, kStatRecordSize>(other.data() + kStatRecordSize, kStatRecordSize), saved);
+  ReadStatRecordImage(std::span<const uint8_t, kStatRecordSize>(other.data() + kStatRecordSize, kStatRecordSize),
+                      saved);
   EXPECT_EQ(FieldText(saved.systemName), "Alpha");
   EXPECT_EQ(saved.nativeCpuIndex, 10);
   EXPECT_EQ(saved.videoIndex, 11);

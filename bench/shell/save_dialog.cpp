@@ -108,7 +108,8 @@ SaveSnapshot TakeSaveSnapshot() {
   return s;
 }
 
-TSaveDialog::TSaveDialog(TMainWindow* mainWindow, const char* title) : TWindow(mainWindow, title), mainWindow_(mainWindow) {
+TSaveDialog::TSaveDialog(TMainWindow* mainWindow, const char* title)
+    : TWindow(mainWindow, title), mainWindow_(mainWindow) {
   LoadHintText(1213, dialogHint_);
   LoadHintText(1242, statHint_);
   LoadHintText(1243, textHint_);
@@ -187,8 +188,8 @@ void TSaveDialog::MakeControls() {
   const RECT hint = kHintRect;
   LPCSTR* target = &mainState.currentHint;
   auto button = [&](UINT id, int16_t x, int16_t y, int16_t w, int16_t h, LPCSTR up, LPCSTR down, UINT hintId) {
-    return NewChild<TBitmapButton>(static_cast<int16_t>(id), "", x, y, w, h, TRUE, NULL_HANDLE, up, down, hintId, target,
-                                   hint);
+    return NewChild<TBitmapButton>(static_cast<int16_t>(id), "", x, y, w, h, TRUE, NULL_HANDLE, up, down, hintId,
+                                   target, hint);
   };
   buttons[0] = button(kSaveNewStatFileId, 126, 16, 18, 24, "PLUSUP", "PLUSDOWN", 1244);
   statList = NewChild<THintComboBox>(static_cast<int16_t>(kSaveStatListId), int16_t{144}, int16_t{16}, int16_t{148},
@@ -257,7 +258,9 @@ void TSaveDialog::FocusNameField() {
 
 void TSaveDialog::WMMouseMove(TMessage& msg) {
   const POINT p = {static_cast<int16_t>(msg.LP_Lo()), static_cast<int16_t>(msg.LP_Hi())};
-  const HintText& hint = PtInRect(&kSaveStatTickArea, p) ? statHint_ : PtInRect(&kSaveTextTickArea, p) ? textHint_ : dialogHint_;
+  const HintText& hint = PtInRect(&kSaveStatTickArea, p)   ? statHint_
+                         : PtInRect(&kSaveTextTickArea, p) ? textHint_
+                                                           : dialogHint_;
   if (mainWindow_) ShowHintOnLine(&mainState.currentHint, hint, mainWindow_->HWindow, kHintRect);
 }
 
@@ -323,8 +326,7 @@ BOOL TSaveDialog::EntryClient::Complete(TMessageWindow& w, const char* text) {
   const std::string_view typed = text ? text : "";
   switch (w.kind) {
     case kNewStatFileKind:
-    case kNewTextFileKind:
-      return dialog_.CompleteNewFile(w, text);
+    case kNewTextFileKind: return dialog_.CompleteNewFile(w, text);
     case kSaveCommentsKind: {
       SetFieldText(currentObservation.comments, typed, kCommentsMaxChars);
       // The stored observation the review shows takes the edit too, and is written back when
@@ -347,8 +349,7 @@ BOOL TSaveDialog::EntryClient::Complete(TMessageWindow& w, const char* text) {
       }
       return TRUE;
     }
-    default:
-      return TRUE;
+    default: return TRUE;
   }
 }
 

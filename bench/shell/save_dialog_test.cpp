@@ -380,7 +380,8 @@ TEST_F(SaveDialogTest, NewFilesAreMadeInLowerCaseAndBadNamesAreRefused) {
   ASSERT_EQ(ShownMessage(), "Unable To Open New Stat File");
   Press(d, IDCANCEL);
   EXPECT_EQ(Dialog(), nullptr);
-  for (int16_t kind : {kNewStatFileKind, kSaveCommentsKind, kMessageKind}) EXPECT_FALSE(messageWindows.kindOpen[kind]) << kind;
+  for (int16_t kind : {kNewStatFileKind, kSaveCommentsKind, kMessageKind})
+    EXPECT_FALSE(messageWindows.kindOpen[kind]) << kind;
   EXPECT_EQ(GetSysModalWindow(), NULL_HANDLE);
 }
 

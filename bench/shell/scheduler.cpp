@@ -1,16 +1,16 @@
 #include "bench/shell/scheduler.h"
 
-#include "bench/results/review_state.h"
-#include "bench/shell/about_box.h"
-#include "bench/shell/main_window.h"
-#include "bench/settings/settings.h"
-#include "bench/shell/startup.h"
 #include "bench/measure/cpu_index.h"
 #include "bench/measure/disk_index.h"
 #include "bench/measure/drive_table.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
 #include "bench/measure/memory_index.h"
+#include "bench/results/review_state.h"
+#include "bench/settings/settings.h"
+#include "bench/shell/about_box.h"
+#include "bench/shell/main_window.h"
+#include "bench/shell/startup.h"
 #include "bench/video/video_test_window.h"
 #include "platform/kernel/tick_count.h"
 
@@ -234,9 +234,7 @@ void RunBarClick(TMainWindow& mainWindow, int16_t x, int16_t y) {
   int16_t row = kCpuBar;
   while (row < kBarRows && !PtInRect(&kBarRect[row], p)) ++row;
   switch (row) {
-    case kCpuBar:
-      scheduler.cpuTestRequested = TRUE;
-      break;
+    case kCpuBar: scheduler.cpuTestRequested = TRUE; break;
     case kVideoBar:
       StartVideoTest(mainWindow);
       InvalidateBar(hwnd, kVideoBar);
@@ -256,10 +254,7 @@ void RunBarClick(TMainWindow& mainWindow, int16_t x, int16_t y) {
       ComputeOverallIndex(hwnd);
       RestoreCursor();
       break;
-    case kOverallBar:
-      RunAllTests(mainWindow, nullptr);
-      break;
-    default:
-      break;
+    case kOverallBar: RunAllTests(mainWindow, nullptr); break;
+    default: break;
   }
 }

@@ -9,19 +9,19 @@
 #include <memory>
 #include <string>
 
+#include "bench/measure/clock_seams.h"
+#include "bench/measure/cpu_index.h"
 #include "bench/shell/bench_app.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/scheduler.h"
-#include "bench/measure/clock_seams.h"
-#include "bench/measure/cpu_index.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
 #include "platform/machine/clock.h"
-#include "platform/user/user_layer.h"
 #include "platform/user/test_screen.h"
+#include "platform/user/user_layer.h"
 
 namespace shell_testing {
 
@@ -45,7 +45,9 @@ class ShellWindowTest : public kernel::testing::SessionTest {
     mainState = {};
     hintMessage = HintMessageState{};
     runningClock = &clock_;
-    measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t count) { runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2); };
+    measureClockSeams.cpuLoopRan = [](CpuLoop, int32_t count) {
+      runningClock->AdvancePitTicks(static_cast<uint64_t>(count) * 2);
+    };
   }
   void TearDown() override {
     app_.reset();
@@ -56,7 +58,9 @@ class ShellWindowTest : public kernel::testing::SessionTest {
     home_.reset();
   }
 
-  void Setting(const char* key, const char* value) { WritePrivateProfileString("Kestrune", key, value, "KESTRUNE.INI"); }
+  void Setting(const char* key, const char* value) {
+    WritePrivateProfileString("Kestrune", key, value, "KESTRUNE.INI");
+  }
 
   void Start() {
     screen_ = user::testing::InstallHeadlessScreen(640, 480);

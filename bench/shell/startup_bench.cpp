@@ -15,8 +15,8 @@
 #include "platform/kernel/private_session.h"
 #include "platform/kernel/session.h"
 #include "platform/kernel/test_home.h"
-#include "platform/user/user_layer.h"
 #include "platform/user/test_screen.h"
+#include "platform/user/user_layer.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bench/results/observation_block.h"
 #include "bench/measure/drive_table.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/timing.h"
+#include "bench/results/observation_block.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/arith16.h"
 #include "platform/kernel/dos_stdio.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "bench/results/observation_block.h"
 #include "bench/measure/measurement_set.h"
+#include "bench/results/observation_block.h"
 #include "platform/display/headless.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
@@ -174,11 +174,8 @@ TEST_F(SystemFacts, ModeNamesAndProcessorClasses) {
     const char* modeName;
     int16_t cpuClass;
   } cases[] = {
-      {"Real", "8086", "Real", 0},
-      {"Real", "186", "Real", 1},
-      {"Standard", "386", "Standard", 3},
-      {"Enhanced", "386", "Enhanced", 3},
-      {"Enhanced", "None", "Enhanced", 5},
+      {"Real", "8086", "Real", 0},        {"Real", "186", "Real", 1},          {"Standard", "386", "Standard", 3},
+      {"Enhanced", "386", "Enhanced", 3}, {"Enhanced", "None", "Enhanced", 5},
   };
   for (const Case& c : cases) {
     Layer("Mode", c.mode);

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* text : {r.videoBiosMaker, r.videoModel})
     if (!std::memchr(text, 0, 16)) std::abort();
   if (!std::memchr(r.videoVersion, 0, sizeof r.videoVersion)) std::abort();
-  if (!EmptyOrListed(r.videoBiosMaker, VideoAdapterMakers()) || !EmptyOrListed(r.videoModel, VideoAdapterModels())) std::abort();
+  if (!EmptyOrListed(r.videoBiosMaker, VideoAdapterMakers()) || !EmptyOrListed(r.videoModel, VideoAdapterModels()))
+    std::abort();
   for (const char* c = r.videoVersion; *c; ++c)
     if (*c == ' ' || *c == ',') std::abort();
   return 0;

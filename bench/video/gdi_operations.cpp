@@ -13,23 +13,15 @@ int16_t Scaled(int32_t range, int32_t offset) {
 }
 
 // +d when Rand15() x 2 / 32768 is 0, -d when it is 1.
-int16_t PlusOrMinus(int16_t from, int16_t d) {
-  return static_cast<int16_t>(Scaled(2, 0) == 0 ? from + d : from - d);
-}
+int16_t PlusOrMinus(int16_t from, int16_t d) { return static_cast<int16_t>(Scaled(2, 0) == 0 ? from + d : from - d); }
 
 enum class ArcCall { Pie, Arc, Chord };
 
 void DrawInBox(HDC dc, ArcCall call, const ArcBox& b) {
   switch (call) {
-    case ArcCall::Pie:
-      Pie(dc, b.left, b.top, b.right, b.bottom, b.left, b.top, b.right, b.bottom);
-      break;
-    case ArcCall::Arc:
-      Arc(dc, b.left, b.top, b.right, b.bottom, b.left, b.top, b.right, b.bottom);
-      break;
-    case ArcCall::Chord:
-      Chord(dc, b.left, b.top, b.right, b.bottom, b.left, b.top, b.right, b.bottom);
-      break;
+    case ArcCall::Pie: Pie(dc, b.left, b.top, b.right, b.bottom, b.left, b.top, b.right, b.bottom); break;
+    case ArcCall::Arc: Arc(dc, b.left, b.top, b.right, b.bottom, b.left, b.top, b.right, b.bottom); break;
+    case ArcCall::Chord: Chord(dc, b.left, b.top, b.right, b.bottom, b.left, b.top, b.right, b.bottom); break;
   }
 }
 
@@ -92,8 +84,8 @@ void InvalidateRectIteration(HWND window, const RECT& rect) {
 }
 
 void SetPixelIteration(HDC dc) {
-  static constexpr POINT kCross[13] = {{0, 0},   {0, 10}, {10, 10}, {10, 0}, {0, -10}, {-10, -10}, {-10, 0},
-                                       {0, 5},   {5, 5},  {5, 0},   {0, -5}, {-5, -5}, {-5, 0}};
+  static constexpr POINT kCross[13] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, -10}, {-10, -10}, {-10, 0},
+                                       {0, 5}, {5, 5},  {5, 0},   {0, -5}, {-5, -5}, {-5, 0}};
   for (int16_t pass = 0; pass < 10; ++pass) {
     const int16_t x = Scaled(320, 14);
     const int16_t y = Scaled(220, 14);
@@ -136,7 +128,7 @@ void SetBkModeIteration(HDC dc) {
 }
 
 void DrawArcIteration(HDC dc, const VideoTools& tools) {
-  static constexpr ArcFigure kArcs[8] = {{false, false}, {true, true}, {false, true}, {true, false},
+  static constexpr ArcFigure kArcs[8] = {{false, false}, {true, true},  {false, true}, {true, false},
                                          {false, true},  {true, false}, {false, true}, {true, false}};
   DrawArcFigures(dc, ArcCall::Arc, kArcs, tools.bluePen, tools.blueBrush, tools.yellowPen, tools.yellowBrush);
 }

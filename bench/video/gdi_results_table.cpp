@@ -35,8 +35,8 @@ int32_t WholeForDisplay(double value, int32_t limit) {
   return static_cast<int32_t>(std::trunc(value));
 }
 
-TGdiResultsTable::TGdiResultsTable(TWindow* parent, const StatRecord* block, COLORREF background,
-                                   LPCSTR* hintTarget, HWND hintOwner, RECT hintRect)
+TGdiResultsTable::TGdiResultsTable(TWindow* parent, const StatRecord* block, COLORREF background, LPCSTR* hintTarget,
+                                   HWND hintOwner, RECT hintRect)
     : TWindow(parent, nullptr),
       block_(block),
       background_(background),

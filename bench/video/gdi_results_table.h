@@ -29,8 +29,8 @@ int32_t WholeForDisplay(double value, int32_t limit);
 class TGdiResultsTable : public TWindow {
  public:
   // The hint goes to `hintTarget` and the hint line `hintRect` of `hintOwner`.
-  TGdiResultsTable(TWindow* parent, const StatRecord* block, COLORREF background, LPCSTR* hintTarget,
-                   HWND hintOwner, RECT hintRect);
+  TGdiResultsTable(TWindow* parent, const StatRecord* block, COLORREF background, LPCSTR* hintTarget, HWND hintOwner,
+                   RECT hintRect);
 
   const char* GetClassName() override { return "KestruneGdiTable"; }
   void Paint(HDC dc, PAINTSTRUCT& ps) override;

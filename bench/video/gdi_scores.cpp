@@ -1,7 +1,7 @@
 #include "bench/video/gdi_scores.h"
 
-const double kGdiReferenceRates[kGdiOperations] = {80,    44800, 133500, 2108,  850,    1410,  12090, 74,  639,
-                                                   78,    80000, 127500, 35400, 1567,   326,   92,    92,  30400};
+const double kGdiReferenceRates[kGdiOperations] = {80, 44800, 133500, 2108,  850,  1410, 12090, 74, 639,
+                                                   78, 80000, 127500, 35400, 1567, 326,  92,    92, 30400};
 
 namespace {
 
@@ -11,11 +11,11 @@ struct ApplicationWeights {
 
 // By slot; InvalidateRect and SetPixel are measured and shown but weigh in no index.
 constexpr ApplicationWeights kWeights[kGdiOperations] = {
-    {219, 9, 171, 82},     {1642, 6028, 2840, 6317}, {829, 954, 1470, 0}, {1641, 999, 2128, 186},
-    {0, 0, 0, 0},          {1936, 0, 0, 0},          {0, 0, 0, 0},        {0, 1792, 0, 296},
-    {249, 61, 332, 1675},  {0, 0, 463, 142},         {975, 0, 0, 0},      {0, 0, 883, 0},
-    {0, 17, 862, 70},      {0, 16, 258, 59},         {0, 86, 0, 0},       {0, 0, 0, 72},
-    {0, 0, 0, 72},         {589, 0, 0, 0},
+    {219, 9, 171, 82},    {1642, 6028, 2840, 6317}, {829, 954, 1470, 0}, {1641, 999, 2128, 186},
+    {0, 0, 0, 0},         {1936, 0, 0, 0},          {0, 0, 0, 0},        {0, 1792, 0, 296},
+    {249, 61, 332, 1675}, {0, 0, 463, 142},         {975, 0, 0, 0},      {0, 0, 883, 0},
+    {0, 17, 862, 70},     {0, 16, 258, 59},         {0, 86, 0, 0},       {0, 0, 0, 72},
+    {0, 0, 0, 72},        {589, 0, 0, 0},
 };
 
 double Term(double rate, double weight, double reference) { return rate * 130 * weight / reference; }

@@ -9,7 +9,8 @@
 namespace {
 
 void AtReference(double (&rates)[kGdiRateSlots]) {
-  for (int16_t slot = 0; slot < kGdiRateSlots; ++slot) rates[slot] = slot < kGdiOperations ? kGdiReferenceRates[slot] : 0;
+  for (int16_t slot = 0; slot < kGdiRateSlots; ++slot)
+    rates[slot] = slot < kGdiOperations ? kGdiReferenceRates[slot] : 0;
 }
 
 TEST(GdiScores, RatesAtTheirReferencesScore130Everywhere) {
@@ -32,8 +33,8 @@ TEST(GdiScores, EachIndexWeighsItsOwnOperations) {
   };
   // Doubling an operation adds 130 x its weight / the divisor to each index it weighs in.
   const Case cases[] = {
-      {kGdiSelectObject, 2, 130.0 * (8080 + 1642) / 8080, 130.0 * (9962 + 6028) / 9962,
-       130.0 * (9407 + 2840) / 9407, 130.0 * (8971 + 6317) / 8971},
+      {kGdiSelectObject, 2, 130.0 * (8080 + 1642) / 8080, 130.0 * (9962 + 6028) / 9962, 130.0 * (9407 + 2840) / 9407,
+       130.0 * (8971 + 6317) / 8971},
       {kGdiInvalidateRect, 10, 130, 130, 130, 130},  // measured, weighs in nothing
       {kGdiSetPixel, 0, 130, 130, 130, 130},
       {kGdiLineTo, 2, 130.0 * (8080 + 1641) / 8080, 130.0 * (9962 + 999) / 9962, 130.0 * (9407 + 2128) / 9407,
@@ -85,9 +86,9 @@ TEST(GdiResultsNumbers, ShownTruncatedAndHeldToTheFieldsReach) {
     int32_t limit, shown;
   };
   const Case cases[] = {
-      {99.9, kMaxShownIndex, 99},          {1234567.8, kMaxShownRate, 1234567}, {0, kMaxShownRate, 0},
-      {12000, kMaxShownIndex, 9999},       {1e10, kMaxShownRate, 999999999},    {NAN, kMaxShownRate, 0},
-      {-5, kMaxShownIndex, 0},             {INFINITY, kMaxShownIndex, 9999},
+      {99.9, kMaxShownIndex, 99},    {1234567.8, kMaxShownRate, 1234567}, {0, kMaxShownRate, 0},
+      {12000, kMaxShownIndex, 9999}, {1e10, kMaxShownRate, 999999999},    {NAN, kMaxShownRate, 0},
+      {-5, kMaxShownIndex, 0},       {INFINITY, kMaxShownIndex, 9999},
   };
   for (const Case& c : cases) EXPECT_EQ(WholeForDisplay(c.value, c.limit), c.shown) << c.value;
 }

@@ -20,8 +20,8 @@ inline constexpr DWORD kGdiHelpContext = 4;
 
 // What the window takes from the program: settings, resources and the main window's side.
 struct GdiTestSetup {
-  BOOL diskReset = FALSE;  // the "Disk Reset" setting: flush DOS buffers before the test
-  HWND mainWindow = 0;     // its hint line shows the hints and is what the InvalidateRect loop marks
+  BOOL diskReset = FALSE;        // the "Disk Reset" setting: flush DOS buffers before the test
+  HWND mainWindow = 0;           // its hint line shows the hints and is what the InvalidateRect loop marks
   LPCSTR* hintTarget = nullptr;  // the main window's `currentHint`
   LPCSTR defaultHint = nullptr;  // and what it points at when this window goes
   RECT hintRect{};

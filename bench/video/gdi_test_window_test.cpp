@@ -19,8 +19,8 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/test_session.h"
-#include "platform/user/user_layer.h"
 #include "platform/user/test_screen.h"
+#include "platform/user/user_layer.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ int32_t g_readings = 0;
 display::HeadlessDisplay* g_screen = nullptr;
 POINT g_pointerDuringTest{};
 DWORD SecondSteps() {
-  if (g_readings == 0) g_pointerDuringTest = {static_cast<int16_t>(g_screen->PointerX()), static_cast<int16_t>(g_screen->PointerY())};
+  if (g_readings == 0)
+    g_pointerDuringTest = {static_cast<int16_t>(g_screen->PointerX()), static_cast<int16_t>(g_screen->PointerY())};
   ++g_readings;
   const DWORD now = g_now;
   g_now += 1000;
@@ -200,7 +201,8 @@ TEST_F(GdiTestWindowTest, TheFirstPaintRunsTheTestAndEveryPaintShowsTheResults) 
             WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL);
   const POINT o = ClientOrigin(window_->HWindow);
   for (int32_t x = 4; x < 354; ++x) {
-    for (int32_t y = 159; y < 165; ++y) ASSERT_EQ(g_screen->Screen().At(o.x + x, o.y + y), kLightGrey) << x << ", " << y;
+    for (int32_t y = 159; y < 165; ++y)
+      ASSERT_EQ(g_screen->Screen().At(o.x + x, o.y + y), kLightGrey) << x << ", " << y;
   }
 
   // Later paints draw the results again and run nothing; every pen, brush and DC goes back.
@@ -218,12 +220,11 @@ void DrawExpectedTable(const kit_test::Canvas& c, const double (&rates)[kGdiRate
   const struct {
     const char* name;
     int16_t slot;
-  } rows[18] = {{"BitBlt", 0},        {"Ellipse", 7},       {"Polygon", 9},
-                {"LineTo", 3},        {"ExtTextOut", 5},    {"Rectangle", 8},
-                {"InvalidateRect", 4}, {"MoveTo", 2},        {"TextOut", 13},
-                {"SelectObject", 1},  {"Chord", 15},        {"Pie", 16},
-                {"Arc", 14},          {"GetCharWidth", 17}, {"SetTextJustification", 10},
-                {"SetTextColor", 12}, {"SetPixel", 6},      {"SetBkMode", 11}};
+  } rows[18] = {
+      {"BitBlt", 0},        {"Ellipse", 7},        {"Polygon", 9},   {"LineTo", 3},        {"ExtTextOut", 5},
+      {"Rectangle", 8},     {"InvalidateRect", 4}, {"MoveTo", 2},    {"TextOut", 13},      {"SelectObject", 1},
+      {"Chord", 15},        {"Pie", 16},           {"Arc", 14},      {"GetCharWidth", 17}, {"SetTextJustification", 10},
+      {"SetTextColor", 12}, {"SetPixel", 6},       {"SetBkMode", 11}};
   // Its own memory DC: the character set can be selected into one DC at a time.
   const HDC mem = CreateCompatibleDC(c.dc());
   SelectObject(c.dc(), GetStockObject(BLACK_PEN));
@@ -285,10 +286,10 @@ TEST_F(GdiTestWindowTest, HeadingsAndTheIndexBlockShowTheIndicesOfTheRatesTrunca
     int16_t x, y;
     int32_t value;  // drawn ending at valueX when not negative
     int16_t valueX;
-  } lines[] = {{"GDI Operation", 13, 8, -1, 0},   {"Ops/Sec", 215, 8, -1, 0},     {"Index", 293, 8, -1, 0},
-               {"Overall    :", 13, 166, 168, 142}, {"Word Proc. :", 13, 182, 156, 142},
-               {"CAD/Draw   :", 190, 182, 208, 320}, {"Spreadsheet:", 13, 198, 169, 142},
-               {"Paint      :", 190, 198, 221, 320}};
+  } lines[] = {
+      {"GDI Operation", 13, 8, -1, 0},     {"Ops/Sec", 215, 8, -1, 0},          {"Index", 293, 8, -1, 0},
+      {"Overall    :", 13, 166, 168, 142}, {"Word Proc. :", 13, 182, 156, 142}, {"CAD/Draw   :", 190, 182, 208, 320},
+      {"Spreadsheet:", 13, 198, 169, 142}, {"Paint      :", 190, 198, 221, 320}};
   const HDC mem = CreateCompatibleDC(expected.dc());
   for (const auto& l : lines) {
     DrawBitmapText(l.text, l.x, l.y, expected.dc(), mem, FALSE, FALSE);

@@ -7,6 +7,4 @@ int16_t Rand15() {
   return static_cast<int16_t>((rand15State >> 16) & 0x7FFF);
 }
 
-int16_t RandomCoordinate(int16_t n) {
-  return static_cast<int16_t>(static_cast<int32_t>(Rand15()) * n / 32768 + 4);
-}
+int16_t RandomCoordinate(int16_t n) { return static_cast<int16_t>(static_cast<int32_t>(Rand15()) * n / 32768 + 4); }

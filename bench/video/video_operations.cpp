@@ -17,8 +17,8 @@ void CopyLargeBitmap(HDC dc, const VideoTools& tools) {
 namespace {
 
 // The line end points come from these corners, edge centres and inner points.
-constexpr POINT kLineStarts[10] = {{4, 4},     {4, 253},   {353, 4},   {353, 253}, {179, 4},
-                                   {4, 129},   {353, 129}, {179, 253}, {179, 129}, {204, 204}};
+constexpr POINT kLineStarts[10] = {{4, 4},   {4, 253},   {353, 4},   {353, 253}, {179, 4},
+                                   {4, 129}, {353, 129}, {179, 253}, {179, 129}, {204, 204}};
 
 void DrawTenLines(HDC dc, int16_t x, int16_t y) {
   for (const POINT& p : kLineStarts) {

@@ -11,11 +11,11 @@
 #include "bench/video/rand15.h"
 #include "bench/video/video_scores.h"
 #include "bench/video/video_test_support.h"
-#include "platform/pixels/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/tick_count.h"
 #include "platform/machine/clock.h"
+#include "platform/pixels/surface.h"
 
 namespace {
 
@@ -195,14 +195,14 @@ TEST(TimedLoop, CountsIterationsEndingWithinTheWindowAndRatesThem) {
   };
   const Case cases[] = {
       {0, 1, 3000, 3000, 3001, 3000, 4000},
-      {0, 1000, 3000, 3, 4, 3000, 4},              // 12 / 3
-      {0, 3000, 3000, 1, 2, 3000, 1},              // ends exactly at the end of the window: counts
-      {0, 3001, 3000, 0, 1, 3000, 0},              // 1 ms after: does not
+      {0, 1000, 3000, 3, 4, 3000, 4},  // 12 / 3
+      {0, 3000, 3000, 1, 2, 3000, 1},  // ends exactly at the end of the window: counts
+      {0, 3001, 3000, 0, 1, 3000, 0},  // 1 ms after: does not
       {0, 1000, 2000, 2, 3, 2000, 4},
-      {0, 0, 2000, 10000, 10000, 1, 40000000},     // the clock stands still: capped, over 1 ms
+      {0, 0, 2000, 10000, 10000, 1, 40000000},  // the clock stands still: capped, over 1 ms
       {7, 0, 1000, 10000, 10000, 1, 40000000},
       {0xFFFFFF00u, 1, 20000, 10000, 10000, 10000, 4000},  // capped after 10 s, across the wrap
-      {0xFFFFFF00u, 1, 2000, 2000, 2001, 2000, 4000},     // the tick count wraps inside the window
+      {0xFFFFFF00u, 1, 2000, 2000, 2001, 2000, 4000},      // the tick count wraps inside the window
   };
   for (const Case& c : cases) {
     stepNow = c.start;
@@ -223,12 +223,12 @@ TEST(TimedLoop, RatesInThePeriodsIntegerArithmetic) {
     double rate;
   };
   const Case cases[] = {
-      {{100, 3000}, 4, 133},             // 400 / 3 truncated
-      {{75, 2000}, 15, 562},             // 1125 / 2 truncated
+      {{100, 3000}, 4, 133},  // 400 / 3 truncated
+      {{75, 2000}, 15, 562},  // 1125 / 2 truncated
       {{9, 1000}, 1000, 9000},
-      {{10000, 37}, 1000, 270270270},    // capped after 37 ms: 10^10 / 37, beyond 32 bits
-      {{10000, 1}, 1000, 10000000000.0}, // capped within one tick
-      {{10000, 2000}, 60, 300000},       // the cap reached just at the window's end
+      {{10000, 37}, 1000, 270270270},     // capped after 37 ms: 10^10 / 37, beyond 32 bits
+      {{10000, 1}, 1000, 10000000000.0},  // capped within one tick
+      {{10000, 2000}, 60, 300000},        // the cap reached just at the window's end
   };
   for (const Case& c : cases) EXPECT_EQ(TimedRate(c.loop, c.calls), c.rate) << c.loop.count << " " << c.loop.ms;
 }

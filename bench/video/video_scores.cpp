@@ -27,12 +27,9 @@ void ComputeVideoComponents(StatRecord& block) {
     ComponentWeights weights;
   };
   const Row rows[] = {
-      {block.textRate, 1410, {1936, 0, 0, 0}},
-      {block.lineRate, 2108, {1641, 999, 2128, 186}},
-      {block.moveToRate, 133500, {829, 954, 1470, 0}},
-      {block.rectangleRate, 639, {249, 61, 332, 1675}},
-      {block.blitRate, 80, {219, 9, 171, 82}},
-      {block.ellipseRate, 74, {0, 1792, 0, 296}},
+      {block.textRate, 1410, {1936, 0, 0, 0}},         {block.lineRate, 2108, {1641, 999, 2128, 186}},
+      {block.moveToRate, 133500, {829, 954, 1470, 0}}, {block.rectangleRate, 639, {249, 61, 332, 1675}},
+      {block.blitRate, 80, {219, 9, 171, 82}},         {block.ellipseRate, 74, {0, 1792, 0, 296}},
       {block.polygonRate, 78, {0, 0, 463, 142}},
   };
   ComponentWeights sum{0, 0, 0, 0};
@@ -47,9 +44,9 @@ void ComputeVideoComponents(StatRecord& block) {
   block.spreadsheetIndex = sum.spreadsheet / 4564;
   block.paintDrawIndex = sum.paintDraw / 2381;
 
-  block.videoScore = (12 * block.wordProcessingIndex + 6 * block.spreadsheetIndex + 2 * block.cadIndex +
-                      1 * block.paintDrawIndex) /
-                     21;
+  block.videoScore =
+      (12 * block.wordProcessingIndex + 6 * block.spreadsheetIndex + 2 * block.cadIndex + 1 * block.paintDrawIndex) /
+      21;
   block.videoIndex = VideoIndexFromScore(block.videoScore);
 }
 

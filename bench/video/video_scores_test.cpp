@@ -123,7 +123,7 @@ TEST(VideoIndexFromScore, TruncatesTowardZeroWithin16Bits) {
     double score;
     int16_t expected;
   };
-  const Case cases[] = {{129.99, 129},  {130, 130},       {0.5, 0},      {32766.9, 32766},
+  const Case cases[] = {{129.99, 129},    {130, 130},        {0.5, 0},   {32766.9, 32766},
                         {32767.5, 32767}, {1e12, INT16_MAX}, {-3.7, -3}, {std::numeric_limits<double>::quiet_NaN(), 0}};
   for (const Case& c : cases) EXPECT_EQ(VideoIndexFromScore(c.score), c.expected) << c.score;
 }

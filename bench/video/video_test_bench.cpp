@@ -17,12 +17,12 @@
 #include "bench/video/video_operations.h"
 #include "platform/display/headless.h"
 #include "platform/framework/framework.h"
-#include "platform/pixels/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/private_session.h"
 #include "platform/kernel/session.h"
 #include "platform/kernel/tick_count.h"
+#include "platform/pixels/surface.h"
 #include "platform/user/user_layer.h"
 
 namespace {
@@ -96,15 +96,14 @@ void BM_StandardVideoTest(benchmark::State& state) {
 }
 BENCHMARK(BM_StandardVideoTest)->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond)->UseRealTime();
 
-
 // One iteration of each operation, without the test's cap of 10000 iterations a window:
 // "calls/s" is the rate the test would store if its loops were not cut short.
 template <void (*Iteration)(HDC, const VideoTools&), int kCallsPerIteration>
 void BM_VideoIteration(benchmark::State& state) {
   VideoScene scene;
   for (auto _ : state) Iteration(scene.dc, scene.tools);
-  state.counters["calls/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCallsPerIteration,
-                                                 benchmark::Counter::kIsRate);
+  state.counters["calls/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kCallsPerIteration, benchmark::Counter::kIsRate);
 }
 void TextIteration(HDC dc, const VideoTools&) {
   static const uint16_t w = LOWORD(GetTextExtent(dc, kVideoTestText, kVideoTestTextLength));
@@ -118,7 +117,6 @@ BENCHMARK(BM_VideoIteration<DrawRectangleIteration, 10>)->Name("BM_VideoRectangl
 BENCHMARK(BM_VideoIteration<TextIteration, 15>)->Name("BM_VideoText");
 BENCHMARK(BM_VideoIteration<MoveToOnly, 1000>)->Name("BM_VideoMoveTo");
 BENCHMARK(BM_VideoIteration<DrawLineIteration, 60>)->Name("BM_VideoLines");
-
 
 // The whole detailed test on this machine, as the window's first paint runs it: its eighteen
 // loops on the real tick count into a client-sized surface, InvalidateRect on a window of a
@@ -156,9 +154,24 @@ void BM_DetailedGdiTest(benchmark::State& state) {
       seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     StoreGdiIndices(block);
-    static const char* const kNames[kGdiOperations] = {
-        "BitBlt", "SelectObject", "MoveTo", "LineTo", "InvalidateRect", "ExtTextOut", "SetPixel", "Ellipse", "Rectangle",
-        "Polygon", "SetTextJustification", "SetBkMode", "SetTextColor", "TextOut", "Arc", "Chord", "Pie", "GetCharWidth"};
+    static const char* const kNames[kGdiOperations] = {"BitBlt",
+                                                       "SelectObject",
+                                                       "MoveTo",
+                                                       "LineTo",
+                                                       "InvalidateRect",
+                                                       "ExtTextOut",
+                                                       "SetPixel",
+                                                       "Ellipse",
+                                                       "Rectangle",
+                                                       "Polygon",
+                                                       "SetTextJustification",
+                                                       "SetBkMode",
+                                                       "SetTextColor",
+                                                       "TextOut",
+                                                       "Arc",
+                                                       "Chord",
+                                                       "Pie",
+                                                       "GetCharWidth"};
     for (int16_t slot = 0; slot < kGdiOperations; ++slot) state.counters[kNames[slot]] = block.gdiRates[slot];
     state.counters["WordProcessing"] = block.gdiWordProcessingIndex;
     state.counters["CAD"] = block.gdiCadIndex;
@@ -172,7 +185,6 @@ void BM_DetailedGdiTest(benchmark::State& state) {
   kernel::Session::MakeCurrent(nullptr);
 }
 BENCHMARK(BM_DetailedGdiTest)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
-
 
 // The detailed test's eighteen bodies, each one iteration of its loop, as the test draws them:
 // the same routines on a client-sized surface, the generator started afresh, so the figures

@@ -12,9 +12,9 @@
 
 #include "bench/video/rand15.h"
 #include "bench/video/video_operations.h"
-#include "platform/pixels/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
+#include "platform/pixels/surface.h"
 
 namespace video_test {
 
@@ -62,7 +62,7 @@ inline int32_t PixelsNot(const pixels::Surface& s, uint32_t colour) {
 }
 
 inline HBITMAP MakeBitmap(int32_t width, int32_t height, std::vector<uint32_t> palette,
-                   const std::function<uint8_t(int32_t, int32_t)>& index) {
+                          const std::function<uint8_t(int32_t, int32_t)>& index) {
   const int32_t stride = (width + 3) / 4 * 4;
   std::vector<uint8_t> bits(static_cast<size_t>(stride) * height);
   for (int32_t y = 0; y < height; ++y)

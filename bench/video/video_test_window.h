@@ -11,8 +11,8 @@
 
 // What the window takes from the program: settings, resources and the scheduler's state.
 struct VideoTestSetup {
-  BOOL diskReset = FALSE;  // the "Disk Reset" setting: flush DOS buffers before the test
-  HWND mainWindow = 0;     // its bars and Overall index are updated
+  BOOL diskReset = FALSE;                // the "Disk Reset" setting: flush DOS buffers before the test
+  HWND mainWindow = 0;                   // its bars and Overall index are updated
   COLORREF textBackground = 0x00C0C0C0;  // colour of the stock light-grey brush
   // Loaded by the program at start-up and held by it.
   HBITMAP largeBitmap = 0;

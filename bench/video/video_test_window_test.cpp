@@ -15,8 +15,8 @@
 #include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/test_session.h"
-#include "platform/user/user_layer.h"
 #include "platform/user/test_screen.h"
+#include "platform/user/user_layer.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ TEST(VideoTestWindowPlacement, CentresTheWindowAndKeepsItOnTheScreen) {
     VideoWindowPlacement expected;
   };
   const Case cases[] = {
-      {640, 480, {142, 121, 360, 279}},
-      {1024, 768, {334, 265, 360, 279}},
+      {640, 480, {142, 121, 360, 279}}, {1024, 768, {334, 265, 360, 279}},
       {641, 481, {142, 122, 360, 279}},  // odd sums truncate
       {320, 200, {0, 0, 360, 279}},      // a screen smaller than the window: at the corner
       {358, 257, {1, 10, 360, 279}},
@@ -99,8 +98,7 @@ class VideoTestWindowTest : public kernel::testing::SessionTest {
   void TearDown() override {
     window_.reset();
     main_.reset();
-    for (HBITMAP b : {setup_.largeBitmap, setup_.ballBitmap, setup_.cubeBitmap, setup_.pyramidBitmap})
-      DeleteObject(b);
+    for (HBITMAP b : {setup_.largeBitmap, setup_.ballBitmap, setup_.cubeBitmap, setup_.pyramidBitmap}) DeleteObject(b);
     user::ResetForTesting();
     SessionTest::TearDown();
   }

@@ -12,9 +12,9 @@
 #include <filesystem>
 
 #include "platform/display/headless.h"
-#include "platform/pixels/png.h"
 #include "platform/display/x11_display.h"
 #include "platform/machine/clock.h"
+#include "platform/pixels/png.h"
 
 namespace display {
 
@@ -29,9 +29,7 @@ uint64_t ClockMs() { return machine::MachineClock().Nanoseconds() / 1000000u; }
 // How often drawing that goes on without a pause reaches a live screen.
 constexpr uint64_t kLiveRefreshUs = 20000;
 
-uint8_t ButtonBit(Button b) {
-  return b == Button::Left ? kLeftButtonDown : b == Button::Right ? kRightButtonDown : 0;
-}
+uint8_t ButtonBit(Button b) { return b == Button::Left ? kLeftButtonDown : b == Button::Right ? kRightButtonDown : 0; }
 
 }  // namespace
 
@@ -79,8 +77,7 @@ void Display::Deliver(Event e) {
       pointerX_ = e.x;
       pointerY_ = e.y;
       break;
-    case EventType::WindowMoved:
-      break;  // where the window went
+    case EventType::WindowMoved: break;  // where the window went
     default:
       e.x = pointerX_;
       e.y = pointerY_;
@@ -224,8 +221,7 @@ bool Display::Screenshot(const std::string& path, const pixels::Rect& area) cons
   if (r.IsEmpty()) return false;
   if (r == Bounds()) return WritePng(path, screen_);
   pixels::Surface part(r.Width(), r.Height());
-  for (int32_t y = 0; y < r.Height(); ++y)
-    std::copy_n(screen_.Row(r.top + y) + r.left, r.Width(), part.Row(y));
+  for (int32_t y = 0; y < r.Height(); ++y) std::copy_n(screen_.Row(r.top + y) + r.left, r.Width(), part.Row(y));
   return WritePng(path, part);
 }
 

@@ -13,8 +13,8 @@
 #include "platform/display/dirty_region.h"
 #include "platform/display/event.h"
 #include "platform/display/options.h"
-#include "platform/pixels/geometry.h"
 #include "platform/display/script_player.h"
+#include "platform/pixels/geometry.h"
 #include "platform/pixels/surface.h"
 
 namespace display {
@@ -23,11 +23,11 @@ enum class PointerShape : uint8_t { Arrow, Wait };
 
 // A top-level window of the program, for a backend that shows each as a window of the host's.
 struct HostWindow {
-  uint16_t id = 0;      // the window's handle
-  pixels::Rect rect;    // on the virtual screen
-  std::string title;    // in the Windows character set
-  uint16_t owner = 0;   // an owned window (a dialog, a message box) stays with its owner
-  bool popup = false;   // a menu or a drop-down list: no window manager's business
+  uint16_t id = 0;     // the window's handle
+  pixels::Rect rect;   // on the virtual screen
+  std::string title;   // in the Windows character set
+  uint16_t owner = 0;  // an owned window (a dialog, a message box) stays with its owner
+  bool popup = false;  // a menu or a drop-down list: no window manager's business
   bool topmost = false;
   bool iconic = false;
   friend bool operator==(const HostWindow&, const HostWindow&) = default;

@@ -57,7 +57,12 @@ void BM_PresentX11_300x250(benchmark::State& state) {
   auto d = OpenX11(static_cast<int>(state.range(0)), state.range(1) != 0, state);
   if (d) PresentWindow(state, *d, true);
 }
-BENCHMARK(BM_PresentX11_300x250)->ArgNames({"scale", "shm"})->Args({1, 1})->Args({1, 0})->Args({2, 1})->Args({2, 0})
+BENCHMARK(BM_PresentX11_300x250)
+    ->ArgNames({"scale", "shm"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({2, 1})
+    ->Args({2, 0})
     ->Unit(benchmark::kMicrosecond);
 
 // What a drawing call pays to note the part it changed.
@@ -67,7 +72,8 @@ void BM_MarkDirtyScattered(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     seed = seed * 1103515245u + 12345u;
-    d.MarkDirty(pixels::Rect::FromSize(static_cast<int32_t>(seed >> 8) % 600, static_cast<int32_t>(seed >> 20) % 440, 20, 20));
+    d.MarkDirty(
+        pixels::Rect::FromSize(static_cast<int32_t>(seed >> 8) % 600, static_cast<int32_t>(seed >> 20) % 440, 20, 20));
     if (++n == 64) {  // a program that waits for input now and then
       d.Present();
       n = 0;

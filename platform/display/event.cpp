@@ -20,14 +20,14 @@ const char* ButtonName(Button b) {
 std::string Describe(const Event& e) {
   char buf[96];
   switch (e.type) {
-    case EventType::MouseMove:
-      std::snprintf(buf, sizeof buf, "move %d,%d", e.x, e.y);
-      break;
+    case EventType::MouseMove: std::snprintf(buf, sizeof buf, "move %d,%d", e.x, e.y); break;
     case EventType::ButtonDown:
     case EventType::ButtonUp:
     case EventType::DoubleClick:
       std::snprintf(buf, sizeof buf, "%s %s %d,%d",
-                    e.type == EventType::ButtonDown ? "down" : e.type == EventType::ButtonUp ? "up" : "dblclick",
+                    e.type == EventType::ButtonDown ? "down"
+                    : e.type == EventType::ButtonUp ? "up"
+                                                    : "dblclick",
                     ButtonName(e.button), e.x, e.y);
       break;
     case EventType::KeyDown:
@@ -36,26 +36,14 @@ std::string Describe(const Event& e) {
                     e.repeat ? " repeat" : "");
       break;
     case EventType::Char:
-      if (e.ch >= 0x20 && e.ch < 0x7F)
-        std::snprintf(buf, sizeof buf, "char '%c'", static_cast<char>(e.ch));
-      else
-        std::snprintf(buf, sizeof buf, "char 0x%02X", e.ch);
+      if (e.ch >= 0x20 && e.ch < 0x7F) std::snprintf(buf, sizeof buf, "char '%c'", static_cast<char>(e.ch));
+      else std::snprintf(buf, sizeof buf, "char 0x%02X", e.ch);
       break;
-    case EventType::Quit:
-      std::snprintf(buf, sizeof buf, "quit");
-      break;
-    case EventType::WindowMoved:
-      std::snprintf(buf, sizeof buf, "window-moved %04X %d,%d", e.window, e.x, e.y);
-      break;
-    case EventType::WindowActivated:
-      std::snprintf(buf, sizeof buf, "window-activated %04X", e.window);
-      break;
-    case EventType::WindowDeactivated:
-      std::snprintf(buf, sizeof buf, "window-deactivated %04X", e.window);
-      break;
-    case EventType::WindowClosed:
-      std::snprintf(buf, sizeof buf, "window-closed %04X", e.window);
-      break;
+    case EventType::Quit: std::snprintf(buf, sizeof buf, "quit"); break;
+    case EventType::WindowMoved: std::snprintf(buf, sizeof buf, "window-moved %04X %d,%d", e.window, e.x, e.y); break;
+    case EventType::WindowActivated: std::snprintf(buf, sizeof buf, "window-activated %04X", e.window); break;
+    case EventType::WindowDeactivated: std::snprintf(buf, sizeof buf, "window-deactivated %04X", e.window); break;
+    case EventType::WindowClosed: std::snprintf(buf, sizeof buf, "window-closed %04X", e.window); break;
   }
   return buf;
 }
@@ -79,17 +67,28 @@ uint16_t VirtualKeyForChar(uint16_t ch) {
     case '&': return '7';
     case '*': return '8';
     case '(': return '9';
-    case ';': case ':': return VK_OEM_1;
-    case '=': case '+': return VK_OEM_PLUS;
-    case ',': case '<': return VK_OEM_COMMA;
-    case '-': case '_': return VK_OEM_MINUS;
-    case '.': case '>': return VK_OEM_PERIOD;
-    case '/': case '?': return VK_OEM_2;
-    case '`': case '~': return VK_OEM_3;
-    case '[': case '{': return VK_OEM_4;
-    case '\\': case '|': return VK_OEM_5;
-    case ']': case '}': return VK_OEM_6;
-    case '\'': case '"': return VK_OEM_7;
+    case ';':
+    case ':': return VK_OEM_1;
+    case '=':
+    case '+': return VK_OEM_PLUS;
+    case ',':
+    case '<': return VK_OEM_COMMA;
+    case '-':
+    case '_': return VK_OEM_MINUS;
+    case '.':
+    case '>': return VK_OEM_PERIOD;
+    case '/':
+    case '?': return VK_OEM_2;
+    case '`':
+    case '~': return VK_OEM_3;
+    case '[':
+    case '{': return VK_OEM_4;
+    case '\\':
+    case '|': return VK_OEM_5;
+    case ']':
+    case '}': return VK_OEM_6;
+    case '\'':
+    case '"': return VK_OEM_7;
     default: return 0;
   }
 }

@@ -16,13 +16,13 @@ enum class EventType : uint8_t {
   DoubleClick,  // the second press of a double click, in place of its ButtonDown
   KeyDown,
   KeyUp,
-  Char,         // a character typed, after its KeyDown
-  Quit,         // the user closed the screen's window, or a script said quit
+  Char,  // a character typed, after its KeyDown
+  Quit,  // the user closed the screen's window, or a script said quit
   // Where top-level windows are host windows (x11): what the host's window system did to one.
-  WindowMoved,      // moved to (x, y), by the window manager
-  WindowActivated,  // given the keyboard
+  WindowMoved,        // moved to (x, y), by the window manager
+  WindowActivated,    // given the keyboard
   WindowDeactivated,  // the keyboard went to a window of another program
-  WindowClosed,     // asked to close, by the window manager
+  WindowClosed,       // asked to close, by the window manager
 };
 
 enum class Button : uint8_t { NoButton, Left, Right };
@@ -39,15 +39,15 @@ inline constexpr uint8_t kAltDown = 4;
 struct Event {
   EventType type = EventType::MouseMove;
   Button button = Button::NoButton;  // ButtonDown, ButtonUp, DoubleClick
-  int32_t x = 0;                 // the pointer on the virtual screen, for every event
+  int32_t x = 0;                     // the pointer on the virtual screen, for every event
   int32_t y = 0;
-  uint16_t key = 0;              // KeyDown, KeyUp: virtual-key code
-  uint16_t ch = 0;               // Char: the character in the Windows character set
-  bool repeat = false;           // KeyDown: the key was already down (auto-repeat)
+  uint16_t key = 0;     // KeyDown, KeyUp: virtual-key code
+  uint16_t ch = 0;      // Char: the character in the Windows character set
+  bool repeat = false;  // KeyDown: the key was already down (auto-repeat)
   uint8_t buttons = 0;
   uint8_t modifiers = 0;
-  uint32_t time = 0;             // milliseconds on the display's clock
-  uint16_t window = 0;           // Window*: the top-level window's handle
+  uint32_t time = 0;    // milliseconds on the display's clock
+  uint16_t window = 0;  // Window*: the top-level window's handle
 
   // Compares what happened, not when.
   bool SameAs(const Event& o) const {

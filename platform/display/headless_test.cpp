@@ -22,8 +22,7 @@ class TempDir {
  public:
   TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("display_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    path_ = fs::temp_directory_path() / ("display_" + std::string(info->name()) + "_" + std::to_string(getpid()));
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -78,13 +77,14 @@ TEST(ScriptPlayback, DeliversEachLineAsTheHandsWouldWhenItIsDue) {
   clock.Advance(99);
   EXPECT_EQ(Drain(d), V{});
   clock.Advance(1);
-  EXPECT_EQ(Drain(d), (V{"move 30,40", "down right 30,40", "up right 30,40",                               //
-                         "down left 30,40", "up left 30,40", "dblclick left 30,40", "up left 30,40",  //
-                         "key-down 0x0D", "char 0x0D", "key-up 0x0D",                                 //
-                         "key-down 0x41", "char 'a'", "key-up 0x41",                                  //
-                         "key-down 0x42", "char 'B'", "key-up 0x42",                                  //
-                         "key-down 0x31", "char '!'", "key-up 0x31",                                  //
-                         "key-down 0x2E", "key-up 0x2E", "quit"}));
+  EXPECT_EQ(Drain(d), (V{"move 30,40",      "down right 30,40", "up right 30,40",  //
+                         "down left 30,40", "up left 30,40",    "dblclick left 30,40",
+                         "up left 30,40",                                       //
+                         "key-down 0x0D",   "char 0x0D",        "key-up 0x0D",  //
+                         "key-down 0x41",   "char 'a'",         "key-up 0x41",  //
+                         "key-down 0x42",   "char 'B'",         "key-up 0x42",  //
+                         "key-down 0x31",   "char '!'",         "key-up 0x31",  //
+                         "key-down 0x2E",   "key-up 0x2E",      "quit"}));
   EXPECT_TRUE(d.ScriptExhausted());
 }
 
@@ -134,8 +134,8 @@ TEST(ScriptPlayback, ShotWaitsUntilTheProgramHasTakenEarlierInputAndIdles) {
   HeadlessDisplay d(32, 24);
   const std::string shot = dir / "after-click.png";
   UseScript(d, "click 5 6\nshot " + shot + "\nmove 1 1\n");
-  EXPECT_EQ(Drain(d).size(), 3u);  // move, down, up
-  EXPECT_FALSE(fs::exists(shot));  // not idle yet: the program may still be painting
+  EXPECT_EQ(Drain(d).size(), 3u);     // move, down, up
+  EXPECT_FALSE(fs::exists(shot));     // not idle yet: the program may still be painting
   d.Screen().Row(6)[5] = 0x00FF8000;  // the program's answer to the click
   EXPECT_TRUE(d.WaitForEvent(0));     // idle: the shot is taken, then the next line plays
   pixels::Surface png;
@@ -253,7 +253,7 @@ TEST(DirtyRegion, MergesTouchingPartsKeepsApartOnesAndClips) {
   r.Add({20, 10, 30, 20});  // touches: one box
   r.Add({50, 50, 60, 60});  // apart
   r.Add({90, 90, 200, 200});
-  r.Add({-5, -5, 0, 0});    // nothing on the screen
+  r.Add({-5, -5, 0, 0});  // nothing on the screen
   ASSERT_EQ(r.Rects().size(), 3u);
   EXPECT_EQ(r.Rects()[0], (pixels::Rect{10, 10, 30, 20}));
   EXPECT_EQ(r.Rects()[1], (pixels::Rect{50, 50, 60, 60}));

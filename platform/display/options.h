@@ -25,8 +25,8 @@ struct DisplayOptions {
   Backend backend = Backend::Automatic;
   int32_t width = 640;
   int32_t height = 480;
-  int32_t colors = 16;         // read by GDI; the display shows whatever pixels it is given
-  int32_t scale = 0;           // x11 only; 0 chooses 2 on a screen twice the size, else 1
+  int32_t colors = 16;  // read by GDI; the display shows whatever pixels it is given
+  int32_t scale = 0;    // x11 only; 0 chooses 2 on a screen twice the size, else 1
   // x11 (windows on the real desktop): the screen is the X screen's size divided by the scale,
   // not width x height, which then only choose the automatic scale. --screen clears it.
   bool sizeFromHost = false;
@@ -34,9 +34,9 @@ struct DisplayOptions {
   std::string scriptPath;
 
   // Not on the command line: for tests and tools.
-  std::string xDisplayName;    // empty: $DISPLAY
-  bool xSharedMemory = true;   // MIT-SHM when the server offers it
-  std::string iconPath;        // the host windows' icon; empty: the program's own, found by name
+  std::string xDisplayName;   // empty: $DISPLAY
+  bool xSharedMemory = true;  // MIT-SHM when the server offers it
+  std::string iconPath;       // the host windows' icon; empty: the program's own, found by name
 };
 
 // The options with one line of explanation each, for a program's usage text.

@@ -68,15 +68,32 @@ bool ToWindowsText(std::string_view utf8, std::string& out, std::string& why) {
     auto b = static_cast<unsigned char>(utf8[i]);
     uint32_t cp = 0;
     size_t n = 0;
-    if (b < 0x80) { cp = b; n = 1; }
-    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1Fu; n = 2; }
-    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0Fu; n = 3; }
-    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07u; n = 4; }
-    else { why = "text is not valid UTF-8"; return false; }
-    if (i + n > utf8.size()) { why = "text is not valid UTF-8"; return false; }
+    if (b < 0x80) {
+      cp = b;
+      n = 1;
+    } else if ((b & 0xE0) == 0xC0) {
+      cp = b & 0x1Fu;
+      n = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      cp = b & 0x0Fu;
+      n = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+      cp = b & 0x07u;
+      n = 4;
+    } else {
+      why = "text is not valid UTF-8";
+      return false;
+    }
+    if (i + n > utf8.size()) {
+      why = "text is not valid UTF-8";
+      return false;
+    }
     for (size_t k = 1; k < n; ++k) {
       auto c = static_cast<unsigned char>(utf8[i + k]);
-      if ((c & 0xC0) != 0x80) { why = "text is not valid UTF-8"; return false; }
+      if ((c & 0xC0) != 0x80) {
+        why = "text is not valid UTF-8";
+        return false;
+      }
       cp = (cp << 6) | (c & 0x3Fu);
     }
     if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp > 0xFF) {
@@ -98,11 +115,10 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", VK_RETURN, 0x0D}, {"Escape", VK_ESCAPE, 0x1B}, {"Tab", VK_TAB, 0x09},
-    {"Backspace", VK_BACK, 0x08}, {"Delete", VK_DELETE, 0}, {"Insert", VK_INSERT, 0},
-    {"Left", VK_LEFT, 0},         {"Right", VK_RIGHT, 0},     {"Up", VK_UP, 0},
-    {"Down", VK_DOWN, 0},         {"Home", VK_HOME, 0},       {"End", VK_END, 0},
-    {"PageUp", VK_PRIOR, 0},      {"PageDown", VK_NEXT, 0},   {"Space", VK_SPACE, ' '},
+    {"Enter", VK_RETURN, 0x0D}, {"Escape", VK_ESCAPE, 0x1B}, {"Tab", VK_TAB, 0x09},    {"Backspace", VK_BACK, 0x08},
+    {"Delete", VK_DELETE, 0},   {"Insert", VK_INSERT, 0},    {"Left", VK_LEFT, 0},     {"Right", VK_RIGHT, 0},
+    {"Up", VK_UP, 0},           {"Down", VK_DOWN, 0},        {"Home", VK_HOME, 0},     {"End", VK_END, 0},
+    {"PageUp", VK_PRIOR, 0},    {"PageDown", VK_NEXT, 0},    {"Space", VK_SPACE, ' '},
 };
 
 // "line N: message" for one line; empty when the line is good.

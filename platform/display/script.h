@@ -16,13 +16,13 @@ enum class ScriptCommand : uint8_t { Wait, Move, Click, RightClick, DoubleClick,
 
 struct ScriptLine {
   ScriptCommand command = ScriptCommand::Wait;
-  int32_t line = 0;     // in the file, from 1
-  uint32_t ms = 0;      // wait
-  int32_t x = 0;        // move, click, rclick, dblclick
+  int32_t line = 0;  // in the file, from 1
+  uint32_t ms = 0;   // wait
+  int32_t x = 0;     // move, click, rclick, dblclick
   int32_t y = 0;
-  uint16_t key = 0;     // key: virtual-key code
-  uint16_t ch = 0;      // key: the character the key types, or 0
-  std::string text;     // type: characters in the Windows character set; shot, waitfile: the file
+  uint16_t key = 0;  // key: virtual-key code
+  uint16_t ch = 0;   // key: the character the key types, or 0
+  std::string text;  // type: characters in the Windows character set; shot, waitfile: the file
 };
 
 struct Script {

@@ -66,9 +66,7 @@ std::vector<Event> EventsForLine(const ScriptLine& line, int32_t px, int32_t py)
     }
   };
   switch (line.command) {
-    case ScriptCommand::Move:
-      at(EventType::MouseMove);
-      break;
+    case ScriptCommand::Move: at(EventType::MouseMove); break;
     case ScriptCommand::Click:
     case ScriptCommand::RightClick:
     case ScriptCommand::DoubleClick: {
@@ -82,9 +80,7 @@ std::vector<Event> EventsForLine(const ScriptLine& line, int32_t px, int32_t py)
       }
       break;
     }
-    case ScriptCommand::Key:
-      keys(line.key, line.ch);
-      break;
+    case ScriptCommand::Key: keys(line.key, line.ch); break;
     case ScriptCommand::Type:
       for (char c : line.text) {
         auto ch = static_cast<uint16_t>(static_cast<unsigned char>(c));
@@ -98,8 +94,7 @@ std::vector<Event> EventsForLine(const ScriptLine& line, int32_t px, int32_t py)
       break;
     case ScriptCommand::Wait:
     case ScriptCommand::WaitFile:
-    case ScriptCommand::Shot:
-      break;
+    case ScriptCommand::Shot: break;
   }
   return out;
 }

@@ -66,9 +66,13 @@ TEST(Script, ParsesEveryCommand) {
 }
 
 TEST(Script, TypeTextIsConvertedFromUtf8ToTheWindowsCharacterSet) {
-  Script s = Parse("type caf\xC3\xA9 \xC2\xA3" "5\n");
+  Script s = Parse(
+      "type caf\xC3\xA9 \xC2\xA3"
+      "5\n");
   ASSERT_EQ(s.lines.size(), 1u);
-  EXPECT_EQ(s.lines[0].text, "caf\xE9 \xA3" "5");
+  EXPECT_EQ(s.lines[0].text,
+            "caf\xE9 \xA3"
+            "5");
 }
 
 TEST(Script, KnowsEveryKeyName) {
@@ -76,13 +80,26 @@ TEST(Script, KnowsEveryKeyName) {
     const char* name;
     uint16_t key, ch;
   } cases[] = {
-      {"Enter", VK_RETURN, 0x0D}, {"escape", VK_ESCAPE, 0x1B}, {"TAB", VK_TAB, 0x09},
-      {"Backspace", VK_BACK, 0x08}, {"Delete", VK_DELETE, 0}, {"Left", VK_LEFT, 0},
-      {"Right", VK_RIGHT, 0},     {"Up", VK_UP, 0},           {"Down", VK_DOWN, 0},
-      {"Home", VK_HOME, 0},       {"End", VK_END, 0},         {"PageUp", VK_PRIOR, 0},
-      {"PageDown", VK_NEXT, 0},   {"F1", VK_F1, 0},           {"F10", VK_F10, 0},
-      {"Space", VK_SPACE, ' '},   {"A", 'A', 'a'},             {"z", 'Z', 'z'},
-      {"0", '0', '0'},             {"9", '9', '9'},
+      {"Enter", VK_RETURN, 0x0D},
+      {"escape", VK_ESCAPE, 0x1B},
+      {"TAB", VK_TAB, 0x09},
+      {"Backspace", VK_BACK, 0x08},
+      {"Delete", VK_DELETE, 0},
+      {"Left", VK_LEFT, 0},
+      {"Right", VK_RIGHT, 0},
+      {"Up", VK_UP, 0},
+      {"Down", VK_DOWN, 0},
+      {"Home", VK_HOME, 0},
+      {"End", VK_END, 0},
+      {"PageUp", VK_PRIOR, 0},
+      {"PageDown", VK_NEXT, 0},
+      {"F1", VK_F1, 0},
+      {"F10", VK_F10, 0},
+      {"Space", VK_SPACE, ' '},
+      {"A", 'A', 'a'},
+      {"z", 'Z', 'z'},
+      {"0", '0', '0'},
+      {"9", '9', '9'},
   };
   for (const auto& c : cases) {
     uint16_t key = 0, ch = 0;
@@ -151,7 +168,9 @@ TEST(Script, LoadReportsAMissingFileAndParsesAPresentOne) {
                std::to_string(getpid()) + ".txt");
   { std::ofstream(path) << "wait 5\nbogus\n"; }
   err = display::LoadScript(path.string(), s);
-  EXPECT_EQ(err, path.string() + ":2: unknown command \"bogus\" (wait, move, click, rclick, dblclick, key, type, shot, waitfile, quit)");
+  EXPECT_EQ(err,
+            path.string() +
+                ":2: unknown command \"bogus\" (wait, move, click, rclick, dblclick, key, type, shot, waitfile, quit)");
   { std::ofstream(path) << "wait 5\nquit\n"; }
   EXPECT_EQ(display::LoadScript(path.string(), s), "");
   EXPECT_EQ(s.lines.size(), 2u);
@@ -159,9 +178,9 @@ TEST(Script, LoadReportsAMissingFileAndParsesAPresentOne) {
 }
 
 TEST(Script, WaitFileHoldsTheLinesAfterItUntilTheFileExists) {
-  auto path = std::filesystem::temp_directory_path() /
-              ("script_go_" + std::to_string(getpid()) + "_" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  auto path =
+      std::filesystem::temp_directory_path() / ("script_go_" + std::to_string(getpid()) + "_" +
+                                                std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::remove(path);
   Script s = Parse("waitfile " + path.string() + "\nkey Enter\n");
   ASSERT_EQ(s.lines.size(), 2u);

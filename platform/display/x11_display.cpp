@@ -8,19 +8,19 @@
 
 #include <algorithm>
 #include <bitset>
-#include <map>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "platform/pixels/png.h"
 
 // Xlib after our headers: its macros (None, Bool, Status, ...) must not reach them.
 #include <X11/XKBlib.h>
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
@@ -150,11 +150,18 @@ struct Channel {
   int bits = 0;
   explicit Channel(unsigned long mask = 0) {
     if (mask == 0) return;
-    while (!(mask & 1)) { mask >>= 1; ++shift; }
-    while (mask & 1) { mask >>= 1; ++bits; }
+    while (!(mask & 1)) {
+      mask >>= 1;
+      ++shift;
+    }
+    while (mask & 1) {
+      mask >>= 1;
+      ++bits;
+    }
   }
   unsigned long From8(uint32_t v) const {
-    return bits >= 8 ? static_cast<unsigned long>(v) << (shift + bits - 8) : static_cast<unsigned long>(v >> (8 - bits)) << shift;
+    return bits >= 8 ? static_cast<unsigned long>(v) << (shift + bits - 8)
+                     : static_cast<unsigned long>(v >> (8 - bits)) << shift;
   }
 };
 
@@ -194,9 +201,9 @@ class X11Display final : public Display {
     XFlush(x_);
   }
   void ShowTitle(const std::string& title) override {
-    if (!window_) return;  // host windows carry their own titles
+    if (!window_) return;                    // host windows carry their own titles
     XStoreName(x_, window_, title.c_str());  // STRING is Latin-1, as the Windows text is
-    XSync(x_, False);  // rare; and then the window manager and other clients see it at once
+    XSync(x_, False);                        // rare; and then the window manager and other clients see it at once
   }
   void WarpPointer(int32_t x, int32_t y) override;
 
@@ -242,7 +249,7 @@ class X11Display final : public Display {
   Cursor cursor_ = 0;
   Atom netWmState_ = 0, netWmStateAbove_ = 0, netWmName_ = 0, utf8String_ = 0, motifHints_ = 0, netWmIcon_ = 0;
   Atom wmCheck_ = 0;
-  bool restacked_ = false;  // a window not ours was mapped or restacked
+  bool restacked_ = false;           // a window not ours was mapped or restacked
   std::vector<unsigned long> icon_;  // _NET_WM_ICON of every host window; empty for none
   Window window_ = 0;
   GC gc_ = nullptr;
@@ -600,9 +607,7 @@ void X11Display::Handle(XEvent& ev) {
       }
       break;
     case ButtonPress:
-    case ButtonRelease:
-      HandleButton(ev.xbutton, ev.type == ButtonPress);
-      break;
+    case ButtonRelease: HandleButton(ev.xbutton, ev.type == ButtonPress); break;
     case MotionNotify: {
       Event e;
       e.type = EventType::MouseMove;
@@ -614,9 +619,7 @@ void X11Display::Handle(XEvent& ev) {
       break;
     }
     case KeyPress:
-    case KeyRelease:
-      HandleKey(ev.xkey, ev.type == KeyPress);
-      break;
+    case KeyRelease: HandleKey(ev.xkey, ev.type == KeyPress); break;
     case FocusOut:
       // Keys released while another window has the keyboard would otherwise stay down for ever.
       if (ev.xfocus.detail != NotifyPointer) ReleaseHeldKeys();

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/display/display.h"
-#include "platform/pixels/png.h"
 #include "platform/display/x11_display.h"
 #include "platform/display/xvfb_fixture.h"
+#include "platform/pixels/png.h"
 
 // Xlib after our headers: its macros must not reach them.
 #include <X11/Xlib.h>
@@ -31,13 +31,34 @@ TEST(X11Keymap, MapsKeysymsToVirtualKeys) {
     unsigned long sym;
     uint16_t key;
   } cases[] = {
-      {XK_a, 'A'},           {XK_Z, 'Z'},          {XK_5, '5'},         {XK_Return, VK_RETURN},
-      {XK_KP_Enter, VK_RETURN}, {XK_Escape, VK_ESCAPE}, {XK_BackSpace, VK_BACK}, {XK_Tab, VK_TAB},
-      {XK_ISO_Left_Tab, VK_TAB}, {XK_Delete, VK_DELETE}, {XK_Left, VK_LEFT}, {XK_KP_Up, VK_UP},
-      {XK_Prior, VK_PRIOR}, {XK_Next, VK_NEXT},  {XK_Home, VK_HOME}, {XK_End, VK_END},
-      {XK_F1, VK_F1},       {XK_F12, VK_F12}, {XK_KP_7, VK_NUMPAD7}, {XK_Shift_R, VK_SHIFT},
-      {XK_Control_L, VK_CONTROL}, {XK_Alt_L, VK_MENU}, {XK_space, VK_SPACE}, {XK_semicolon, VK_OEM_1},
-      {XK_minus, VK_OEM_MINUS}, {XK_apostrophe, VK_OEM_7}, {XK_eacute, 0},    {XK_Super_L, 0},
+      {XK_a, 'A'},
+      {XK_Z, 'Z'},
+      {XK_5, '5'},
+      {XK_Return, VK_RETURN},
+      {XK_KP_Enter, VK_RETURN},
+      {XK_Escape, VK_ESCAPE},
+      {XK_BackSpace, VK_BACK},
+      {XK_Tab, VK_TAB},
+      {XK_ISO_Left_Tab, VK_TAB},
+      {XK_Delete, VK_DELETE},
+      {XK_Left, VK_LEFT},
+      {XK_KP_Up, VK_UP},
+      {XK_Prior, VK_PRIOR},
+      {XK_Next, VK_NEXT},
+      {XK_Home, VK_HOME},
+      {XK_End, VK_END},
+      {XK_F1, VK_F1},
+      {XK_F12, VK_F12},
+      {XK_KP_7, VK_NUMPAD7},
+      {XK_Shift_R, VK_SHIFT},
+      {XK_Control_L, VK_CONTROL},
+      {XK_Alt_L, VK_MENU},
+      {XK_space, VK_SPACE},
+      {XK_semicolon, VK_OEM_1},
+      {XK_minus, VK_OEM_MINUS},
+      {XK_apostrophe, VK_OEM_7},
+      {XK_eacute, 0},
+      {XK_Super_L, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(display::VirtualKeyFromKeysym(c.sym), c.key) << std::hex << c.sym;
 }
@@ -186,7 +207,8 @@ TEST_P(X11Display, ShowsPresentedPixelsScaledAndOnlyTheDirtyPart) {
   OpenDisplay(scale, shm);
   pixels::Surface& s = display_->Screen();
   for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x) s.Row(y)[x] = static_cast<uint32_t>(((x * 3) & 0xFF) << 16 | (y * 2) << 8 | ((x ^ y) & 0xFF));
+    for (int x = 0; x < s.width; ++x)
+      s.Row(y)[x] = static_cast<uint32_t>(((x * 3) & 0xFF) << 16 | (y * 2) << 8 | ((x ^ y) & 0xFF));
   display_->Present(display_->Bounds());
   pixels::Surface shown = Grab();
   ASSERT_EQ(shown.width, s.width * scale);
@@ -204,7 +226,8 @@ TEST_P(X11Display, ShowsPresentedPixelsScaledAndOnlyTheDirtyPart) {
   wrong = 0;
   for (int y = 0; y < shown.height; ++y)
     for (int x = 0; x < shown.width; ++x) {
-      bool inside = x / scale >= part.left && x / scale < part.right && y / scale >= part.top && y / scale < part.bottom;
+      bool inside =
+          x / scale >= part.left && x / scale < part.right && y / scale >= part.top && y / scale < part.bottom;
       uint32_t want = inside ? 0x00FF00FFu : before.At(x / scale, y / scale);
       wrong += shown.At(x, y) != want;
     }
@@ -242,9 +265,9 @@ TEST_F(X11Fixture, MapsMouseAndKeysBackToTheVirtualScreenAtScale2) {
   SendKey(KeyRelease, XK_a, ShiftMask);
   SendKey(KeyPress, XK_Return);
   SendKey(KeyPress, XK_Delete);
-  EXPECT_EQ(Receive(12), (V{"move 10,20", "key-down 0x41", "char 'a'", "key-up 0x41", "key-down 0x41", "char 'A'",
-                            "key-down 0x41 repeat", "char 'A'", "key-up 0x41", "key-down 0x0D", "char 0x0D",
-                            "key-down 0x2E"}));
+  EXPECT_EQ(Receive(12),
+            (V{"move 10,20", "key-down 0x41", "char 'a'", "key-up 0x41", "key-down 0x41", "char 'A'",
+               "key-down 0x41 repeat", "char 'A'", "key-up 0x41", "key-down 0x0D", "char 0x0D", "key-down 0x2E"}));
   EXPECT_EQ(display_->PointerX(), 10);
 
   XEvent close{};
@@ -291,12 +314,12 @@ TEST(X11Open, HostWindowsTakeTheXScreensSizeOverTheScaleUnlessAScreenIsGiven) {
     int32_t scale;
     int32_t width, height;
   };
-  for (const Case& c : {Case{display::Backend::X11, true, 1, 1600, 1000}, Case{display::Backend::X11, true, 3, 533, 333},
-                        // Automatic: 1600x1000 holds 640x480 twice over.
-                        Case{display::Backend::X11, true, 0, 800, 500}, Case{display::Backend::X11, false, 1, 640, 480},
-                        // One window showing the whole screen keeps the size asked for.
-                        Case{display::Backend::X11Desktop, true, 1, 640, 480},
-                        Case{display::Backend::Headless, true, 1, 640, 480}}) {
+  for (const Case& c :
+       {Case{display::Backend::X11, true, 1, 1600, 1000}, Case{display::Backend::X11, true, 3, 533, 333},
+        // Automatic: 1600x1000 holds 640x480 twice over.
+        Case{display::Backend::X11, true, 0, 800, 500}, Case{display::Backend::X11, false, 1, 640, 480},
+        // One window showing the whole screen keeps the size asked for.
+        Case{display::Backend::X11Desktop, true, 1, 640, 480}, Case{display::Backend::Headless, true, 1, 640, 480}}) {
     display::DisplayOptions o;
     o.backend = c.backend;
     o.xDisplayName = server.Name();
@@ -358,8 +381,8 @@ TEST(X11Depth16, ConvertsPixelsToTheServersFormat) {
 
 TEST(X11Connection, LossEndsTheProgramWithAMessageAndStillWritesTheScreenshot) {
   if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
-  const std::string shot = (std::filesystem::temp_directory_path() /
-                            ("x11_lost_" + std::to_string(getpid()) + ".png")).string();
+  const std::string shot =
+      (std::filesystem::temp_directory_path() / ("x11_lost_" + std::to_string(getpid()) + ".png")).string();
   std::filesystem::remove(shot);
   EXPECT_EXIT(
       {

@@ -46,8 +46,8 @@ class XvfbServer {
         dup2(devnull, 2);
       }
       std::string fd = std::to_string(fds[1]);
-      execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry, "-nolisten", "tcp",
-            "-noreset", static_cast<char*>(nullptr));
+      execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry, "-nolisten", "tcp", "-noreset",
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);

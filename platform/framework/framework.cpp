@@ -158,8 +158,8 @@ void TWindow::DrawItem(DRAWITEMSTRUCT& dis) {
 }
 
 void TWindow::DefWndProc(TMessage& msg) {
-  msg.Result = CallWindowProc(baseProc_ ? baseProc_ : &DefWindowProc, msg.Receiver, msg.Message, msg.WParam,
-                              msg.LParam);
+  msg.Result =
+      CallWindowProc(baseProc_ ? baseProc_ : &DefWindowProc, msg.Receiver, msg.Message, msg.WParam, msg.LParam);
 }
 
 void TWindow::WndProc(TMessage& msg) {
@@ -209,8 +209,7 @@ void TWindow::WndProc(TMessage& msg) {
     case WM_DESTROY:
       if (g_app && g_app->MainWindow.get() == this) PostQuitMessage(0);
       break;
-    default:
-      break;
+    default: break;
   }
   DefWndProc(msg);
 }
@@ -259,8 +258,7 @@ void TEdit::SetupWindow() {
   if (TextLen > 1) SendMessage(HWindow, EM_LIMITTEXT, static_cast<WPARAM>(TextLen - 1), 0);
 }
 
-TComboBox::TComboBox(TWindow* parent, int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, DWORD style,
-                     UINT textLen)
+TComboBox::TComboBox(TWindow* parent, int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, DWORD style, UINT textLen)
     : TWindow(parent, ""), TextLen(textLen) {
   Attr.Id = id;
   Attr.X = x;
@@ -351,8 +349,7 @@ void TScroller::VScroll(WPARAM code, int16_t thumbPos) {
 
 // ---- TApplication ----
 
-TApplication::TApplication(const char* name, HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine,
-                           int16_t cmdShow)
+TApplication::TApplication(const char* name, HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int16_t cmdShow)
     : Name(name ? name : ""), hInstance(instance), hPrevInstance(prevInstance), lpCmdLine(cmdLine), nCmdShow(cmdShow) {
   g_app = this;
   user::Screen();  // the display and its mode, before the program asks for either

@@ -76,7 +76,9 @@ class TWindow {
 
   // Makes the window and its children. FALSE when it cannot be made.
   virtual BOOL Create();
-  void Show(int16_t cmdShow) { if (HWindow) ShowWindow(HWindow, cmdShow); }
+  void Show(int16_t cmdShow) {
+    if (HWindow) ShowWindow(HWindow, cmdShow);
+  }
   void SetCaption(const char* title);
   // Asks CanClose, then destroys the window (the main window's ends the program).
   virtual void CloseWindow();

@@ -6,11 +6,11 @@
 
 #include "platform/display/headless.h"
 #include "platform/kernel/test_home.h"
+#include "platform/kernel/test_session.h"
 #include "platform/kernel/tick_count.h"
 #include "platform/machine/clock.h"
-#include "platform/kernel/test_session.h"
-#include "platform/user/user_layer.h"
 #include "platform/user/test_screen.h"
+#include "platform/user/user_layer.h"
 
 namespace {
 

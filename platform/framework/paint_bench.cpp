@@ -6,8 +6,8 @@
 #include "platform/display/x11_display.h"
 #include "platform/display/xvfb_fixture.h"
 #include "platform/framework/framework.h"
-#include "platform/user/user_layer.h"
 #include "platform/user/test_screen.h"
+#include "platform/user/user_layer.h"
 
 namespace {
 

@@ -60,8 +60,8 @@ struct Scene {
     SelectObject(dc, GetStockObject(WHITE_BRUSH));
     DeleteDC(mem);
     DeleteDC(dc);
-    for (HGDIOBJ o : {redPen, bluePen, greenPen, yellowPen, greyPen, redBrush, blueBrush, greenBrush, yellowBrush, large,
-                      sprites[0], sprites[1], sprites[2]})
+    for (HGDIOBJ o : {redPen, bluePen, greenPen, yellowPen, greyPen, redBrush, blueBrush, greenBrush, yellowBrush,
+                      large, sprites[0], sprites[1], sprites[2]})
       DeleteObject(o);
   }
   Scene(const Scene&) = delete;

@@ -20,8 +20,7 @@ constexpr Rect ExtentRect(int32_t x, int32_t y, int32_t w, int32_t h) {
 // The pattern of a brush for the DC's target (a solid black one when the operation uses none;
 // `turned` holds it when it had to be moved to the surface's grid); false when the operation
 // needs a pattern and the brush draws none (a null, hollow or missing brush).
-bool BrushCells(const DeviceContext& dc, HBRUSH brush, uint8_t code, BrushPattern& turned,
-                const BrushPattern*& cells) {
+bool BrushCells(const DeviceContext& dc, HBRUSH brush, uint8_t code, BrushPattern& turned, const BrushPattern*& cells) {
   static const BrushPattern kNone;
   cells = &kNone;
   if (!Rop3UsesPattern(code)) return true;
@@ -74,8 +73,8 @@ BOOL BitBlt(HDC dest, int16_t x, int16_t y, int16_t width, int16_t height, HDC s
 
   // Source rectangle in source pixels, cut to the source; the destination follows it.
   const Point srcAt{xSrc + sdc->origin.x, ySrc + sdc->origin.y};
-  const Rect srcRect = Rect{srcAt.x, srcAt.y, srcAt.x + width, srcAt.y + height}.Intersected(
-      {0, 0, ss->width, ss->height});
+  const Rect srcRect =
+      Rect{srcAt.x, srcAt.y, srcAt.x + width, srcAt.y + height}.Intersected({0, 0, ss->width, ss->height});
   if (srcRect.IsEmpty()) return TRUE;
   const Point shift{srcRect.left - srcAt.x, srcRect.top - srcAt.y};
   const Rect wanted = Rect{x + shift.x, y + shift.y, x + shift.x + srcRect.Width(), y + shift.y + srcRect.Height()};

@@ -52,15 +52,14 @@ uint32_t MapForMode(uint32_t rgb) {
 // monochrome target mixes black and white by luminance.
 
 // Threshold of each cell (0..63): a cell is "on" when its threshold is below the level.
-constexpr std::array<uint8_t, 64> kBayer = {
-    0,  32, 8,  40, 2,  34, 10, 42,  //
-    48, 16, 56, 24, 50, 18, 58, 26,  //
-    12, 44, 4,  36, 14, 46, 6,  38,  //
-    60, 28, 52, 20, 62, 30, 54, 22,  //
-    3,  35, 11, 43, 1,  33, 9,  41,  //
-    51, 19, 59, 27, 49, 17, 57, 25,  //
-    15, 47, 7,  39, 13, 45, 5,  37,  //
-    63, 31, 55, 23, 61, 29, 53, 21};
+constexpr std::array<uint8_t, 64> kBayer = {0,  32, 8,  40, 2,  34, 10, 42,  //
+                                            48, 16, 56, 24, 50, 18, 58, 26,  //
+                                            12, 44, 4,  36, 14, 46, 6,  38,  //
+                                            60, 28, 52, 20, 62, 30, 54, 22,  //
+                                            3,  35, 11, 43, 1,  33, 9,  41,  //
+                                            51, 19, 59, 27, 49, 17, 57, 25,  //
+                                            15, 47, 7,  39, 13, 45, 5,  37,  //
+                                            63, 31, 55, 23, 61, 29, 53, 21};
 
 // How many of the 64 cells are on for `v` in 0..`top`, rounded to the nearest.
 constexpr uint32_t Level(uint32_t v, uint32_t top) { return (v * 64 + top / 2) / top; }

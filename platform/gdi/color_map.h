@@ -10,9 +10,7 @@
 
 namespace gdi {
 
-constexpr uint32_t PixelFromColorRef(COLORREF c) {
-  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
+constexpr uint32_t PixelFromColorRef(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
 constexpr COLORREF ColorRefFromPixel(uint32_t p) { return PixelFromColorRef(p); }
 
 // Black or white, by luminance: what a monochrome device shows.

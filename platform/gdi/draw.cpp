@@ -74,8 +74,8 @@ void StrokePath(std::span<const Point> points, bool closed, int32_t width, SpanL
   if (width > 1) Normalise(out);
 }
 
-BOOL ArcFigure(HDC hdc, ArcKind kind, int16_t l, int16_t t, int16_t r, int16_t b, int16_t xs, int16_t ys,
-               int16_t xe, int16_t ye) {
+BOOL ArcFigure(HDC hdc, ArcKind kind, int16_t l, int16_t t, int16_t r, int16_t b, int16_t xs, int16_t ys, int16_t xe,
+               int16_t ye) {
   DeviceContext* dc;
   Tools tools;
   // An arc has no fill: its brush is not needed.

@@ -12,13 +12,13 @@ struct FontGlyph {
 };
 
 struct FontFace {
-  const char* name;      // "System", "Modern", "Fixed8x16"
-  uint8_t height;        // cell height in pixels (every glyph has this many rows)
-  uint8_t ascent;        // rows above the base line, included in height
+  const char* name;  // "System", "Modern", "Fixed8x16"
+  uint8_t height;    // cell height in pixels (every glyph has this many rows)
+  uint8_t ascent;    // rows above the base line, included in height
   uint8_t internalLeading;
-  uint8_t firstChar;     // 0x20
-  uint8_t lastChar;      // 0x7E
-  uint8_t defaultChar;   // drawn for characters outside first..last
+  uint8_t firstChar;    // 0x20
+  uint8_t lastChar;     // 0x7E
+  uint8_t defaultChar;  // drawn for characters outside first..last
   uint8_t maxWidth;
   uint8_t avgWidth;
   bool fixedPitch;

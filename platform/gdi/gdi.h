@@ -209,9 +209,9 @@ HPEN CreatePen(int16_t style, int16_t width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* logPen);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush);
-HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation, int16_t weight,
-                 BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
-                 BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR faceName);
+HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation, int16_t weight, BYTE italic,
+                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                 BYTE pitchAndFamily, LPCSTR faceName);
 HFONT CreateFontIndirect(const LOGFONT* logFont);
 // Monochrome (planes x bits = 1) with optional bits, rows padded to 16 bits, a set bit white;
 // the display's own format only without bits.

@@ -64,8 +64,8 @@ BENCHMARK(BM_MoveTo);
 
 void BM_LineTo(benchmark::State& state) {
   Scene s;
-  static const POINT fixed[10] = {{4, 4},     {4, 253},   {353, 4},   {353, 253}, {179, 4},
-                                  {4, 129},   {353, 129}, {179, 253}, {179, 129}, {204, 204}};
+  static const POINT fixed[10] = {{4, 4},   {4, 253},   {353, 4},   {353, 253}, {179, 4},
+                                  {4, 129}, {353, 129}, {179, 253}, {179, 129}, {204, 204}};
   for (auto _ : state) {
     for (int pass = 0; pass < 3; ++pass) {
       SelectObject(s.dc, s.redPen);
@@ -172,8 +172,8 @@ void BM_SetPixel(benchmark::State& state) {
     for (int pass = 0; pass < 10; ++pass) {
       const int16_t x = static_cast<int16_t>(s.rand.next() * 320 / 32768 + 14);
       const int16_t y = static_cast<int16_t>(s.rand.next() * 220 / 32768 + 14);
-      static const int8_t d[13][2] = {{0, 0},   {0, 10}, {10, 10}, {10, 0}, {0, -10}, {-10, -10}, {-10, 0},
-                                      {0, 5},   {5, 5},  {5, 0},   {0, -5}, {-5, -5}, {-5, 0}};
+      static const int8_t d[13][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, -10}, {-10, -10}, {-10, 0},
+                                      {0, 5}, {5, 5},  {5, 0},   {0, -5}, {-5, -5}, {-5, 0}};
       for (const auto& o : d) SetPixel(s.dc, static_cast<int16_t>(x + o[0]), static_cast<int16_t>(y + o[1]), 0);
     }
   Rate(state, 130);
@@ -186,7 +186,8 @@ void BM_Ellipse(benchmark::State& state) {
     int16_t xr, yr, size;
     bool red;
   };
-  static const Row rows[4] = {{300, 200, 50, true}, {275, 175, 75, false}, {250, 150, 100, true}, {225, 125, 125, false}};
+  static const Row rows[4] = {
+      {300, 200, 50, true}, {275, 175, 75, false}, {250, 150, 100, true}, {225, 125, 125, false}};
   for (auto _ : state)
     for (const Row& r : rows) {
       if (r.red) s.Use(s.redPen, s.redBrush);
@@ -336,9 +337,8 @@ void BM_FillLine(benchmark::State& state) {
     FillLine(s, {10, 10}, to, false, {0, 0, 640, 480}, SolidMasks{0, 0xFF0000});
     benchmark::ClobberMemory();
   }
-  state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(state.iterations()) *
-                                                      std::max(state.range(0), state.range(1)),
-                                                  benchmark::Counter::kIsRate);
+  state.counters["pixels/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * std::max(state.range(0), state.range(1)), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FillLine)->Args({300, 0})->Args({300, 100})->Args({300, 299})->Args({100, 300})->Args({0, 300});
 

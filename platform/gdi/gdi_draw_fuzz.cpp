@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int32_t kModes[] = {2, 16, 256, 1 << 24};
   gdi::SetDisplayMode(640, 480, kModes[in.byte() & 3]);
   pixels::Surface screen(64, 48, 0xFFFFFF);
-  const HDC dc = gdi::CreateDCForSurface(screen, {in.coord(), in.coord()}, {in.coord(), in.coord(), in.coord(), in.coord()});
+  const HDC dc =
+      gdi::CreateDCForSurface(screen, {in.coord(), in.coord()}, {in.coord(), in.coord(), in.coord(), in.coord()});
   const HDC mem = CreateCompatibleDC(dc);
   const HBITMAP bm = CreateCompatibleBitmap((in.byte() & 1) ? dc : mem, static_cast<int16_t>(in.byte() % 80),
                                             static_cast<int16_t>(in.byte() % 80));
@@ -48,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t op = in.byte();
     const int16_t a = in.coord(), b = in.coord(), c = in.coord(), d = in.coord();
     switch (op % 16) {
-      case 0: MoveTo(dc, a, b); LineTo(dc, c, d); break;
+      case 0:
+        MoveTo(dc, a, b);
+        LineTo(dc, c, d);
+        break;
       case 1: Rectangle(dc, a, b, c, d); break;
       case 2: Ellipse(dc, a, b, c, d); break;
       case 3: Pie(dc, a, b, c, d, in.coord(), in.coord(), in.coord(), in.coord()); break;

@@ -8,9 +8,9 @@
 
 #include <cstddef>  // surface.h uses size_t
 
-#include "platform/pixels/surface.h"
 #include "platform/gdi/geometry.h"
 #include "platform/kernel/win16.h"
+#include "platform/pixels/surface.h"
 
 namespace gdi {
 

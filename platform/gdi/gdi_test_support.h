@@ -16,8 +16,7 @@ namespace gdi::testing {
 struct Canvas {
   pixels::Surface surface;
   HDC dc = 0;
-  Canvas(int32_t w, int32_t h, Point origin = {}, Rect clip = {0, 0, 1 << 15, 1 << 15})
-      : surface(w, h, 0xFFFFFF) {
+  Canvas(int32_t w, int32_t h, Point origin = {}, Rect clip = {0, 0, 1 << 15, 1 << 15}) : surface(w, h, 0xFFFFFF) {
     dc = CreateDCForSurface(surface, origin, clip);
   }
   ~Canvas() { DeleteDC(dc); }

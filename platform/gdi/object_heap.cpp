@@ -55,8 +55,7 @@ BYTE ItemType(ObjectKind kind) {
 uint16_t Alloc(ObjectKind kind, uint16_t size) {
   const WORD gdiHeap = kernel::SystemHeaps().gdi;
   if (gdiHeap == 0) return PrivateAlloc(size);
-  return kernel::LocalAllocOn(gdiHeap, LMEM_FIXED | LMEM_ZEROINIT, size == 0 ? 1 : size,
-                              ItemType(kind));
+  return kernel::LocalAllocOn(gdiHeap, LMEM_FIXED | LMEM_ZEROINIT, size == 0 ? 1 : size, ItemType(kind));
 }
 
 void Free(uint16_t handle) {

@@ -154,13 +154,11 @@ const BrushPattern& BrushForDC(BrushObject& brush, const DeviceContext& dc, Brus
   return turned;
 }
 
-
 void DestroyObject(uint16_t handle) {
   if (!FindObject(handle)) return;
   objectTable[handle].reset();
   object_heap::Free(handle);
 }
-
 
 pixels::Surface* DCSurface(DeviceContext& dc) {
   if (!dc.memory) return dc.surface;
@@ -290,11 +288,11 @@ HFONT CreateFontIndirect(const LOGFONT* logFont) {
   return NewObject(ObjectKind::Font, f);
 }
 
-HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation, int16_t weight,
-                 BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
-                 BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR faceName) {
-  LOGFONT log{height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-              outPrecision, clipPrecision, quality, pitchAndFamily, {}};
+HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation, int16_t weight, BYTE italic,
+                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                 BYTE pitchAndFamily, LPCSTR faceName) {
+  LOGFONT log{height,    width,   escapement,   orientation,   weight,  italic,         underline,
+              strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily, {}};
   if (faceName) std::strncpy(log.lfFaceName, faceName, LF_FACESIZE - 1);
   return CreateFontIndirect(&log);
 }
@@ -352,9 +350,18 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   if (!dc || !o) return 0;
   HGDIOBJ previous = 0;
   switch (o->kind) {
-    case ObjectKind::Pen: previous = dc->pen; dc->pen = object; break;
-    case ObjectKind::Brush: previous = dc->brush; dc->brush = object; break;
-    case ObjectKind::Font: previous = dc->font; dc->font = object; break;
+    case ObjectKind::Pen:
+      previous = dc->pen;
+      dc->pen = object;
+      break;
+    case ObjectKind::Brush:
+      previous = dc->brush;
+      dc->brush = object;
+      break;
+    case ObjectKind::Font:
+      previous = dc->font;
+      dc->font = object;
+      break;
     case ObjectKind::Bitmap: {
       auto& b = std::get<BitmapObject>(o->body);
       if (!dc->memory) return 0;

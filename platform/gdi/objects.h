@@ -7,12 +7,12 @@
 
 #include <cstddef>  // surface.h uses size_t
 
-#include "platform/pixels/surface.h"
 #include "platform/gdi/color_map.h"
 #include "platform/gdi/font_data.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/geometry.h"
 #include "platform/gdi/object_heap.h"
+#include "platform/pixels/surface.h"
 
 namespace gdi {
 
@@ -46,7 +46,7 @@ struct DeviceContext {
   pixels::Surface* surface = nullptr;  // a surface DC's target; memory DCs use their bitmap's
   bool memory = false;
   Point origin;
-  Rect clip;  // device pixels; memory DCs clip to their bitmap
+  Rect clip;       // device pixels; memory DCs clip to their bitmap
   Point onScreen;  // where a surface DC's surface shows on the screen
   HBITMAP bitmap = 0;
   HPEN pen = 0;

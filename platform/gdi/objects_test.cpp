@@ -80,7 +80,7 @@ TEST_F(GdiObjects, SelectedObjectsAndStockObjectsSurviveDeletion) {
   const HBITMAP bm = CreateCompatibleBitmap(screen.dc, 3, 2);
   const HGDIOBJ initial = SelectObject(a, bm);
   EXPECT_NE(initial, 0);
-  EXPECT_EQ(SelectObject(b, bm), 0);  // a bitmap is in one DC at a time
+  EXPECT_EQ(SelectObject(b, bm), 0);          // a bitmap is in one DC at a time
   EXPECT_EQ(SelectObject(screen.dc, bm), 0);  // and never in a window's DC
   EXPECT_FALSE(DeleteObject(bm));
   DeleteDC(a);
@@ -157,8 +157,8 @@ struct ColourCase {
 
 TEST_F(GdiObjects, SolidColoursAreMappedToWhatTheModeShows) {
   const ColourCase cases[] = {
-      {2, RGB(192, 192, 192), 0xFFFFFF}, {2, RGB(255, 0, 0), 0x000000}, {2, RGB(128, 128, 128), 0xFFFFFF},
-      {16, RGB(255, 127, 127), 0xC0C0C0}, {16, RGB(200, 0, 0), 0xFF0000}, {16, RGB(0, 0, 120), 0x000080},
+      {2, RGB(192, 192, 192), 0xFFFFFF},   {2, RGB(255, 0, 0), 0x000000},     {2, RGB(128, 128, 128), 0xFFFFFF},
+      {16, RGB(255, 127, 127), 0xC0C0C0},  {16, RGB(200, 0, 0), 0xFF0000},    {16, RGB(0, 0, 120), 0x000080},
       {256, RGB(160, 160, 164), 0xA0A0A4}, {256, RGB(255, 255, 0), 0xFFFF00},
   };
   for (const ColourCase& c : cases) {

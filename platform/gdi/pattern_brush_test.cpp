@@ -135,9 +135,10 @@ TEST_F(BrushDither, PureDeviceColoursStaySolid) {
   };
   const Mode modes[] = {
       {2, {RGB(0, 0, 0), RGB(255, 255, 255)}},
-      {16, {RGB(0, 0, 0), RGB(128, 0, 0), RGB(0, 128, 0), RGB(128, 128, 0), RGB(0, 0, 128), RGB(128, 0, 128),
-            RGB(0, 128, 128), RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0),
-            RGB(255, 255, 0), RGB(0, 0, 255), RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)}},
+      {16,
+       {RGB(0, 0, 0), RGB(128, 0, 0), RGB(0, 128, 0), RGB(128, 128, 0), RGB(0, 0, 128), RGB(128, 0, 128),
+        RGB(0, 128, 128), RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
+        RGB(0, 0, 255), RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)}},
       {256, {RGB(192, 220, 192), RGB(166, 202, 240), RGB(255, 251, 240), RGB(160, 160, 164), RGB(128, 0, 0)}},
   };
   for (const Mode& m : modes) {
@@ -162,12 +163,9 @@ TEST_F(BrushDither, OtherModesDitherAmongTheirOwnColours) {
     std::vector<uint32_t> mix;  // every colour that must appear, and nothing else
   };
   const Case cases[] = {
-      {256, kLightRed, {0xFF0000, 0xFFFFFF}},
-      {16, RGB(64, 64, 64), {0x000000, 0x808080}},
-      {16, RGB(160, 160, 160), {0x808080, 0xC0C0C0}},
-      {16, RGB(0, 0, 64), {0x000000, 0x000080}},
-      {16, RGB(200, 0, 0), {0x000000, 0xFF0000}},
-      {2, RGB(255, 0, 0), {0x000000, 0xFFFFFF}},
+      {256, kLightRed, {0xFF0000, 0xFFFFFF}},         {16, RGB(64, 64, 64), {0x000000, 0x808080}},
+      {16, RGB(160, 160, 160), {0x808080, 0xC0C0C0}}, {16, RGB(0, 0, 64), {0x000000, 0x000080}},
+      {16, RGB(200, 0, 0), {0x000000, 0xFF0000}},     {2, RGB(255, 0, 0), {0x000000, 0xFFFFFF}},
   };
   for (const Case& c : cases) {
     SetDisplayMode(640, 480, c.colors);

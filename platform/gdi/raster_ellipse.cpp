@@ -47,7 +47,8 @@ void PushRow(SpanList& out, int32_t y, int32_t x0, int32_t x1) {
 void Ring(const Rect& box, int32_t penWidth, SpanList& outline, SpanList& interior, bool ringOnly = false) {
   if (penWidth <= 0) {
     const auto rows = Region(box);
-    for (size_t i = 0; i < rows.size(); ++i) PushRow(interior, box.top + static_cast<int32_t>(i), rows[i].x0, rows[i].x1);
+    for (size_t i = 0; i < rows.size(); ++i)
+      PushRow(interior, box.top + static_cast<int32_t>(i), rows[i].x0, rows[i].x1);
     return;
   }
   if (penWidth == 1) {
@@ -85,7 +86,8 @@ void Ring(const Rect& box, int32_t penWidth, SpanList& outline, SpanList& interi
     const int32_t y = outerBox.top + static_cast<int32_t>(i);
     const RowExtent o = outer[i];
     RowExtent in;
-    if (!innerBox.IsEmpty() && y >= innerBox.top && y < innerBox.bottom) in = inner[static_cast<size_t>(y - innerBox.top)];
+    if (!innerBox.IsEmpty() && y >= innerBox.top && y < innerBox.bottom)
+      in = inner[static_cast<size_t>(y - innerBox.top)];
     if (in.x1 <= in.x0) {
       PushRow(outline, y, o.x0, o.x1);
     } else {
@@ -189,7 +191,8 @@ Point RayEnd(const Rect& box, Vec dir) {
   const double cx = (box.left + box.right - 1) / 2.0, cy = (box.top + box.bottom - 1) / 2.0;
   const double dx = static_cast<double>(dir.x), dy = -static_cast<double>(dir.y);
   double k = 0;
-  const double denom = (a > 0 ? (dx / a) * (dx / a) : (dx != 0 ? 1e30 : 0)) + (b > 0 ? (dy / b) * (dy / b) : (dy != 0 ? 1e30 : 0));
+  const double denom =
+      (a > 0 ? (dx / a) * (dx / a) : (dx != 0 ? 1e30 : 0)) + (b > 0 ? (dy / b) * (dy / b) : (dy != 0 ? 1e30 : 0));
   if (denom > 0) k = 1.0 / std::sqrt(denom);
   return {static_cast<int32_t>(std::floor(cx + k * dx + 0.5)), static_cast<int32_t>(std::floor(cy + k * dy + 0.5))};
 }

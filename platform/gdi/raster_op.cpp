@@ -35,7 +35,7 @@ constexpr bool Bit(uint8_t rop, int p, int s, int d) { return (rop >> ((p << 2) 
 
 SolidMasks Rop2Masks(int rop2, uint32_t pen) {
   if (rop2 < 1 || rop2 > 16) rop2 = 13;  // R2_COPYPEN
-  const int t = rop2 - 1;                 // bit (p * 2 + d) is the result
+  const int t = rop2 - 1;                // bit (p * 2 + d) is the result
   auto f = [t](int p, int d) { return ((t >> (p * 2 + d)) & 1) != 0; };
   SolidMasks m;
   m.xorMask = Select(pen, f(1, 0), f(0, 0));

@@ -2,8 +2,8 @@
 // the calls that use them, and the colour path against the bit-by-bit reference.
 #include <random>
 
-#include "platform/gdi/gdi_test_support.h"
 #include "platform/gdi/color_map.h"
+#include "platform/gdi/gdi_test_support.h"
 #include "platform/gdi/raster_op.h"
 
 namespace gdi::testing {

@@ -94,8 +94,7 @@ void PolygonFillSpans(std::span<const Point> points, bool winding, SpanList& out
       count += winding ? xs[i].dir : 1;
       const bool in = winding ? count != 0 : (count & 1) != 0;
       if (!in) continue;
-      if (xs[i + 1].x > xs[i].x)
-        out.push_back({y, static_cast<int32_t>(xs[i].x), static_cast<int32_t>(xs[i + 1].x)});
+      if (xs[i + 1].x > xs[i].x) out.push_back({y, static_cast<int32_t>(xs[i].x), static_cast<int32_t>(xs[i + 1].x)});
     }
   }
 }

@@ -137,8 +137,7 @@ void BM_Copy_Pixman(benchmark::State& state) {
   const pixels::Surface& src = *BitmapPixels(W == 350 ? s.large : s.sprites[0]);
   auto* sbits = const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(src.pixels.data()));
   auto* dbits = reinterpret_cast<uint32_t*>(s.screen.pixels.data());
-  for (auto _ : state)
-    px->blt(sbits, dbits, src.width, s.screen.width, 32, 32, 0, 0, kOriginX + 4, kOriginY + 4, W, H);
+  for (auto _ : state) px->blt(sbits, dbits, src.width, s.screen.width, 32, 32, 0, 0, kOriginX + 4, kOriginY + 4, W, H);
   benchmark::DoNotOptimize(dbits);
   state.SetBytesProcessed(state.iterations() * W * H * 4);
 }

@@ -1,9 +1,9 @@
 // Pixel fixtures for the shape rules. The pictures come from tools/gdi_oracle (the same calls
 // into a DIB section, printed as text art) except where a case's comment says why ours differ;
 // '#' is the black pen, 'o' the grey brush.
-#include <functional>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 #include <utility>
@@ -24,10 +24,17 @@ struct ShapeCase {
 };
 
 const ShapeCase kShapes[] = {
-    {"OnePixelLinesLeaveOutTheirEndPoint", 1,
+    {"OnePixelLinesLeaveOutTheirEndPoint",
+     1,
      [](HDC dc) {
-        MoveTo(dc, 1, 1); LineTo(dc, 20, 6); MoveTo(dc, 2, 14); LineTo(dc, 9, 3);
-        MoveTo(dc, 22, 1); LineTo(dc, 22, 12); MoveTo(dc, 3, 13); LineTo(dc, 15, 13);
+       MoveTo(dc, 1, 1);
+       LineTo(dc, 20, 6);
+       MoveTo(dc, 2, 14);
+       LineTo(dc, 9, 3);
+       MoveTo(dc, 22, 1);
+       LineTo(dc, 22, 12);
+       MoveTo(dc, 3, 13);
+       LineTo(dc, 15, 13);
      },
      {
          "........................",
@@ -47,11 +54,21 @@ const ShapeCase kShapes[] = {
          "..#.....................",
          "........................",
      }},
-    {"LineHalfwayPixelsRoundToTheSmallerCoordinate", 1,
+    {"LineHalfwayPixelsRoundToTheSmallerCoordinate",
+     1,
      [](HDC dc) {
-        MoveTo(dc, 1, 1); LineTo(dc, 9, 5); MoveTo(dc, 9, 7); LineTo(dc, 1, 3);
-        MoveTo(dc, 12, 1); LineTo(dc, 16, 9); MoveTo(dc, 22, 9); LineTo(dc, 18, 1);
-        MoveTo(dc, 1, 14); LineTo(dc, 9, 10); MoveTo(dc, 21, 10); LineTo(dc, 13, 14);
+       MoveTo(dc, 1, 1);
+       LineTo(dc, 9, 5);
+       MoveTo(dc, 9, 7);
+       LineTo(dc, 1, 3);
+       MoveTo(dc, 12, 1);
+       LineTo(dc, 16, 9);
+       MoveTo(dc, 22, 9);
+       LineTo(dc, 18, 1);
+       MoveTo(dc, 1, 14);
+       LineTo(dc, 9, 10);
+       MoveTo(dc, 21, 10);
+       LineTo(dc, 13, 14);
      },
      {
          "........................",
@@ -71,10 +88,15 @@ const ShapeCase kShapes[] = {
          ".#......................",
          "........................",
      }},
-    {"TwoPixelLinesAreCentredAndKeepTheirEndPoint", 2,
+    {"TwoPixelLinesAreCentredAndKeepTheirEndPoint",
+     2,
      [](HDC dc) {
-        MoveTo(dc, 1, 1); LineTo(dc, 20, 6); MoveTo(dc, 22, 1); LineTo(dc, 22, 12);
-        MoveTo(dc, 3, 13); LineTo(dc, 15, 13);
+       MoveTo(dc, 1, 1);
+       LineTo(dc, 20, 6);
+       MoveTo(dc, 22, 1);
+       LineTo(dc, 22, 12);
+       MoveTo(dc, 3, 13);
+       LineTo(dc, 15, 13);
      },
      // The axis lines agree with the oracle; its diagonal is a polygon, ours the nib swept along
      // the one-pixel line.
@@ -96,9 +118,11 @@ const ShapeCase kShapes[] = {
          "........................",
          "........................",
      }},
-    {"OnePixelRectangleExcludesRightAndBottomEdge", 1,
+    {"OnePixelRectangleExcludesRightAndBottomEdge",
+     1,
      [](HDC dc) {
-        Rectangle(dc, 2, 2, 10, 8); Rectangle(dc, 20, 12, 13, 4);
+       Rectangle(dc, 2, 2, 10, 8);
+       Rectangle(dc, 20, 12, 13, 4);
      },
      {
          "........................",
@@ -118,9 +142,11 @@ const ShapeCase kShapes[] = {
          "........................",
          "........................",
      }},
-    {"TwoPixelRectangleFrameIsCentredOnThePath", 2,
+    {"TwoPixelRectangleFrameIsCentredOnThePath",
+     2,
      [](HDC dc) {
-        Rectangle(dc, 2, 2, 10, 8); Rectangle(dc, 20, 12, 13, 4);
+       Rectangle(dc, 2, 2, 10, 8);
+       Rectangle(dc, 20, 12, 13, 4);
      },
      {
          "........................",
@@ -140,9 +166,11 @@ const ShapeCase kShapes[] = {
          "........................",
          "........................",
      }},
-    {"EllipseTouchesEveryEdgeOfItsBox", 1,
+    {"EllipseTouchesEveryEdgeOfItsBox",
+     1,
      [](HDC dc) {
-        Ellipse(dc, 1, 1, 12, 8); Ellipse(dc, 13, 2, 23, 15);
+       Ellipse(dc, 1, 1, 12, 8);
+       Ellipse(dc, 13, 2, 23, 15);
      },
      {
          "........................",
@@ -162,10 +190,9 @@ const ShapeCase kShapes[] = {
          "................####....",
          "........................",
      }},
-    {"TwoPixelEllipse", 2,
-     [](HDC dc) {
-        Ellipse(dc, 2, 2, 12, 10);
-     },
+    {"TwoPixelEllipse",
+     2,
+     [](HDC dc) { Ellipse(dc, 2, 2, 12, 10); },
      // Our own rule: the oracle builds wide ellipses as polygons, not symmetric in their box.
      {
          "........................",
@@ -185,10 +212,11 @@ const ShapeCase kShapes[] = {
          "........................",
          "........................",
      }},
-    {"PolygonOutlineCoversEveryVertex", 1,
+    {"PolygonOutlineCoversEveryVertex",
+     1,
      [](HDC dc) {
-        const POINT tri[3] = {{2, 2}, {20, 6}, {6, 13}};
-        Polygon(dc, tri, 3);
+       const POINT tri[3] = {{2, 2}, {20, 6}, {6, 13}};
+       Polygon(dc, tri, 3);
      },
      {
          "........................",
@@ -208,11 +236,12 @@ const ShapeCase kShapes[] = {
          "........................",
          "........................",
      }},
-    {"PolygonFillsInAlternateMode", 1,
+    {"PolygonFillsInAlternateMode",
+     1,
      [](HDC dc) {
-        const POINT star[5] = {{12, 1}, {18, 14}, {3, 5}, {21, 5}, {6, 14}};
-        SelectObject(dc, GetStockObject(NULL_PEN));
-        Polygon(dc, star, 5);
+       const POINT star[5] = {{12, 1}, {18, 14}, {3, 5}, {21, 5}, {6, 14}};
+       SelectObject(dc, GetStockObject(NULL_PEN));
+       Polygon(dc, star, 5);
      },
      {
          "........................",
@@ -232,10 +261,9 @@ const ShapeCase kShapes[] = {
          "........................",
          "........................",
      }},
-    {"PieRunsCounterClockwiseFromStartRay", 1,
-     [](HDC dc) {
-        Pie(dc, 2, 1, 16, 15, 2, 1, 16, 15);
-     },
+    {"PieRunsCounterClockwiseFromStartRay",
+     1,
+     [](HDC dc) { Pie(dc, 2, 1, 16, 15, 2, 1, 16, 15); },
      // Direction, start pixel, end ray and radial lines agree with the oracle; the oracle
      // rounds the flat extremes of this circle one pixel narrower than the ellipse rule.
      {
@@ -256,10 +284,9 @@ const ShapeCase kShapes[] = {
          "......######............",
          "........................",
      }},
-    {"ArcRunsCounterClockwiseAndStopsBeforeEndRay", 1,
-     [](HDC dc) {
-        Arc(dc, 2, 1, 16, 15, 2, 1, 16, 15);
-     },
+    {"ArcRunsCounterClockwiseAndStopsBeforeEndRay",
+     1,
+     [](HDC dc) { Arc(dc, 2, 1, 16, 15, 2, 1, 16, 15); },
      // As the pie: same ends and direction as the oracle, our ellipse rule at the extremes.
      {
          "........................",
@@ -279,10 +306,9 @@ const ShapeCase kShapes[] = {
          "......######............",
          "........................",
      }},
-    {"ChordClosesWithStraightLine", 1,
-     [](HDC dc) {
-        Chord(dc, 2, 1, 16, 15, 2, 1, 16, 15);
-     },
+    {"ChordClosesWithStraightLine",
+     1,
+     [](HDC dc) { Chord(dc, 2, 1, 16, 15, 2, 1, 16, 15); },
      // As the pie: same ends and direction as the oracle, our ellipse rule at the extremes.
      {
          "........................",
@@ -302,10 +328,9 @@ const ShapeCase kShapes[] = {
          "......######............",
          "........................",
      }},
-    {"PieInReversedBoxIsNormalised", 1,
-     [](HDC dc) {
-        Pie(dc, 16, 15, 2, 1, 16, 15, 2, 1);
-     },
+    {"PieInReversedBoxIsNormalised",
+     1,
+     [](HDC dc) { Pie(dc, 16, 15, 2, 1, 16, 15, 2, 1); },
      // The box is normalised before anything else, so this is the pie of the same box from the
      // opposite rays (the oracle takes its centre from the unsorted corners).
      {
@@ -326,11 +351,12 @@ const ShapeCase kShapes[] = {
          "........................",
          "........................",
      }},
-    {"NullPenRectangleIsOnePixelSmaller", 1,
+    {"NullPenRectangleIsOnePixelSmaller",
+     1,
      [](HDC dc) {
-        SelectObject(dc, GetStockObject(NULL_PEN));
-        Rectangle(dc, 2, 2, 8, 7);
-        Ellipse(dc, 10, 2, 20, 12);
+       SelectObject(dc, GetStockObject(NULL_PEN));
+       Rectangle(dc, 2, 2, 8, 7);
+       Ellipse(dc, 10, 2, 20, 12);
      },
      // The rectangle is the oracle's; the ellipse is ours: with a null pen the brush fills the
      // region the pen and brush would cover together (the oracle's is slightly smaller).
@@ -352,13 +378,14 @@ const ShapeCase kShapes[] = {
          "........................",
          "........................",
      }},
-    {"PatBltAndFillRectRunBackFromTheirStart", 1,
+    {"PatBltAndFillRectRunBackFromTheirStart",
+     1,
      [](HDC dc) {
-        SelectObject(dc, GetStockObject(BLACK_BRUSH));
-        PatBlt(dc, 6, 6, -4, -3, PATCOPY);
-        const RECT back{12, 2, 8, 6}, ahead{14, 2, 18, 6};
-        FillRect(dc, &back, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        FillRect(dc, &ahead, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+       SelectObject(dc, GetStockObject(BLACK_BRUSH));
+       PatBlt(dc, 6, 6, -4, -3, PATCOPY);
+       const RECT back{12, 2, 8, 6}, ahead{14, 2, 18, 6};
+       FillRect(dc, &back, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+       FillRect(dc, &ahead, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
      },
      {
          "........................",
@@ -378,11 +405,12 @@ const ShapeCase kShapes[] = {
          "........................",
          "........................",
      }},
-    {"PolygonFillsInWindingMode", 1,
+    {"PolygonFillsInWindingMode",
+     1,
      [](HDC dc) {
-        const POINT star[5] = {{12, 1}, {18, 14}, {3, 5}, {21, 5}, {6, 14}};
-        SetPolyFillMode(dc, WINDING);
-        Polygon(dc, star, 5);
+       const POINT star[5] = {{12, 1}, {18, 14}, {3, 5}, {21, 5}, {6, 14}};
+       SetPolyFillMode(dc, WINDING);
+       Polygon(dc, star, 5);
      },
      {
          "........................",
@@ -402,10 +430,11 @@ const ShapeCase kShapes[] = {
          "......#...........#.....",
          "........................",
      }},
-    {"PieQuarterAndArcEndsFollowTheirRays", 1,
+    {"PieQuarterAndArcEndsFollowTheirRays",
+     1,
      [](HDC dc) {
-        Pie(dc, 13, 2, 23, 15, 23, 8, 18, 2);
-        Arc(dc, 1, 1, 12, 8, 1, 8, 12, 1);
+       Pie(dc, 13, 2, 23, 15, 23, 8, 18, 2);
+       Arc(dc, 1, 1, 12, 8, 1, 8, 12, 1);
      },
      // Sides and directions agree with the oracle; it ends arcs at the ellipse point it finds
      // near each ray, we at the ray itself (pixels on the end ray left out, radial and chord
@@ -428,10 +457,11 @@ const ShapeCase kShapes[] = {
          "........................",
          "........................",
      }},
-    {"ChordFillsTheSideOfItsArc", 1,
+    {"ChordFillsTheSideOfItsArc",
+     1,
      [](HDC dc) {
-        Chord(dc, 13, 2, 23, 15, 23, 8, 18, 2);
-        Chord(dc, 1, 1, 12, 8, 12, 1, 1, 8);
+       Chord(dc, 13, 2, 23, 15, 23, 8, 18, 2);
+       Chord(dc, 1, 1, 12, 8, 12, 1, 1, 8);
      },
      // Sides and directions agree with the oracle; it ends arcs at the ellipse point it finds
      // near each ray, we at the ray itself (pixels on the end ray left out, radial and chord
@@ -536,10 +566,8 @@ std::vector<Span> Covered(const SpanList& spans) {
             [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
   std::vector<Span> out;
   for (const Span& s : sorted) {
-    if (!out.empty() && out.back().y == s.y && s.x0 <= out.back().x1)
-      out.back().x1 = std::max(out.back().x1, s.x1);
-    else
-      out.push_back(s);
+    if (!out.empty() && out.back().y == s.y && s.x0 <= out.back().x1) out.back().x1 = std::max(out.back().x1, s.x1);
+    else out.push_back(s);
   }
   return out;
 }
@@ -602,7 +630,8 @@ SpanList PolygonByDivision(const std::vector<Point>& points, bool winding) {
     for (size_t i = 0; i + 1 < xs.size(); ++i) {
       count += winding ? xs[i].second : 1;
       if (winding ? count == 0 : (count & 1) == 0) continue;
-      const auto x0 = static_cast<int32_t>(std::ceil(xs[i].first)), x1 = static_cast<int32_t>(std::ceil(xs[i + 1].first));
+      const auto x0 = static_cast<int32_t>(std::ceil(xs[i].first)),
+                 x1 = static_cast<int32_t>(std::ceil(xs[i + 1].first));
       if (x1 > x0) out.push_back({y, x0, x1});
     }
   }
@@ -618,7 +647,8 @@ TEST(Shapes, PolygonEdgesSteppedRowByRowCrossWhereDivisionPutsThem) {
     for (bool winding : {false, true}) {
       SpanList stepped;
       PolygonFillSpans(points, winding, stepped);
-      ASSERT_EQ(Covered(stepped), Covered(PolygonByDivision(points, winding))) << "polygon " << i << (winding ? " winding" : "");
+      ASSERT_EQ(Covered(stepped), Covered(PolygonByDivision(points, winding)))
+          << "polygon " << i << (winding ? " winding" : "");
     }
   }
 }

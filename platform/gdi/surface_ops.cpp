@@ -108,7 +108,6 @@ __attribute__((target("avx512f"))) void CombineRowAvx512(uint32_t* d, const uint
   }
 }
 
-
 // GCC 12's AVX-512 intrinsics start some results from an undefined register, which its own
 // flow analysis then reports.
 #if defined(__GNUC__) && !defined(__clang__)  // clang has no such warning and rejects its name
@@ -120,8 +119,8 @@ __attribute__((target("avx512f"))) void CombineRowAvx512(uint32_t* d, const uint
 // 16384 steps) and put right by its remainder; along a row the lanes that share an offset are
 // one masked store, elsewhere the sixteen pixels are scattered.
 __attribute__((target("avx512f"))) void StepLineAvx512(uint32_t* p, int64_t count, intptr_t majorAdvance,
-                                                       intptr_t minorAdvance, int64_t e, int64_t delta,
-                                                       int64_t den, uint32_t pixel) {
+                                                       intptr_t minorAdvance, int64_t e, int64_t delta, int64_t den,
+                                                       uint32_t pixel) {
   const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m512i laneDelta = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(delta)));
   const __m512i denV = _mm512_set1_epi32(static_cast<int>(den));
@@ -150,16 +149,16 @@ __attribute__((target("avx512f"))) void StepLineAvx512(uint32_t* p, int64_t coun
       const int32_t last = offsets[count >= 16 ? 15 : count - 1];
       if (majorAdvance > 0) {
         for (int32_t j = 0; j <= last; ++j)
-          _mm512_mask_storeu_epi32(p + j * minorAdvance,
-                                   live & _mm512_cmpeq_epi32_mask(k, _mm512_set1_epi32(j)), colour);
+          _mm512_mask_storeu_epi32(p + j * minorAdvance, live & _mm512_cmpeq_epi32_mask(k, _mm512_set1_epi32(j)),
+                                   colour);
       } else {
         // Lane i lies i pixels left: the store starts fifteen left, its lanes reversed.
         const __m512i kr = _mm512_permutexvar_epi32(reverse, k);
         // The live lanes, the first `count`, reversed: the last `count`.
         const __mmask16 liveR = static_cast<__mmask16>(count >= 16 ? 0xFFFF : (0xFFFFu << (16 - count)) & 0xFFFF);
         for (int32_t j = 0; j <= last; ++j)
-          _mm512_mask_storeu_epi32(p + j * minorAdvance - 15,
-                                   liveR & _mm512_cmpeq_epi32_mask(kr, _mm512_set1_epi32(j)), colour);
+          _mm512_mask_storeu_epi32(p + j * minorAdvance - 15, liveR & _mm512_cmpeq_epi32_mask(kr, _mm512_set1_epi32(j)),
+                                   colour);
       }
     } else {
       const __m512i index = _mm512_add_epi32(laneMajor, _mm512_mullo_epi32(k, minorV));
@@ -248,18 +247,34 @@ void CombineRow(uint32_t* d, const uint32_t* s, int32_t n, uint8_t rop, const So
   switch (rop) {
     case 0xCC: CopyRow(d, s, n); return;
 #if GDI_X86
-    case 0xEE: if (kHasAvx512) return CombineRowAvx512<RowOp::Or>(d, s, n); break;
-    case 0x88: if (kHasAvx512) return CombineRowAvx512<RowOp::And>(d, s, n); break;
-    case 0x66: if (kHasAvx512) return CombineRowAvx512<RowOp::Xor>(d, s, n); break;
+    case 0xEE:
+      if (kHasAvx512) return CombineRowAvx512<RowOp::Or>(d, s, n);
+      break;
+    case 0x88:
+      if (kHasAvx512) return CombineRowAvx512<RowOp::And>(d, s, n);
+      break;
+    case 0x66:
+      if (kHasAvx512) return CombineRowAvx512<RowOp::Xor>(d, s, n);
+      break;
 #endif
     default: break;
   }
   switch (rop) {
-    case 0xEE: for (int32_t i = 0; i < n; ++i) d[i] |= s[i]; return;
-    case 0x88: for (int32_t i = 0; i < n; ++i) d[i] &= s[i]; return;
-    case 0x66: for (int32_t i = 0; i < n; ++i) d[i] ^= s[i]; return;
-    case 0x33: for (int32_t i = 0; i < n; ++i) d[i] = ~s[i] & kPixelMask; return;
-    default: for (int32_t i = 0; i < n; ++i) d[i] = t.apply(s[i], d[i]); return;
+    case 0xEE:
+      for (int32_t i = 0; i < n; ++i) d[i] |= s[i];
+      return;
+    case 0x88:
+      for (int32_t i = 0; i < n; ++i) d[i] &= s[i];
+      return;
+    case 0x66:
+      for (int32_t i = 0; i < n; ++i) d[i] ^= s[i];
+      return;
+    case 0x33:
+      for (int32_t i = 0; i < n; ++i) d[i] = ~s[i] & kPixelMask;
+      return;
+    default:
+      for (int32_t i = 0; i < n; ++i) d[i] = t.apply(s[i], d[i]);
+      return;
   }
 }
 
@@ -300,10 +315,9 @@ void BlitRows(pixels::Surface& dst, const Rect& r, const BlitSource& src, uint8_
   const int32_t w = r.Width();
   const pixels::Surface& s = *src.surface;
   // A copy within one surface whose rectangles overlap reads a snapshot of the source.
-  const bool overlap = &s == &dst &&
-                       !Rect{src.origin.x, src.origin.y, src.origin.x + w, src.origin.y + r.Height()}
-                            .Intersected(r)
-                            .IsEmpty();
+  const bool overlap =
+      &s == &dst &&
+      !Rect{src.origin.x, src.origin.y, src.origin.x + w, src.origin.y + r.Height()}.Intersected(r).IsEmpty();
   std::vector<uint32_t> snapshot;
   if (overlap) {
     snapshot.resize(static_cast<size_t>(w) * r.Height());
@@ -350,8 +364,7 @@ void BlitRect(pixels::Surface& dst, const Rect& r, const BlitSource& src, uint8_
   BlitRows(dst, r, src, rop, fast ? SourceTerms{} : Rop3SourceTerms(rop, pattern), nullptr);
 }
 
-void BlitRect(pixels::Surface& dst, const Rect& r, const BlitSource& src, uint8_t rop,
-              const PatternCells& pattern) {
+void BlitRect(pixels::Surface& dst, const Rect& r, const BlitSource& src, uint8_t rop, const PatternCells& pattern) {
   if (r.IsEmpty()) return;
   if (!Rop3UsesPattern(rop)) return BlitRect(dst, r, src, rop, pattern[0]);
   if (!Rop3UsesSource(rop)) return FillRect(dst, r, Rop3PatternMasks(rop, pattern));

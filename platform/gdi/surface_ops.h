@@ -7,9 +7,9 @@
 
 #include <cstddef>  // surface.h uses size_t
 
-#include "platform/pixels/surface.h"
 #include "platform/gdi/geometry.h"
 #include "platform/gdi/raster_op.h"
+#include "platform/pixels/surface.h"
 
 namespace gdi {
 

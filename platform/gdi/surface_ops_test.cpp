@@ -35,7 +35,8 @@ TEST(SurfaceOps, FillsAndCopiesTouchExactlyTheirPixelsAtEveryLengthAndOffset) {
 // The two-operand blits (SRCPAINT, SRCAND, SRCINVERT) at every length and alignment.
 TEST(SurfaceOps, SourceCombinationsTouchExactlyTheirPixelsAtEveryLengthAndOffset) {
   pixels::Surface src(140, 1);
-  for (int32_t i = 0; i < src.width; ++i) src.pixels[static_cast<size_t>(i)] = 0x030507u * static_cast<uint32_t>(i) & kPixelMask;
+  for (int32_t i = 0; i < src.width; ++i)
+    src.pixels[static_cast<size_t>(i)] = 0x030507u * static_cast<uint32_t>(i) & kPixelMask;
   const struct {
     uint8_t rop;
     uint32_t (*expect)(uint32_t d, uint32_t s);
@@ -73,11 +74,13 @@ TEST(SurfaceOps, SteppedLinesAreTheRasterisersLinesCutToTheClip) {
     const SolidMasks pen = i % 2 == 1 ? copyPen : xorPen;
     const Point a{coord(rng), coord(rng)};
     // Some run far outside, so that long lines are cut to the clip.
-    const Point b = i % 7 == 0   ? Point{a.x + coord(rng) % 3, a.y}
+    const Point b = i % 7 == 0    ? Point{a.x + coord(rng) % 3, a.y}
                     : i % 11 == 0 ? Point{far(rng), far(rng)}
                                   : Point{coord(rng), coord(rng)};
     const bool includeEnd = i % 4 < 2;
-    const Rect clip = i % 5 == 0 ? Rect{0, 0, 50, 40} : Rect{coord(rng) & 31, coord(rng) & 15, 32 + (coord(rng) & 15), 25 + (coord(rng) & 15)};
+    const Rect clip = i % 5 == 0
+                          ? Rect{0, 0, 50, 40}
+                          : Rect{coord(rng) & 31, coord(rng) & 15, 32 + (coord(rng) & 15), 25 + (coord(rng) & 15)};
     pixels::Surface stepped(50, 40, 0), spanned(50, 40, 0);
     FillLine(stepped, a, b, includeEnd, clip, pen);
     SpanList spans;

@@ -30,8 +30,7 @@ const FontGlyph& GlyphOf(const FontFace& face, uint8_t c) {
 // breakExtra / breakCount more, and the first (breakExtra % breakCount) breaks one more.
 class Advances {
  public:
-  Advances(const DeviceContext& dc, const FontFace& face, const int16_t* dx)
-      : dc_(dc), face_(face), dx_(dx) {}
+  Advances(const DeviceContext& dc, const FontFace& face, const int16_t* dx) : dc_(dc), face_(face), dx_(dx) {}
   int32_t next(size_t i, uint8_t c) {
     if (dx_) return dx_[i];
     int32_t w = GlyphOf(face_, c).width;
@@ -70,7 +69,7 @@ void DrawGlyph(Painter& p, const FontFace& face, const FontGlyph& g, int32_t x, 
 }
 
 BOOL RenderText(HDC hdc, int16_t x, int16_t y, UINT options, const RECT* rect, const char* text, size_t count,
-              const int16_t* dx) {
+                const int16_t* dx) {
   DeviceContext* dc = FindDC(hdc);
   if (!dc || (count > 0 && !text)) return FALSE;
   Painter p(*dc);

@@ -123,8 +123,10 @@ TEST_F(Text, CreateFontPicksTheModernFontOnlyForTwelvePixelModern) {
     BYTE family;
     const FontFace* face;
   };
-  const Case cases[] = {{12, FF_MODERN, &kModernFont},  {-12, FF_MODERN | FIXED_PITCH, &kModernFont},
-                        {12, FF_SWISS, &kSystemFont},   {14, FF_MODERN, &kSystemFont},
+  const Case cases[] = {{12, FF_MODERN, &kModernFont},
+                        {-12, FF_MODERN | FIXED_PITCH, &kModernFont},
+                        {12, FF_SWISS, &kSystemFont},
+                        {14, FF_MODERN, &kSystemFont},
                         {0, FF_DONTCARE, &kSystemFont}};
   for (const Case& c : cases) {
     const HFONT f = CreateFont(c.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, c.family, "");

@@ -8,7 +8,9 @@
 namespace arith16 {
 
 // Keeps the low 16 bits, as a 16-bit store of a 32-bit result does.
-constexpr int16_t Low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xFFFFu)); }
+constexpr int16_t Low16(int32_t v) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xFFFFu));
+}
 
 // Clamps to the signed 16-bit range: used where a wrapped result would be plainly wrong.
 constexpr int16_t Saturate16(int64_t v) {

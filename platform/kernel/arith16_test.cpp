@@ -5,8 +5,10 @@
 using namespace arith16;
 
 TEST(Arith16, Low16KeepsLowBitsAsSigned) {
-  struct Case { int32_t in; int16_t out; } cases[] = {
-      {0, 0}, {32767, 32767}, {32768, -32768}, {65535, -1}, {65536, 0}, {-1, -1}, {100000, -31072}};
+  struct Case {
+    int32_t in;
+    int16_t out;
+  } cases[] = {{0, 0}, {32767, 32767}, {32768, -32768}, {65535, -1}, {65536, 0}, {-1, -1}, {100000, -31072}};
   for (auto c : cases) EXPECT_EQ(Low16(c.in), c.out) << c.in;
 }
 

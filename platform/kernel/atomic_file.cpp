@@ -48,7 +48,7 @@ mode_t DefaultMode() {
 // file to create. Only the last component matters: rename replaces that one.
 std::string ResolveLinks(std::string path) {
   for (int hop = 0; hop < 40; ++hop) {
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
     ssize_t n = readlink(path.c_str(), buf.data(), buf.size());
@@ -82,9 +82,9 @@ void RemoveStaleTemporaries(const std::string& target) {
     std::string path = folder + "/" + name;
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      struct stat now{};
+      struct stat now {};
       // Only the file that was locked, not one made under the same name since.
       if (lstat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) unlink(path.c_str());
     }
@@ -105,7 +105,8 @@ int MakeTemporary(const std::string& target, mode_t mode, std::string* name) {
       return -1;
     }
     // A sweep of another writer may have taken the file before the lock was on it.
-    struct stat byFd{}, byName{};
+    struct stat byFd {
+    }, byName{};
     if (fstat(fd, &byFd) == 0 && lstat(pattern.c_str(), &byName) == 0 && byFd.st_ino == byName.st_ino &&
         byFd.st_dev == byName.st_dev) {
       *name = pattern;
@@ -129,7 +130,7 @@ void SyncFolder(const std::string& folder) {
 FileReplacement::FileReplacement(const std::string& hostPath) {
   target_ = ResolveLinks(hostPath);
   mode_t mode = DefaultMode();
-  struct stat st{};
+  struct stat st {};
   if (stat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode) || access(target_.c_str(), W_OK) != 0) {
       errno = EACCES;  // as a plain open for writing would refuse it
@@ -190,7 +191,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t limit
   // goes once the file is known to be regular.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > limit) {
     close(fd);
     errno = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? EFBIG : EACCES;
@@ -219,7 +220,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t limit
 
 bool MakeDirectories(const std::string& path) {
   if (path.empty()) return false;
-  struct stat st{};
+  struct stat st {};
   if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) return false;

@@ -43,10 +43,10 @@ TEST_F(DosFiles, PathsMapDrivesBackslashesAndCase) {
       {"c:/windows/system/gdi.exe", home.windows() + "/SYSTEM/GDI.EXE"},  // found without case
       {"C:\\WINDOWS\\MIXED.INI", home.windows() + "/Mixed.Ini"},
       {"C:\\WINDOWS\\NEW.TXT", home.windows() + "/NEW.TXT"},  // not there: kept as written
-      {"C:\\..\\..\\WINDOWS", home.windows()},                 // never above the drive's root
+      {"C:\\..\\..\\WINDOWS", home.windows()},                // never above the drive's root
       {"C:\\", c},
-      {"\\WINDOWS", home.windows()},                           // the current drive, C:
-      {"kestrune.krs", home.cwd() + "/kestrune.krs"},          // relative: the host's current directory
+      {"\\WINDOWS", home.windows()},                   // the current drive, C:
+      {"kestrune.krs", home.cwd() + "/kestrune.krs"},  // relative: the host's current directory
       {".\\SUB\\..\\a.krt", home.cwd() + "/a.krt"},
   };
   for (const Case& k : cases) EXPECT_EQ(DosPathToHost(k.dos).value_or("<none>"), k.host) << k.dos;
@@ -131,7 +131,7 @@ TEST_F(DosFiles, CtrlZEndsATextReadUntilASeek) {
   ASSERT_NE(f, nullptr);
   for (int i = 0; i < 4; ++i) dos_fputs(pattern, f);
   dos_fclose(f);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat((home.windows() + "/TEMP/P.TMP").c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 4 * 257);  // 0Ah became 0Dh 0Ah
   f = dos_fopen("C:\\WINDOWS\\TEMP\\P.TMP", "r");
@@ -207,7 +207,7 @@ TEST_F(DosFiles, ReplacingStreamsChangeTheFileOnlyAtClose) {
   ASSERT_NE(f, nullptr);
   dos_fputs("new", f);
   EXPECT_EQ(dos_fclose(f), 0);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(lstat((home.cwd() + "/LINK.KRS").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(Slurp(home.dir() + "/real.krs"), "new");
@@ -219,7 +219,7 @@ TEST_F(DosFiles, PipesAndDevicesAreNoFilesAndNeverWaitedOn) {
   ASSERT_EQ(mkfifo((home.cwd() + "/PIPE.TXT").c_str(), 0600), 0);
   for (const char* mode : {"r", "rb", "r+", "w", "a", "ab"}) EXPECT_EQ(dos_fopen("PIPE.TXT", mode), nullptr) << mode;
   EXPECT_EQ(dos_fopen_replace("PIPE.TXT", "wb"), nullptr);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(lstat((home.cwd() + "/PIPE.TXT").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
@@ -257,8 +257,8 @@ TEST_F(DosFiles, TempFileNamesAreCreatedUniqueInTheLayersTemp) {
 }
 
 TEST_F(DosFiles, PatternListingYieldsEightThreeNamesOnly) {
-  for (const char* n : {"kestrune.krs", "OLD.KRS", "a long name.krs", "toolongname.krs", "x.krsx", "b.KrS",
-                        "notes.krt", ".hidden.krs"})
+  for (const char* n :
+       {"kestrune.krs", "OLD.KRS", "a long name.krs", "toolongname.krs", "x.krsx", "b.KrS", "notes.krt", ".hidden.krs"})
     Spit(home.cwd() + "/" + n, "");
   mkdir((home.cwd() + "/DIR.KRS").c_str(), 0777);
   auto list = ListDosDirectory("*.krs");
@@ -276,8 +276,8 @@ TEST_F(DosFiles, PatternListingYieldsEightThreeNamesOnly) {
     const char* pattern;
     bool matches;
   };
-  const Match cases[] = {{"A.KRS", "*.KRS", true},  {"A", "*.*", true},        {"A", "*", true},
-                         {"A.B", "*", false},      {"ABC.TXT", "A?C.*", true}, {"AB.TXT", "A?C.*", false},
+  const Match cases[] = {{"A.KRS", "*.KRS", true},    {"A", "*.*", true},          {"A", "*", true},
+                         {"A.B", "*", false},         {"ABC.TXT", "A?C.*", true},  {"AB.TXT", "A?C.*", false},
                          {"AB.TXT", "AB?.TXT", true}, {"kes.krs", "KES*.K*", true}};
   for (const Match& m : cases) EXPECT_EQ(MatchesDosPattern(m.name, m.pattern), m.matches) << m.name << " " << m.pattern;
 }

@@ -80,7 +80,7 @@ std::vector<DosDirEntry> ListDosDirectory(std::string_view pattern, bool include
   while (dirent* e = readdir(d)) {
     std::string_view name = e->d_name;
     if (name == "." || name == ".." || !IsDosName(name) || !MatchesDosPattern(name, mask)) continue;
-    struct stat st{};
+    struct stat st {};
     if (stat((*host + "/" + e->d_name).c_str(), &st) != 0) continue;
     bool dir = S_ISDIR(st.st_mode);
     if (dir && !includeDirectories) continue;

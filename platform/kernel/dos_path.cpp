@@ -57,7 +57,7 @@ std::string Walk(std::string base, const std::vector<std::string_view>& parts, b
 
 std::optional<std::string> FindNoCase(const std::string& dir, std::string_view name) {
   std::string exact = Join(dir, std::string(name));
-  struct stat st{};
+  struct stat st {};
   if (lstat(exact.c_str(), &st) == 0) return std::string(name);
   DIR* d = opendir(dir.c_str());
   if (!d) return std::nullopt;

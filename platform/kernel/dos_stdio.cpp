@@ -108,7 +108,7 @@ DosFile* dos_fopen(const char* dosPath, const char* mode) {
   // files are files here, and "w" truncates only once that is known.
   int fd = open(req.host.c_str(), flags, 0666);
   if (fd < 0) return nullptr;
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (req.kind == 'w' && ftruncate(fd, 0) != 0)) {
     close(fd);
     errno = EACCES;
@@ -264,7 +264,8 @@ int dos_vfprintf(DosFile* f, const char* format, va_list args) {
   int n = vsnprintf(small, sizeof small, format, copy);
   va_end(copy);
   if (n < 0) return -1;
-  if (static_cast<size_t>(n) < sizeof small) return dos_fwrite(small, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n) ? n : -1;
+  if (static_cast<size_t>(n) < sizeof small)
+    return dos_fwrite(small, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n) ? n : -1;
   std::string big(static_cast<size_t>(n) + 1, '\0');
   vsnprintf(big.data(), big.size(), format, args);
   return dos_fwrite(big.data(), 1, static_cast<size_t>(n), f) == static_cast<size_t>(n) ? n : -1;

@@ -80,7 +80,8 @@ int CheckCommandLine(int argc, char** argv, const ProgramUsage& usage) {
     const std::string a = argv[i] ? argv[i] : "";
     if (a.empty() || a[0] != '-') continue;
     bool known = false;
-    for (const char* name : kLayerOptions) known = known || a.compare(0, std::string(name).size() + 3, std::string("--") + name + "=") == 0;
+    for (const char* name : kLayerOptions)
+      known = known || a.compare(0, std::string(name).size() + 3, std::string("--") + name + "=") == 0;
     for (const char* const* name = usage.options; name && *name && !known; ++name) known = NamedOption(a, *name);
     if (!known) {
       std::fprintf(stderr, "%s: unknown option %s\n\n", usage.name, a.c_str());

@@ -41,11 +41,11 @@ int RunProgram(int argc, char** argv, WinMainProc winMain, const char* moduleNam
 // touched; an option that is neither the program's nor the layer's is refused with the usage
 // on stderr. Words not starting with "-" are the program's arguments and pass.
 struct ProgramUsage {
-  const char* name;          // "kestrune"
-  const char* version;       // printed after the name by --version
-  const char* synopsis;      // the line after "usage: "
-  const char* description;   // a paragraph, lines ending in "\n"
-  const char* optionsHelp;   // the program's options, one "  --x  what it does\n" a line
+  const char* name;            // "kestrune"
+  const char* version;         // printed after the name by --version
+  const char* synopsis;        // the line after "usage: "
+  const char* description;     // a paragraph, lines ending in "\n"
+  const char* optionsHelp;     // the program's options, one "  --x  what it does\n" a line
   const char* const* options;  // their names, without "--", null-terminated: "x" takes --x and --x=...
 };
 

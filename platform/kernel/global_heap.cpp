@@ -54,8 +54,10 @@ Gap FindGap(Header& h, uint32_t bytes) {
 
 void Unlink(Header& h, uint16_t i) {
   Descriptor& d = h.descriptors[i];
-  if (d.prev) h.descriptors[d.prev].next = d.next; else h.firstBlock = d.next;
-  if (d.next) h.descriptors[d.next].prev = d.prev; else h.lastBlock = d.prev;
+  if (d.prev) h.descriptors[d.prev].next = d.next;
+  else h.firstBlock = d.next;
+  if (d.next) h.descriptors[d.next].prev = d.prev;
+  else h.lastBlock = d.prev;
   d.prev = d.next = 0;
 }
 
@@ -63,8 +65,10 @@ void LinkAfter(Header& h, uint16_t i, uint16_t after) {
   Descriptor& d = h.descriptors[i];
   d.prev = after;
   d.next = after ? h.descriptors[after].next : h.firstBlock;
-  if (after) h.descriptors[after].next = i; else h.firstBlock = i;
-  if (d.next) h.descriptors[d.next].prev = i; else h.lastBlock = i;
+  if (after) h.descriptors[after].next = i;
+  else h.firstBlock = i;
+  if (d.next) h.descriptors[d.next].prev = i;
+  else h.lastBlock = i;
 }
 
 }  // namespace

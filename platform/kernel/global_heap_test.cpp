@@ -35,7 +35,8 @@ TEST_F(GlobalHeap, FixedHandleIsSelectorMoveableIsSelectorMinusOne) {
 
 TEST_F(GlobalHeap, BogusHandlesFailWithoutHarm) {
   DWORD before = GetFreeSpace(0);
-  for (HGLOBAL h : {HGLOBAL{0}, HGLOBAL{1}, HGLOBAL{3}, HGLOBAL{0x0008}, HGLOBAL{0x7FF8}, HGLOBAL{0xFFFF}, HGLOBAL{0x4321}}) {
+  for (HGLOBAL h :
+       {HGLOBAL{0}, HGLOBAL{1}, HGLOBAL{3}, HGLOBAL{0x0008}, HGLOBAL{0x7FF8}, HGLOBAL{0xFFFF}, HGLOBAL{0x4321}}) {
     SCOPED_TRACE(h);
     EXPECT_EQ(GlobalLock(h), nullptr);
     EXPECT_EQ(GlobalSize(h), 0u);

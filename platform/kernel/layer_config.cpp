@@ -6,8 +6,8 @@
 #include <set>
 
 #include "platform/kernel/atomic_file.h"
-#include "platform/kernel/session.h"
 #include "platform/kernel/profile_text.h"
+#include "platform/kernel/session.h"
 #include "platform/kernel/version.h"
 #include "platform/kernel/windows_dir.h"
 #include "platform/machine/machine_config.h"
@@ -46,9 +46,7 @@ std::optional<std::pair<int, int>> Version(const std::string& s) {
   return std::pair<int, int>(static_cast<int>(*major), m);
 }
 
-std::string Setting(const ProfileText& ini, const char* key) {
-  return ini.Value("Layer", key).value_or("");
-}
+std::string Setting(const ProfileText& ini, const char* key) { return ini.Value("Layer", key).value_or(""); }
 
 bool Is(const std::string& a, const char* b) { return EqualsNoCase(a, b); }
 

@@ -22,7 +22,7 @@ std::string Slurp(const std::string& path) {
 }
 
 off_t SizeOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
@@ -31,14 +31,14 @@ TEST(WindowsDirectory, IsLaidOutOnFirstUseUnderTheDataHome) {
   const LayerConfig& c = CurrentLayerConfig();
   EXPECT_EQ(c.windowsDirectory, home.windows());
   EXPECT_EQ(c.driveC, home.dir() + "/kestrune/drive_c");
-  const char* files[] = {"SETUP.EXE", "WINHELP.EXE", "WINFILE.EXE", "SYSTEM/WIN386.EXE", "SYSTEM/USER.EXE",
-                         "SYSTEM/GDI.EXE"};
+  const char* files[] = {"SETUP.EXE",         "WINHELP.EXE",     "WINFILE.EXE",
+                         "SYSTEM/WIN386.EXE", "SYSTEM/USER.EXE", "SYSTEM/GDI.EXE"};
   for (const char* f : files) {
     std::string content = Slurp(home.windows() + "/" + f);
     EXPECT_GT(content.size(), 100000u) << f;
     EXPECT_EQ(content.substr(0, 2), "MZ") << f;
   }
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(stat((home.windows() + "/TEMP").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
 
@@ -107,15 +107,35 @@ TEST(LayerConfig, ReadsEachSettingAndRejectsNonsense) {
       {"WindowsVersion", "3.00", [](const LayerConfig& c) { EXPECT_EQ(c.windowsVersion, 0x0003); }},
       {"WindowsVersion", "3.1", [](const LayerConfig& c) { EXPECT_EQ(c.windowsVersion, 0x0A03); }},
       {"WindowsVersion", "9.9", [](const LayerConfig& c) { EXPECT_EQ(c.windowsVersion, 0x0A03); }},
-      {"Mode", "standard", [](const LayerConfig& c) { EXPECT_FALSE(c.enhancedMode); EXPECT_TRUE(c.protectedMode); }},
-      {"Mode", "Real", [](const LayerConfig& c) { EXPECT_FALSE(c.enhancedMode); EXPECT_FALSE(c.protectedMode); }},
+      {"Mode", "standard",
+       [](const LayerConfig& c) {
+         EXPECT_FALSE(c.enhancedMode);
+         EXPECT_TRUE(c.protectedMode);
+       }},
+      {"Mode", "Real",
+       [](const LayerConfig& c) {
+         EXPECT_FALSE(c.enhancedMode);
+         EXPECT_FALSE(c.protectedMode);
+       }},
       {"DosVersion", "5.0", [](const LayerConfig& c) { EXPECT_EQ(c.dosVersion, 0x0500); }},
       {"DosVersion", "x", [](const LayerConfig& c) { EXPECT_EQ(c.dosVersion, 0x0616); }},
       {"Colors", "256", [](const LayerConfig& c) { EXPECT_EQ(c.colors, 256); }},
       {"Colors", "17", [](const LayerConfig& c) { EXPECT_EQ(c.colors, 16); }},
-      {"ScreenWidth", "1024", [](const LayerConfig& c) { EXPECT_EQ(c.screenWidth, 1024); EXPECT_TRUE(c.screenSizeSet); }},
-      {"CPU", "386", [](const LayerConfig& c) { EXPECT_EQ(c.cpu, CpuSetting::Cpu386); EXPECT_TRUE(c.enhancedMode); }},
-      {"CPU", "286", [](const LayerConfig& c) { EXPECT_EQ(c.cpu, CpuSetting::Cpu286); EXPECT_FALSE(c.enhancedMode); }},
+      {"ScreenWidth", "1024",
+       [](const LayerConfig& c) {
+         EXPECT_EQ(c.screenWidth, 1024);
+         EXPECT_TRUE(c.screenSizeSet);
+       }},
+      {"CPU", "386",
+       [](const LayerConfig& c) {
+         EXPECT_EQ(c.cpu, CpuSetting::Cpu386);
+         EXPECT_TRUE(c.enhancedMode);
+       }},
+      {"CPU", "286",
+       [](const LayerConfig& c) {
+         EXPECT_EQ(c.cpu, CpuSetting::Cpu286);
+         EXPECT_FALSE(c.enhancedMode);
+       }},
       {"Coprocessor", "No", [](const LayerConfig& c) { EXPECT_EQ(c.fpu, FpuSetting::Absent); }},
       {"Debug", "1", [](const LayerConfig& c) { EXPECT_TRUE(c.debugWindows); }},
   };

@@ -186,7 +186,8 @@ uint16_t LocalReAllocIn(Session& s, uint16_t index, uint16_t handle, uint16_t by
   if (o == 0) return 0;
   ItemHeader* h = heap.At(o);
   uint16_t size = Heap::Size(h);
-  uint32_t need = std::max<uint32_t>((static_cast<uint32_t>(std::max<uint16_t>(bytes, 1)) + kItemHeader + 3) & ~3u, kMinItem);
+  uint32_t need =
+      std::max<uint32_t>((static_cast<uint32_t>(std::max<uint16_t>(bytes, 1)) + kItemHeader + 3) & ~3u, kMinItem);
   // Take in the free items that follow, then give back what is not needed.
   uint32_t room = size;
   while (room < need && o + room < heap.end && heap.Sound(o + room) && !(heap.At(o + room)->total & 1)) {
@@ -264,7 +265,8 @@ void RepairLocalHeap(Session& s, uint16_t index) {
       WriteItem(heap, o, static_cast<uint16_t>(heap.end - o), false, false, 0, 0);
     }
     ItemHeader* h = heap.At(o);
-    if (h->total & 1) ++items; else freeBytes = static_cast<uint16_t>(freeBytes + Heap::Size(h));
+    if (h->total & 1) ++items;
+    else freeBytes = static_cast<uint16_t>(freeBytes + Heap::Size(h));
     o += Heap::Size(h);
   }
   heap.info->items = items;
@@ -336,7 +338,8 @@ HLOCAL LocalReAllocOn(WORD segment, HLOCAL mem, UINT bytes, UINT flags) {
   if (!s) return 0;
   Locked lock(*s);
   if (!lock.ok()) return 0;
-  return LocalReAllocIn(*s, Resolve(HeaderOf(*s), segment), mem, static_cast<uint16_t>(bytes), static_cast<uint16_t>(flags));
+  return LocalReAllocIn(*s, Resolve(HeaderOf(*s), segment), mem, static_cast<uint16_t>(bytes),
+                        static_cast<uint16_t>(flags));
 }
 
 HLOCAL LocalFreeOn(WORD segment, HLOCAL mem) {

@@ -93,7 +93,7 @@ TEST_F(LocalHeap, ReAllocGrowsInPlaceOrMovesKeepingContents) {
   ASSERT_NE(moved, 0);
   EXPECT_NE(moved, a);
   EXPECT_STREQ(static_cast<char*>(LocalLock(moved)), "0123456789abcde");
-  EXPECT_EQ(LocalSize(a), 0u);  // the old handle is gone
+  EXPECT_EQ(LocalSize(a), 0u);                   // the old handle is gone
   EXPECT_EQ(LocalReAlloc(moved, 40, 0), moved);  // shrinking stays put
   EXPECT_EQ(LocalSize(moved), 40u);
   EXPECT_EQ(LocalReAlloc(moved, 65400, 0), 0);  // no room: kept as it was
@@ -111,7 +111,7 @@ TEST_F(LocalHeap, LocalInitMakesAHeapInAProgramBlock) {
   ASSERT_NE(h, 0);
   EXPECT_NE(kernel::LocalLockOn(block, h), nullptr);
   EXPECT_TRUE(kernel::LocalUnlockOn(block, h) == FALSE);
-  EXPECT_FALSE(LocalInit(kernel::SystemHeaps().gdi, 0, 0));  // the system's heaps are not reset
+  EXPECT_FALSE(LocalInit(kernel::SystemHeaps().gdi, 0, 0));    // the system's heaps are not reset
   EXPECT_FALSE(LocalInit(GlobalAlloc(GMEM_FIXED, 32), 0, 0));  // too small
 }
 

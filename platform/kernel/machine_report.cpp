@@ -72,9 +72,9 @@ std::vector<std::string> Strings(const machine::FirmwareImage& img, size_t limit
 
 std::string FlagNames(DWORD f) {
   const std::pair<DWORD, const char*> names[] = {
-      {WF_PMODE, "WF_PMODE"},       {WF_CPU286, "WF_CPU286"},     {WF_CPU386, "WF_CPU386"},
-      {WF_CPU486, "WF_CPU486"},     {WF_STANDARD, "WF_STANDARD"}, {WF_ENHANCED, "WF_ENHANCED"},
-      {WF_CPU086, "WF_CPU086"},     {WF_CPU186, "WF_CPU186"},     {WF_80x87, "WF_80x87"}};
+      {WF_PMODE, "WF_PMODE"},   {WF_CPU286, "WF_CPU286"},     {WF_CPU386, "WF_CPU386"},
+      {WF_CPU486, "WF_CPU486"}, {WF_STANDARD, "WF_STANDARD"}, {WF_ENHANCED, "WF_ENHANCED"},
+      {WF_CPU086, "WF_CPU086"}, {WF_CPU186, "WF_CPU186"},     {WF_80x87, "WF_80x87"}};
   std::string s;
   for (auto [bit, name] : names)
     if (f & bit) {
@@ -148,8 +148,10 @@ Report Gather() {
   r.dosMajor = out.h.al;
   r.dosMinor = out.h.ah;
   r.winFlags = GetWinFlags();
-  r.mode = (r.winFlags & WF_ENHANCED) ? "Enhanced" : (r.winFlags & WF_STANDARD) ? "Standard"
-           : (r.winFlags & WF_PMODE)  ? "UnKnown" : "Real";
+  r.mode = (r.winFlags & WF_ENHANCED)   ? "Enhanced"
+           : (r.winFlags & WF_STANDARD) ? "Standard"
+           : (r.winFlags & WF_PMODE)    ? "UnKnown"
+                                        : "Real";
   r.debug = DebugWindows() ? 1 : 0;
   r.swapKb = SwapFileKB();
   r.arenaKb = c.arenaBytes / 1024;
@@ -225,8 +227,8 @@ void PrintText(std::ostream& o, const Report& r) {
   for (const std::string& s : r.romStrings) o << "  " << s << "\n";
   o << "Video BIOS (C000h): " << r.videoOrigin << "\n";
   for (const std::string& s : r.videoStrings) o << "  " << s << "\n";
-  o << "\nCMOS memory: base " << r.baseKb << " KB, extended " << r.extendedKb << " KB (interrupt 12h: "
-    << r.int12Kb << " KB); global heap " << r.arenaKb << " KB; swap file " << r.swapKb << " KB\n";
+  o << "\nCMOS memory: base " << r.baseKb << " KB, extended " << r.extendedKb << " KB (interrupt 12h: " << r.int12Kb
+    << " KB); global heap " << r.arenaKb << " KB; swap file " << r.swapKb << " KB\n";
   std::snprintf(line, sizeof line, "Windows %u.%02u, DOS %u.%02u, mode %s, SM_DEBUG %d\n", r.windowsMajor,
                 r.windowsMinor, r.dosMajor, r.dosMinor, r.mode.c_str(), r.debug);
   o << line;

@@ -24,7 +24,8 @@ TEST(MachineReport, ShowsWhatTheProgramsWillSee) {
   std::ostringstream json;
   PrintMachineReport(json, true);
   const std::string j = json.str();
-  for (const char* want : {"\"extendedKb\": 4096", "\"mode\": \"Standard\"", "\"name\": \"C:\"", "\"dosVersion\": \"6.22\""})
+  for (const char* want :
+       {"\"extendedKb\": 4096", "\"mode\": \"Standard\"", "\"name\": \"C:\"", "\"dosVersion\": \"6.22\""})
     EXPECT_NE(j.find(want), std::string::npos) << want << "\n" << j;
   EXPECT_EQ(j.front(), '{');
   EXPECT_EQ(j[j.size() - 2], '}');

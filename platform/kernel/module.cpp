@@ -249,10 +249,8 @@ DWORD CallFarProc(FARPROC proc) {
   WORD codeSelector = HeaderOf(*s).kernelCode;
   if (codeSelector == 0 || HIWORD(proc) != codeSelector) return 0;
   switch (LOWORD(proc)) {
-    case kLocalCountFreeEntry:
-      return LocalCountFree(CurrentDS());
-    default:
-      return 0;
+    case kLocalCountFreeEntry: return LocalCountFree(CurrentDS());
+    default: return 0;
   }
 }
 

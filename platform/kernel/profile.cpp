@@ -159,7 +159,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   if (!lock.held()) return FALSE;
   std::string text;
   Loaded state = Load(path, text);
-  if (state == Loaded::Unusable) return FALSE;  // too large or not a file: leave it alone
+  if (state == Loaded::Unusable) return FALSE;                               // too large or not a file: leave it alone
   if (state == Loaded::Ok && access(path.c_str(), W_OK) != 0) return FALSE;  // a read-only file stays as it is
   ProfileText ini(std::move(text));
   std::string before = ini.text();

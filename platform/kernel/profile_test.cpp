@@ -1,7 +1,7 @@
 #include "platform/kernel/profile.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -60,9 +60,9 @@ TEST_F(Profile, ReadsValuesByWindowsRules) {
       "; comment\r\n[Kestrune]\r\nX Loc = 120 \r\nQuoted=\"  padded \"\r\nEmpty=\r\n"
       "[Other]\r\nX Loc=7\r\n[kestrune]\r\nLater=yes\r\n";
   const ReadCase cases[] = {
-      {"TEST.INI", "Kestrune", "X Loc", "120"},        // value trimmed
-      {"TEST.INI", "KESTRUNE", "x loc", "120"},        // sections and keys without case
-      {"TEST.INI", "Other", "X Loc", "7"},             // the key of the named section only
+      {"TEST.INI", "Kestrune", "X Loc", "120"},         // value trimmed
+      {"TEST.INI", "KESTRUNE", "x loc", "120"},         // sections and keys without case
+      {"TEST.INI", "Other", "X Loc", "7"},              // the key of the named section only
       {"TEST.INI", "Kestrune", "Quoted", "  padded "},  // enclosing quotes removed
       {"TEST.INI", "Kestrune", "Empty", ""},            // present but empty is not the default
       {"TEST.INI", "Kestrune", "Later", "yes"},         // a section named twice reads as one
@@ -112,9 +112,8 @@ TEST_F(Profile, WritesCreateReplaceAppendAndKeepOrder) {
   WritePrivateProfileString("Kestrune", "X Loc", "50", "TEST.INI");
   WritePrivateProfileString("KstrSRM", "Alarm Enabled", "1", "TEST.INI");
   WritePrivateProfileString("kestrune", "start iconic", "1", "TEST.INI");  // replaces in place, keeps spelling
-  WritePrivateProfileString("Kestrune", "Y Loc", "-5", "TEST.INI");       // goes to the end of its section
-  EXPECT_EQ(Slurp(ini()),
-            "[Kestrune]\r\nStart Iconic=1\r\nX Loc=50\r\nY Loc=-5\r\n[KstrSRM]\r\nAlarm Enabled=1\r\n");
+  WritePrivateProfileString("Kestrune", "Y Loc", "-5", "TEST.INI");        // goes to the end of its section
+  EXPECT_EQ(Slurp(ini()), "[Kestrune]\r\nStart Iconic=1\r\nX Loc=50\r\nY Loc=-5\r\n[KstrSRM]\r\nAlarm Enabled=1\r\n");
   WritePrivateProfileString("Kestrune", "X Loc", nullptr, "TEST.INI");  // deletes the key
   WritePrivateProfileString("KstrSRM", nullptr, nullptr, "TEST.INI");   // deletes the section
   EXPECT_EQ(Slurp(ini()), "[Kestrune]\r\nStart Iconic=1\r\nY Loc=-5\r\n");
@@ -132,7 +131,7 @@ TEST_F(Profile, KeepsUnrelatedBytesAndLineEnds) {
 TEST_F(Profile, FileNamesWithAPathAreDosPaths) {
   WritePrivateProfileString("S", "K", "v", "C:\\WINDOWS\\TEMP\\OWN.INI");
   EXPECT_EQ(Slurp(home.windows() + "/TEMP/OWN.INI"), "[S]\r\nK=v\r\n");
-  WritePrivateProfileString("S", "K", "w", "here.ini");  // no directory: the Windows directory
+  WritePrivateProfileString("S", "K", "w", "here.ini");     // no directory: the Windows directory
   WritePrivateProfileString("S", "K", "x", ".\\here.ini");  // relative: the current directory
   EXPECT_EQ(Get("S", "K", "", "here.ini"), "w");
   EXPECT_EQ(Slurp(home.cwd() + "/here.ini"), "[S]\r\nK=x\r\n");
@@ -173,7 +172,7 @@ TEST_F(Profile, AnOversizedFileIsNeitherReadNorRewritten) {
   ASSERT_EQ(truncate(ini().c_str(), 40 << 20), 0);  // sparse: 40 MB is no settings file
   EXPECT_EQ(Get("S", "A"), "dflt");
   EXPECT_EQ(WritePrivateProfileString("S", "A", "2", "TEST.INI"), FALSE);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(ini().c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 40 << 20);
 }
@@ -196,8 +195,8 @@ TEST_F(Profile, ConcurrentWritersInTwoProcessesLoseNothing) {
       bool ok = true;
       for (int i = 0; i < kKeys; ++i) {
         std::string key = KeyName(p, i);
-        ok = WritePrivateProfileString(p ? "Second" : "First", key.c_str(), std::to_string(i).c_str(), "TEST.INI") &&
-             ok;
+        ok =
+            WritePrivateProfileString(p ? "Second" : "First", key.c_str(), std::to_string(i).c_str(), "TEST.INI") && ok;
       }
       _exit(ok ? 0 : 1);
     }
@@ -226,12 +225,12 @@ TEST_F(Profile, AFileKeptAsALinkStaysALinkAndKeepsItsMode) {
   ASSERT_EQ(WritePrivateProfileString("Kestrune", "X Loc", "2", "TEST.INI"), TRUE);
   ASSERT_EQ(WritePrivateProfileString("Kestrune", "Y Loc", "3", "REL.INI"), TRUE);
   for (const std::string& link : {ini(), home.windows() + "/REL.INI"}) {
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
   }
   EXPECT_EQ(Slurp(dotfiles + "/kestrune.ini"), "[Kestrune]\r\nX Loc=2\r\nY Loc=3\r\n");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat((dotfiles + "/kestrune.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dotfiles), {}), 2);  // the file and its lock
@@ -242,7 +241,7 @@ TEST_F(Profile, APipeInTheFilesPlaceIsUnreadableAndNeverWaitedOn) {
   EXPECT_EQ(Get("S", "A"), "dflt");
   EXPECT_EQ(GetPrivateProfileInt("S", "A", 7, "TEST.INI"), 7u);
   EXPECT_EQ(WritePrivateProfileString("S", "A", "1", "TEST.INI"), FALSE);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(lstat(ini().c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

@@ -78,7 +78,8 @@ std::optional<std::string> ProfileText::Value(std::string_view section, std::str
     auto k = KeyOf(t);
     if (!k || !EqualsNoCase(k->key, Trim(key))) continue;
     std::string_view v = k->value;
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+      v = v.substr(1, v.size() - 2);
     return std::string(v);
   }
   return std::nullopt;
@@ -119,9 +120,8 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
   section = Trim(section);
   key = Trim(key);
   value = Trim(value);
-  if (section.empty() || key.empty() || Breaks(section) || section.find(']') != std::string_view::npos ||
-      Breaks(key) || key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[' ||
-      Breaks(value))
+  if (section.empty() || key.empty() || Breaks(section) || section.find(']') != std::string_view::npos || Breaks(key) ||
+      key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[' || Breaks(value))
     return false;
   std::string_view eol = LineEnd();
   std::string entry(key);

@@ -21,7 +21,8 @@ Registry& TheRegistry() {
 
 bool SameName(std::string_view a, std::string_view b) {
   auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
 }
 
 const pixels::BitmapView* FindIn(const ResourceSet& set, std::string_view name) {

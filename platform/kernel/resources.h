@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pixels/bmp.h"
 #include "platform/kernel/win16.h"
+#include "platform/pixels/bmp.h"
 
 namespace kernel {
 

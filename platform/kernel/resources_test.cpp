@@ -71,7 +71,9 @@ TEST(LoadString, CopiesWithWindowsLimits) {
       {1203, 50, 17, "Line one\nLine two"},
       {1204, 50, 7, "Hex Ab~"},
       {1207, 50, 16, "Windows line end"},
-      {1208, 50, 5, "\x01" "7??\xff"},
+      {1208, 50, 5,
+       "\x01"
+       "7??\xff"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " into " << c.bufferMax);

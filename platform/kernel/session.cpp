@@ -8,10 +8,10 @@
 
 #include <time.h>
 
-#include <atomic>
-#include <chrono>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,8 +29,8 @@ std::atomic<int> g_lockDepth{0};
 std::string Sanitise(const std::string& s) {
   std::string out;
   for (char c : s) {
-    bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                c == '-' || c == '_';
+    bool keep =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
     out += keep ? c : '_';
   }
   if (out.empty() || out == "." || out == "..") out = "_" + out;
@@ -56,7 +56,7 @@ bool PrepareFolder(const std::string& folder, bool ours, std::string* error) {
     *error = "cannot make the session folder " + folder + ": " + std::strerror(errno);
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   if (lstat(folder.c_str(), &st) != 0) {
     *error = "no session folder " + folder + ": " + std::strerror(errno);
     return false;
@@ -84,7 +84,7 @@ int OpenSessionFile(const std::string& path, bool create, std::string* error) {
       else *error = "cannot open " + path + ": " + std::strerror(errno);
       return -1;
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077)) {
       *error = "the session file " + path + " is not yours alone (owner uid " + std::to_string(st.st_uid) + ", mode " +
                Octal(st.st_mode) + "): remove it";
@@ -216,7 +216,8 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
       return nullptr;
     }
     // The last process may have removed the file while we waited: then start again.
-    struct stat byFd {}, byPath {};
+    struct stat byFd {
+    }, byPath{};
     if (fstat(fd, &byFd) != 0 || lstat(s->path_.c_str(), &byPath) != 0 || byFd.st_ino != byPath.st_ino ||
         byFd.st_dev != byPath.st_dev) {
       close(fd);
@@ -231,15 +232,17 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
     detail::Header probe{};
     if (!fresh) {
       if (static_cast<size_t>(byFd.st_size) < sizeof(detail::Header) ||
-          pread(fd, &probe, offsetof(detail::Header, mutex), 0) != static_cast<ssize_t>(offsetof(detail::Header, mutex)) ||
-          std::memcmp(probe.magic, detail::kMagic, sizeof probe.magic) != 0 || probe.layoutBytes != sizeof(detail::Header) ||
-          probe.fileBytes != static_cast<uint32_t>(byFd.st_size)) {
+          pread(fd, &probe, offsetof(detail::Header, mutex), 0) !=
+              static_cast<ssize_t>(offsetof(detail::Header, mutex)) ||
+          std::memcmp(probe.magic, detail::kMagic, sizeof probe.magic) != 0 ||
+          probe.layoutBytes != sizeof(detail::Header) || probe.fileBytes != static_cast<uint32_t>(byFd.st_size)) {
         return fail("not a session file of this version (remove it once no program uses it): " + s->path_);
       }
       // A session that no living process holds is left from a crash: it is made afresh, so
       // that the settings of SYSTEM.INI apply again and nothing of the dead run is trusted.
       detail::ProcessSlot slots[detail::kMaxProcesses] = {};
-      bool read = pread(fd, slots, sizeof slots, offsetof(detail::Header, processes)) == static_cast<ssize_t>(sizeof slots);
+      bool read =
+          pread(fd, slots, sizeof slots, offsetof(detail::Header, processes)) == static_cast<ssize_t>(sizeof slots);
       fresh = read && std::none_of(std::begin(slots), std::end(slots), [](const detail::ProcessSlot& p) {
                 return p.pid != 0 && detail::ProcessAlive(p.pid, p.startTime);
               });
@@ -266,8 +269,8 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, std::strin
       if (!lock.ok()) {
         refusal = detail::LastLockFailure() + "; end it, or remove " + s->path_ + " once no program uses it";
       } else if (!s->created_ && !detail::CheckSessionFile(*s, &damage)) {
-        refusal = "the session file " + s->path_ + " is damaged (" + damage +
-                  "): end the programs that use it, or remove it";
+        refusal =
+            "the session file " + s->path_ + " is damaged (" + damage + "): end the programs that use it, or remove it";
       }
     }
     if (!refusal.empty()) return fail(refusal);

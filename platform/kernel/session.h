@@ -23,11 +23,11 @@ namespace kernel {
 inline constexpr uint32_t kMaxArenaKB = 0xFFFF;
 
 struct SessionOptions {
-  std::string name;                        // "" = the user's session on this display
-  uint32_t arenaBytes = 16u * 1024 * 1024; // used only when the session is created
-  uint16_t windowsVersion = 0x0A03;        // likewise: 3.10 (0x0A03) or 3.00 (0x0003)
-  uint32_t swapFileKB = 0;                 // likewise: the swap file MemManInfo reports
-  bool create = true;                      // false: attach only to a session that exists
+  std::string name;                         // "" = the user's session on this display
+  uint32_t arenaBytes = 16u * 1024 * 1024;  // used only when the session is created
+  uint16_t windowsVersion = 0x0A03;         // likewise: 3.10 (0x0A03) or 3.00 (0x0003)
+  uint32_t swapFileKB = 0;                  // likewise: the swap file MemManInfo reports
+  bool create = true;                       // false: attach only to a session that exists
 };
 
 // Folder of the sessions: $XDG_RUNTIME_DIR, else /dev/shm/kestrune-<uid>, made with mode 0700.

@@ -31,7 +31,7 @@ inline constexpr uint32_t kGranule = 32;  // arena blocks are multiples of this
 inline constexpr uint16_t kInUse = 0x0001;
 inline constexpr uint16_t kMoveable = 0x0002;
 inline constexpr uint16_t kHeapPresent = 0x0004;
-inline constexpr uint16_t kNotInArena = 0x0008;  // firmware windows: not a global block
+inline constexpr uint16_t kNotInArena = 0x0008;   // firmware windows: not a global block
 inline constexpr uint16_t kSystemBlock = 0x0010;  // made at session creation, never freed by programs
 inline constexpr uint16_t kDiscardable = 0x0020;
 
@@ -43,15 +43,15 @@ struct Descriptor {
   uint16_t owner;  // module handle or task handle
   uint16_t prev;   // arena blocks in address order (descriptor indexes, 0 = none)
   uint16_t next;
-  uint8_t type;    // ToolHelp GT_* type
+  uint8_t type;  // ToolHelp GT_* type
   uint8_t reserved;
-  uint16_t data;   // ToolHelp wData
+  uint16_t data;  // ToolHelp wData
   uint16_t reserved2;
 };
 
 struct ProcessSlot {
-  int32_t pid;       // 0 = free
-  uint32_t serial;   // tells two attachments of one process apart
+  int32_t pid;      // 0 = free
+  uint32_t serial;  // tells two attachments of one process apart
   uint64_t startTime;
 };
 
@@ -88,7 +88,7 @@ struct Header {
   uint16_t userDS, gdiDS, menuHeap, stringHeap;  // selectors
   uint16_t kernelCode, romF000, romC000;         // selectors
   uint16_t reserved;
-  uint32_t swapFileKB;  // the configured swap file, for the memory figures
+  uint32_t swapFileKB;   // the configured swap file, for the memory figures
   uint16_t searchAfter;  // arena block up to whose end no byte is free (0 = the arena's start)
   uint16_t reserved3;
   TaskRecord tasks[kMaxTasks];

@@ -396,7 +396,8 @@ TEST_F(Sessions, WithoutARuntimeFolderAFolderMadeFirstByAnotherUserIsRefused) {
     unsetenv("XDG_RUNTIME_DIR");
     // The name under /dev/shm is predictable: another user makes it first, open to everyone.
     std::string folder = "/dev/shm/kestrune-" + std::to_string(geteuid());
-    if (Wait(SpawnAsNobody([&] { return mkdir(folder.c_str(), 0777) == 0 && chmod(folder.c_str(), 0777) == 0 ? 0 : 1; })))
+    if (Wait(SpawnAsNobody(
+            [&] { return mkdir(folder.c_str(), 0777) == 0 && chmod(folder.c_str(), 0777) == 0 ? 0 : 1; })))
       return 10;
     SessionOptions o;
     o.name = "taken";
@@ -407,7 +408,7 @@ TEST_F(Sessions, WithoutARuntimeFolderAFolderMadeFirstByAnotherUserIsRefused) {
     if (Wait(SpawnAsNobody([&] { return rmdir(folder.c_str()); }))) return 11;
     // Without it, our own folder is made, with mode 0700, and holds the session.
     auto session = Session::Open(o, &error);
-    struct stat st{};
+    struct stat st {};
     if (!session || lstat(folder.c_str(), &st) != 0 || (st.st_mode & 07777) != 0700 || st.st_uid != geteuid()) return 3;
     if (session->path().rfind(folder + "/", 0) != 0) return 4;
     return 0;
@@ -544,7 +545,7 @@ int AttachAfter(const std::function<void(kernel::detail::Header&, uint8_t*)>& da
   }));
   {
     int fd = open(path.c_str(), O_RDWR);
-    struct stat st{};
+    struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0) return -2;
     void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     close(fd);
@@ -603,7 +604,8 @@ TEST_F(Sessions, ADamagedDescriptorTableIsRefusedOrSurvivedNeverFollowed) {
     std::function<void(Header&, uint8_t*)> damage;
   };
   const Case cases[] = {
-      {"USER's heap based near the end", [&](Header& h, uint8_t*) { descriptorOf(h, h.userDS).base = h.fileBytes - 8; }},
+      {"USER's heap based near the end",
+       [&](Header& h, uint8_t*) { descriptorOf(h, h.userDS).base = h.fileBytes - 8; }},
       {"GDI's heap based past the end", [&](Header& h, uint8_t*) { descriptorOf(h, h.gdiDS).base = 0xFFFFFF00; }},
       {"a block over the header", [&](Header& h, uint8_t*) { descriptorOf(h, h.userDS).base = 0; }},
       {"a size past the end", [&](Header& h, uint8_t*) { descriptorOf(h, h.menuHeap).size = 0xFFFFFFF0; }},

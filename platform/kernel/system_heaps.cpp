@@ -31,7 +31,8 @@ uint16_t MakeRomWindow(Header& h, uint32_t base) {
 
 // A 64 KB default data segment or system heap owned by `owner`.
 uint16_t MakeHeapSegment(Session& s, bool moveable, uint16_t owner, uint8_t type, uint16_t heapType) {
-  uint16_t i = AllocBlock(s, 65536, static_cast<uint16_t>(kSystemBlock | (moveable ? kMoveable : 0)), owner, type, true);
+  uint16_t i =
+      AllocBlock(s, 65536, static_cast<uint16_t>(kSystemBlock | (moveable ? kMoveable : 0)), owner, type, true);
   if (i == 0 || !InitLocalHeap(s, i, heapType)) return 0;
   return SelectorOf(i);
 }

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 
 #include "platform/kernel/atomic_file.h"
 #include "platform/kernel/layer_config.h"
@@ -33,9 +33,9 @@ struct StandInFile {
 // What a disk benchmark reads, plus the kernel modules the session names, at sizes of the
 // originals' order.
 constexpr StandInFile kStandIns[] = {
-    {"SETUP.EXE", 421888},          {"WINHELP.EXE", 256000},        {"WINFILE.EXE", 146432},
-    {"SYSTEM/WIN386.EXE", 544768},  {"SYSTEM/USER.EXE", 264192},    {"SYSTEM/GDI.EXE", 220672},
-    {"SYSTEM/KRNL386.EXE", 75776},  {"SYSTEM/KRNL286.EXE", 71168},
+    {"SETUP.EXE", 421888},         {"WINHELP.EXE", 256000},       {"WINFILE.EXE", 146432},
+    {"SYSTEM/WIN386.EXE", 544768}, {"SYSTEM/USER.EXE", 264192},   {"SYSTEM/GDI.EXE", 220672},
+    {"SYSTEM/KRNL386.EXE", 75776}, {"SYSTEM/KRNL286.EXE", 71168},
 };
 
 void PutWord(std::string& s, size_t at, uint16_t v) {
@@ -130,7 +130,7 @@ void SizeSwapFile(const std::string& driveC, uint32_t swapFileKB) {
   }
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return;
-  struct stat st{};
+  struct stat st {};
   off_t want = static_cast<off_t>(swapFileKB) * 1024;
   if (fstat(fd, &st) == 0 && st.st_size != want) (void)ftruncate(fd, want);
   close(fd);

@@ -35,7 +35,9 @@ TEST(Clock, OnlyATestClockInPlaceIsMovedByAWait) {
 
 TEST(Clock, PitTicksAdvanceExactly) {
   TestClock clock(987654321);
-  auto ticks = [&] { return static_cast<uint64_t>((static_cast<unsigned __int128>(clock.Nanoseconds()) * kPitHz) / 1000000000u); };
+  auto ticks = [&] {
+    return static_cast<uint64_t>((static_cast<unsigned __int128>(clock.Nanoseconds()) * kPitHz) / 1000000000u);
+  };
   uint64_t start = ticks();
   for (uint64_t step : {1ull, 7ull, 65536ull, 1193180ull}) {
     uint64_t before = ticks();

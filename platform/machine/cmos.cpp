@@ -5,11 +5,11 @@
 namespace machine {
 
 Cmos::Cmos(const Clock& clock, const CmosFacts& facts) : clock_(clock) {
-  ram_[0x0A] = 0x26;  // 32.768 kHz time base, 1024 Hz periodic rate
-  ram_[0x0B] = 0x02;  // 24-hour clock, BCD
-  ram_[0x0D] = 0x80;  // battery good
-  ram_[0x10] = 0x00;  // no floppy drives
-  ram_[0x12] = 0xF0;  // fixed disk 0 of a user-defined type (register 19h)
+  ram_[0x0A] = 0x26;                             // 32.768 kHz time base, 1024 Hz periodic rate
+  ram_[0x0B] = 0x02;                             // 24-hour clock, BCD
+  ram_[0x0D] = 0x80;                             // battery good
+  ram_[0x10] = 0x00;                             // no floppy drives
+  ram_[0x12] = 0xF0;                             // fixed disk 0 of a user-defined type (register 19h)
   ram_[0x14] = facts.coprocessor ? 0x02 : 0x00;  // no floppies, EGA/VGA display, coprocessor bit
   ram_[0x15] = static_cast<uint8_t>(facts.baseMemoryKB);
   ram_[0x16] = static_cast<uint8_t>(facts.baseMemoryKB >> 8);

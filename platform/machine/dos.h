@@ -21,8 +21,8 @@ union REGS {
 // Where DOS takes or gives a segment:offset address, this layer passes a pointer instead, so a
 // program can only hand over memory it owns, with its size.
 struct DOSBUFFERS {
-  void* dsdx = nullptr;       // in:  DS:DX (21h/1Ah: the new disk transfer area)
-  size_t dsdxSize = 0;        //      its size in bytes
+  void* dsdx = nullptr;        // in:  DS:DX (21h/1Ah: the new disk transfer area)
+  size_t dsdxSize = 0;         //      its size in bytes
   const void* dsbx = nullptr;  // out: DS:BX (21h/32h: the drive parameter block)
   void* esbx = nullptr;        // out: ES:BX (21h/2Fh: the current disk transfer area)
 };

@@ -49,7 +49,7 @@ std::optional<Drive> DriveFromDl(uint8_t dl) {
 }
 
 bool Space(const Drive& d, uint64_t& total, uint64_t& free) {
-  struct statvfs v{};
+  struct statvfs v {};
   if (statvfs(d.root.c_str(), &v) != 0) return false;
   total = static_cast<uint64_t>(v.f_blocks) * v.f_frsize;
   free = static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
@@ -72,7 +72,7 @@ void ResetDisks() {
       // Without blocking: a file swapped for a FIFO since the listing would hold the open forever.
       int fd = open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
       if (fd < 0) continue;
-      struct stat st{};
+      struct stat st {};
       if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         continue;
@@ -108,9 +108,7 @@ void Dos21(const REGS& in, REGS& out, DOSBUFFERS* buffers) {
       if (DriveByNumber(in.h.dl)) s.currentDrive = in.h.dl;
       out.h.al = static_cast<uint8_t>(LastDrive());
       break;
-    case 0x19:
-      out.h.al = static_cast<uint8_t>(s.currentDrive);
-      break;
+    case 0x19: out.h.al = static_cast<uint8_t>(s.currentDrive); break;
     case 0x1A:  // set the disk transfer area; without a buffer, back to the default one
       // Only kept and handed back by 2Fh: no function here writes into it, so a program that
       // lets the buffer go out of scope cannot be hurt.
@@ -215,17 +213,10 @@ DiskGeometry GeometryFor(uint64_t totalBytes, uint64_t freeBytes) {
 
 void DosInterrupt(int interruptNumber, const REGS& in, REGS& out, DOSBUFFERS* buffers) {
   switch (interruptNumber) {
-    case 0x21:
-      Dos21(in, out, buffers);
-      break;
-    case 0x2F:
-      Multiplex(in, out);
-      break;
-    case 0x12:
-      out.x.ax = CurrentConfig().baseMemoryKB;
-      break;
-    default:
-      break;  // no handler: the registers come back unchanged
+    case 0x21: Dos21(in, out, buffers); break;
+    case 0x2F: Multiplex(in, out); break;
+    case 0x12: out.x.ax = CurrentConfig().baseMemoryKB; break;
+    default: break;  // no handler: the registers come back unchanged
   }
 }
 

@@ -30,8 +30,8 @@ bool IsNetwork(std::string_view fs) {
 bool IsCdRom(std::string_view fs) { return fs == "iso9660" || fs == "udf"; }
 
 bool IsBlockFileSystem(std::string_view fs, std::string_view source) {
-  if (OneOf(fs, {"ext2", "ext3", "ext4", "xfs", "btrfs", "vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk", "f2fs",
-                 "jfs", "reiserfs", "hfs", "hfsplus", "bcachefs", "nilfs2", "iso9660", "udf"}))
+  if (OneOf(fs, {"ext2",    "ext3", "ext4", "xfs",      "btrfs", "vfat",    "msdos",    "exfat",  "ntfs",    "ntfs3",
+                 "fuseblk", "f2fs", "jfs",  "reiserfs", "hfs",   "hfsplus", "bcachefs", "nilfs2", "iso9660", "udf"}))
     return source.starts_with("/dev/");
   return fs == "zfs";
 }
@@ -70,7 +70,7 @@ bool HostRemovable(std::string_view majorMinor) {
 }
 
 std::string DeviceOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (stat(path.c_str(), &st) != 0) return {};
   return std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
 }

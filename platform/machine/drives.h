@@ -15,10 +15,10 @@ namespace machine {
 enum class DriveKind : uint8_t { Fixed, Removable, Remote, CdRom };
 
 struct Drive {
-  int number = 0;          // 0 = A:
+  int number = 0;  // 0 = A:
   DriveKind kind = DriveKind::Fixed;
-  std::string root;        // host folder that is the drive's root
-  std::string fsType;      // as the host names it (ext4, nfs4, iso9660, ...)
+  std::string root;    // host folder that is the drive's root
+  std::string fsType;  // as the host names it (ext4, nfs4, iso9660, ...)
 };
 
 // The current table; rebuilt when the host's mounts change (cheap to call: one poll).

@@ -52,8 +52,8 @@ TEST(Drives, TableFollowsTheHostsRealFileSystems) {
 TEST(Drives, NoMoreLettersThanZ) {
   std::string many;
   for (int i = 0; i < 40; ++i)
-    many += std::to_string(100 + i) + " 1 9:" + std::to_string(i) + " / /m" + std::to_string(i) +
-            " rw - xfs /dev/md" + std::to_string(i) + " rw\n";
+    many += std::to_string(100 + i) + " 1 9:" + std::to_string(i) + " / /m" + std::to_string(i) + " rw - xfs /dev/md" +
+            std::to_string(i) + " rw\n";
   auto drives = BuildDriveTable(many, "/c", "1:1", nullptr);
   ASSERT_EQ(drives.size(), 24u);  // C: to Z:
   EXPECT_EQ(drives.back().number, 25);

@@ -278,16 +278,12 @@ FirmwareBuild BuildFirmware(const FirmwareSources& src) {
   b.images = std::make_unique<Firmware>();
   if (ReadPhysical(src.memoryDevice, 0xF0000, b.images->romBios) && LooksLikeRomBios(b.images->romBios))
     b.romOrigin = FirmwareOrigin::Real;
-  else if (RomFromFacts(src, b.images->romBios))
-    b.romOrigin = FirmwareOrigin::HostFacts;
-  else
-    LayerRom(b.images->romBios), b.romOrigin = FirmwareOrigin::Layer;
+  else if (RomFromFacts(src, b.images->romBios)) b.romOrigin = FirmwareOrigin::HostFacts;
+  else LayerRom(b.images->romBios), b.romOrigin = FirmwareOrigin::Layer;
   if (ReadPhysical(src.memoryDevice, 0xC0000, b.images->videoBios) && LooksLikeOptionRom(b.images->videoBios))
     b.videoOrigin = FirmwareOrigin::Real;
-  else if (VideoFromFacts(src, b.images->videoBios))
-    b.videoOrigin = FirmwareOrigin::HostFacts;
-  else
-    LayerVideo(b.images->videoBios), b.videoOrigin = FirmwareOrigin::Layer;
+  else if (VideoFromFacts(src, b.images->videoBios)) b.videoOrigin = FirmwareOrigin::HostFacts;
+  else LayerVideo(b.images->videoBios), b.videoOrigin = FirmwareOrigin::Layer;
   return b;
 }
 

@@ -31,8 +31,7 @@ struct FirmwareLookup : ::testing::Test {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
   }
-  void Adapter(const char* name, const char* cls, const char* vendor, const char* device, const char* rev,
-               bool boot) {
+  void Adapter(const char* name, const char* cls, const char* vendor, const char* device, const char* rev, bool boot) {
     fs::path d = dir / "pci" / name;
     Write(d / "class", std::string(cls) + "\n");
     Write(d / "vendor", std::string(vendor) + "\n");

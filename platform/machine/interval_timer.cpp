@@ -67,15 +67,11 @@ bool IntervalTimer::Output(const Channel& c, uint64_t now) const {
   uint64_t e = Elapsed(c, now);
   switch (c.mode) {
     case 0:
-    case 1:
-      return e >= c.reload;
-    case 3:
-      return (e % c.reload) < (c.reload + 1) / 2;
+    case 1: return e >= c.reload;
+    case 3: return (e % c.reload) < (c.reload + 1) / 2;
     case 4:
-    case 5:
-      return e != c.reload;
-    default:
-      return (e % c.reload) != c.reload - 1;
+    case 5: return e != c.reload;
+    default: return (e % c.reload) != c.reload - 1;
   }
 }
 
@@ -187,16 +183,13 @@ uint8_t IntervalTimer::Read(uint16_t port) {
   switch (port) {
     case 0x40:
     case 0x41:
-    case 0x42:
-      return ReadCounter(ch_[port - 0x40]);
+    case 0x42: return ReadCounter(ch_[port - 0x40]);
     case 0x61: {
       uint64_t ns = clock_.Nanoseconds();
       bool refresh = (ns / 15085) & 1;  // memory refresh toggles every 15 microseconds
-      return static_cast<uint8_t>((port61_ & 0x0F) | (refresh ? 0x10 : 0) |
-                                  (Output(ch_[2], NowTicks()) ? 0x20 : 0));
+      return static_cast<uint8_t>((port61_ & 0x0F) | (refresh ? 0x10 : 0) | (Output(ch_[2], NowTicks()) ? 0x20 : 0));
     }
-    default:
-      return 0xFF;
+    default: return 0xFF;
   }
 }
 
@@ -218,15 +211,12 @@ void IntervalTimer::Write(uint16_t port, uint8_t value) {
       }
       break;
     }
-    case 0x43:
-      Control(value);
-      break;
+    case 0x43: Control(value); break;
     case 0x61:
       port61_ = value & 0x0F;
       SetGate(ch_[2], value & 1);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

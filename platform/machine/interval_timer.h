@@ -18,18 +18,18 @@ class IntervalTimer {
  private:
   struct Channel {
     uint8_t mode = 3;
-    uint8_t access = 3;        // 1 low byte, 2 high byte, 3 low then high
+    uint8_t access = 3;  // 1 low byte, 2 high byte, 3 low then high
     bool bcd = false;
-    bool armed = false;        // a count has been loaded
-    bool running = false;      // counting now (gate and trigger permitting)
+    bool armed = false;    // a count has been loaded
+    bool running = false;  // counting now (gate and trigger permitting)
     uint32_t reload = 65536;
-    uint64_t base = 0;         // ticks counted before `since`
-    uint64_t since = 0;        // tick at which the current run began
-    bool writeHigh = false;    // next count byte written is the high byte
+    uint64_t base = 0;       // ticks counted before `since`
+    uint64_t since = 0;      // tick at which the current run began
+    bool writeHigh = false;  // next count byte written is the high byte
     uint8_t pendingLow = 0;
-    bool readHigh = false;     // next byte read is the high byte
-    uint16_t snapshot = 0;     // the value whose high byte is still to be read
-    int latchedBytes = 0;      // bytes of `latch` still to be read
+    bool readHigh = false;  // next byte read is the high byte
+    uint16_t snapshot = 0;  // the value whose high byte is still to be read
+    int latchedBytes = 0;   // bytes of `latch` still to be read
     uint16_t latch = 0;
     bool statusLatched = false;
     uint8_t status = 0;

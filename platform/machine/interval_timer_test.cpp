@@ -33,8 +33,8 @@ TEST_F(Timer, Channel0RateGeneratorCountsDownFrom65536LowByteFirst) {
     uint64_t ticks;  // since the count was loaded
     uint16_t count;
   };
-  const Case cases[] = {{0, 0x0000}, {1, 0xFFFF}, {255, 0xFF01}, {256, 0xFF00}, {4660, 0xEDCC},
-                        {65535, 0x0001}, {65536, 0x0000}, {65536 + 300, 0xFED4}};
+  const Case cases[] = {{0, 0x0000},    {1, 0xFFFF},     {255, 0xFF01},   {256, 0xFF00},
+                        {4660, 0xEDCC}, {65535, 0x0001}, {65536, 0x0000}, {65536 + 300, 0xFED4}};
   uint64_t at = 0;
   for (const Case& c : cases) {
     clock.AdvancePitTicks(c.ticks - at);
@@ -74,7 +74,7 @@ TEST_F(Timer, ReadBackCommandLatchesCountAndStatus) {
   pit.Write(0x40, 0x00);
   pit.Write(0x40, 0x00);
   clock.AdvancePitTicks(16);
-  pit.Write(0x43, 0xC2);  // read-back: count and status of channel 0
+  pit.Write(0x43, 0xC2);            // read-back: count and status of channel 0
   EXPECT_EQ(pit.Read(0x40), 0xB4);  // status: output high, count loaded, access 3, mode 2
   EXPECT_EQ(pit.Read(0x40), 0xF0);
   EXPECT_EQ(pit.Read(0x40), 0xFF);
@@ -83,7 +83,7 @@ TEST_F(Timer, ReadBackCommandLatchesCountAndStatus) {
 TEST_F(Timer, Channel2Mode4CountsOnlyWhileItsGateIsOpen) {
   uint8_t port61 = pit.Read(0x61);
   pit.Write(0x61, static_cast<uint8_t>(port61 | 0x02));  // speaker data bit set beforehand
-  pit.Write(0x43, 0xB8);  // channel 2, low then high, mode 4, binary
+  pit.Write(0x43, 0xB8);                                 // channel 2, low then high, mode 4, binary
   pit.Write(0x42, 0x00);
   pit.Write(0x42, 0x00);
   clock.AdvancePitTicks(500);

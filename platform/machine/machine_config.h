@@ -9,11 +9,11 @@
 namespace machine {
 
 struct MachineConfig {
-  uint16_t dosVersion = 0x0616;        // major in the high byte
+  uint16_t dosVersion = 0x0616;  // major in the high byte
   uint16_t baseMemoryKB = 640;
-  uint16_t extendedMemoryKB = 16384;   // as the CMOS word holds it: at most 65535
-  bool coprocessor = true;             // the CMOS equipment byte's coprocessor bit
-  std::string driveCRoot;              // host folder that is C:\ (empty: no C: drive)
+  uint16_t extendedMemoryKB = 16384;  // as the CMOS word holds it: at most 65535
+  bool coprocessor = true;            // the CMOS equipment byte's coprocessor bit
+  std::string driveCRoot;             // host folder that is C:\ (empty: no C: drive)
 };
 
 using ConfigProvider = MachineConfig (*)();

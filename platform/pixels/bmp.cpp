@@ -133,16 +133,18 @@ bool DecodeBmp(std::span<const uint8_t> file, BmpImage& out, std::string* error)
   const uint64_t paletteStart = kFileHeaderSize + headerSize;
   const uint64_t paletteEnd = paletteStart + paletteCount * entrySize;
   if (paletteEnd > size) return Fail(error, "truncated palette");
-  if (offBits < paletteEnd) return Fail(error, "pixel data offset " + std::to_string(offBits) + " overlaps the headers");
-  if (offBits > size) return Fail(error, "pixel data offset " + std::to_string(offBits) + " is past the end of the file");
+  if (offBits < paletteEnd)
+    return Fail(error, "pixel data offset " + std::to_string(offBits) + " overlaps the headers");
+  if (offBits > size)
+    return Fail(error, "pixel data offset " + std::to_string(offBits) + " is past the end of the file");
 
   const int32_t w = static_cast<int32_t>(width), ht = static_cast<int32_t>(height);
   const uint16_t depth = static_cast<uint16_t>(bpp);
   const uint64_t stride = RowStride(w, depth);
   const uint64_t need = stride * static_cast<uint64_t>(ht);
   if (need > size - offBits)
-    return Fail(error, "truncated pixel data (" + std::to_string(size - offBits) + " of " + std::to_string(need) +
-                           " bytes)");
+    return Fail(error,
+                "truncated pixel data (" + std::to_string(size - offBits) + " of " + std::to_string(need) + " bytes)");
 
   BmpImage img;
   img.width = w;

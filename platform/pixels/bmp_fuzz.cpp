@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (back.width != image.width || back.height != image.height || back.bitsPerPixel != image.bitsPerPixel ||
       back.palette != image.palette || back.indices != image.indices || back.rgb != image.rgb)
     std::abort();
-  if (pixels::ToSurface(image.View()).pixels.size() != static_cast<size_t>(image.width) * image.height)
-    std::abort();
+  if (pixels::ToSurface(image.View()).pixels.size() != static_cast<size_t>(image.width) * image.height) std::abort();
   return 0;
 }

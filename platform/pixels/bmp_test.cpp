@@ -91,25 +91,30 @@ std::vector<GoodCase> GoodCases() {
   const std::vector<uint32_t> bw = {0x000000, 0xFFFFFF};
   std::vector<GoodCase> cases;
   // 3 x 2, rows 1 0 1 / 0 1 1; each row padded to 4 bytes.
-  cases.push_back({"mono bottom-up", {40, 3, 2, 1, 2, bw, {0x60, 0, 0, 0, 0xA0, 0, 0, 0}},
-                   {3, 2, 1, bw, {1, 0, 1, 0, 1, 1}, {}}});
-  cases.push_back({"mono top-down", {40, 3, -2, 1, 2, bw, {0xA0, 0, 0, 0, 0x60, 0, 0, 0}},
-                   {3, 2, 1, bw, {1, 0, 1, 0, 1, 1}, {}}});
+  cases.push_back(
+      {"mono bottom-up", {40, 3, 2, 1, 2, bw, {0x60, 0, 0, 0, 0xA0, 0, 0, 0}}, {3, 2, 1, bw, {1, 0, 1, 0, 1, 1}, {}}});
+  cases.push_back(
+      {"mono top-down", {40, 3, -2, 1, 2, bw, {0xA0, 0, 0, 0, 0x60, 0, 0, 0}}, {3, 2, 1, bw, {1, 0, 1, 0, 1, 1}, {}}});
   // 9 pixels a row of 1 bit: two bytes of data, two of padding.
-  cases.push_back({"mono spanning two bytes", {40, 9, 1, 1, 0, bw, {0x80, 0x80, 0, 0}},
+  cases.push_back({"mono spanning two bytes",
+                   {40, 9, 1, 1, 0, bw, {0x80, 0x80, 0, 0}},
                    {9, 1, 1, bw, {1, 0, 0, 0, 0, 0, 0, 0, 1}, {}}});
   const std::vector<uint32_t> three = {0x112233, 0x445566, 0x778899};
-  cases.push_back({"4-bit with short palette", {40, 3, 2, 4, 3, three, {0x22, 0x00, 0, 0, 0x01, 0x20, 0, 0}},
+  cases.push_back({"4-bit with short palette",
+                   {40, 3, 2, 4, 3, three, {0x22, 0x00, 0, 0, 0x01, 0x20, 0, 0}},
                    {3, 2, 4, three, {0, 1, 2, 2, 2, 0}, {}}});
   // colorsUsed 0 means the full 256 entries; 5 bytes a row padded to 8.
-  cases.push_back({"8-bit full palette", {40, 5, 1, 8, 0, Ramp(256), {255, 0, 7, 128, 9, 0, 0, 0}},
+  cases.push_back({"8-bit full palette",
+                   {40, 5, 1, 8, 0, Ramp(256), {255, 0, 7, 128, 9, 0, 0, 0}},
                    {5, 1, 8, Ramp(256), {255, 0, 7, 128, 9}, {}}});
   cases.push_back({"24-bit bottom-up",
                    {40, 2, 2, 24, 0, {}, {0x03, 0x02, 0x01, 0x06, 0x05, 0x04, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0}},
                    {2, 2, 24, {}, {}, {0x0000FF, 0x00FF00, 0x010203, 0x040506}}});
-  cases.push_back({"24-bit top-down", {40, 1, -2, 24, 0, {}, {0x30, 0x20, 0x10, 0, 0x60, 0x50, 0x40, 0}},
+  cases.push_back({"24-bit top-down",
+                   {40, 1, -2, 24, 0, {}, {0x30, 0x20, 0x10, 0, 0x60, 0x50, 0x40, 0}},
                    {1, 2, 24, {}, {}, {0x102030, 0x405060}}});
-  cases.push_back({"core header, 3-byte palette entries", {12, 2, 1, 4, 0, Ramp(16), {0xF3, 0, 0, 0}},
+  cases.push_back({"core header, 3-byte palette entries",
+                   {12, 2, 1, 4, 0, Ramp(16), {0xF3, 0, 0, 0}},
                    {2, 1, 4, Ramp(16), {15, 3}, {}}});
   cases.push_back({"V5 header", {124, 2, 1, 8, 2, bw, {1, 0, 0, 0}}, {2, 1, 8, bw, {1, 0}, {}}});
   FileSpec gap{40, 2, 1, 8, 2, bw, {0, 1, 0, 0}};
@@ -174,7 +179,12 @@ TEST(BmpReader, RejectsMalformedFilesWithAReason) {
       {"height zero", set32(22, 0), "height 0"},
       {"height huge top-down", set32(22, static_cast<uint32_t>(-9000)), "larger than 8192"},
       {"height most negative", set32(22, 0x80000000u), "larger than 8192"},
-      {"large but within limits", [](Bytes& b) { Set32(b, 18, 8192); Set32(b, 22, 8192); }, "truncated pixel data"},
+      {"large but within limits",
+       [](Bytes& b) {
+         Set32(b, 18, 8192);
+         Set32(b, 22, 8192);
+       },
+       "truncated pixel data"},
       {"two planes", set16(26, 2), "plane count 2"},
       {"bit depth 0", set16(28, 0), "bit depth 0"},
       {"bit depth 2", set16(28, 2), "bit depth 2"},

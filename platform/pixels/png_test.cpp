@@ -9,7 +9,9 @@
 namespace {
 
 std::string TempPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png")).string();
+  return (std::filesystem::temp_directory_path() /
+          (std::string(name) + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png"))
+      .string();
 }
 
 TEST(Png, RoundTripKeepsEveryPixel) {

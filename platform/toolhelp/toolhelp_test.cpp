@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/kernel/global_heap.h"
+#include "platform/kernel/layer_config.h"
 #include "platform/kernel/local_heap.h"
 #include "platform/kernel/module.h"
-#include "platform/kernel/system_heaps.h"
-#include "platform/kernel/layer_config.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/system_heaps.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
 #include "platform/machine/dos.h"
@@ -81,9 +81,9 @@ TEST_F(ToolHelp, TheSystemFiguresOfTheCmosTheMemoryManagerAndTheFreeSpaceAgree) 
     uint32_t arenaKB, swapKB;
     const char* mode;
   };
-  const Case cases[] = {{16384, 0, "Enhanced"},     {16384, 16384, "Enhanced"}, {2048, 1048576, "Enhanced"},
-                        {32768, 4096, "Enhanced"},  {65535, 65536, "Enhanced"}, {16384, 16384, "Standard"},
-                        {65535, 0, "Standard"},     {4096, 8192, "Real"}};
+  const Case cases[] = {{16384, 0, "Enhanced"},    {16384, 16384, "Enhanced"}, {2048, 1048576, "Enhanced"},
+                        {32768, 4096, "Enhanced"}, {65535, 65536, "Enhanced"}, {16384, 16384, "Standard"},
+                        {65535, 0, "Standard"},    {4096, 8192, "Real"}};
   for (const Case& c : cases) {
     WritePrivateProfileString("Layer", "Mode", c.mode, "SYSTEM.INI");
     kernel::ReloadLayerConfig();
@@ -107,7 +107,8 @@ TEST_F(ToolHelp, TheSystemFiguresOfTheCmosTheMemoryManagerAndTheFreeSpaceAgree) 
     EXPECT_EQ(extendedK, static_cast<int32_t>(c.arenaKB)) << what;
     EXPECT_EQ(swapK, std::string(c.mode) == "Enhanced" ? static_cast<int32_t>(c.swapKB) : 0) << what;
     // Idle, only the first megabyte's 640 KB and the system's own blocks are in use.
-    int32_t arenaUsedK = static_cast<int32_t>(c.arenaKB) - static_cast<int32_t>(kernel::detail::HeaderOf(*session_).freeBytes >> 10);
+    int32_t arenaUsedK =
+        static_cast<int32_t>(c.arenaKB) - static_cast<int32_t>(kernel::detail::HeaderOf(*session_).freeBytes >> 10);
     EXPECT_EQ(totalK - freeK, baseK + arenaUsedK) << what;
     int16_t percentUsed = static_cast<int16_t>(100 - freeK * 100 / totalK);
     EXPECT_GE(percentUsed, 0) << what;
@@ -360,11 +361,13 @@ TEST_F(ToolHelp, ModuleAndTaskWalks) {
   EXPECT_STREQ(te.szModule, "KSTRSRM");
   EXPECT_EQ(WORD(te.hNext), 0);
   EXPECT_FALSE(TaskNext(&te));
-  auto other = kernel::Session::Open([&] {
-    kernel::SessionOptions o = options_;
-    o.create = false;
-    return o;
-  }(), nullptr);
+  auto other = kernel::Session::Open(
+      [&] {
+        kernel::SessionOptions o = options_;
+        o.create = false;
+        return o;
+      }(),
+      nullptr);
   ASSERT_TRUE(other);
   kernel::Session::TaskStart second;
   ASSERT_TRUE(other->StartTask("KESTRUNE", "KESTRUNE.EXE", &second));

@@ -20,10 +20,16 @@ void DrawButton(HWND hwnd, HDC dc, UINT action) {
   RECT rc;
   GetClientRect(hwnd, &rc);
   if ((w->style & 0x0F) == BS_OWNERDRAW) {
-    DRAWITEMSTRUCT dis{ODT_BUTTON, w->id, 0, action, static_cast<UINT>((s->pressed ? ODS_SELECTED : 0) |
-                                                                       (w->enabled ? 0 : ODS_DISABLED) |
-                                                                       (wm.focus == hwnd ? ODS_FOCUS : 0)),
-                       hwnd, dc, rc, 0};
+    DRAWITEMSTRUCT dis{ODT_BUTTON,
+                       w->id,
+                       0,
+                       action,
+                       static_cast<UINT>((s->pressed ? ODS_SELECTED : 0) | (w->enabled ? 0 : ODS_DISABLED) |
+                                         (wm.focus == hwnd ? ODS_FOCUS : 0)),
+                       hwnd,
+                       dc,
+                       rc,
+                       0};
     SendMessage(w->parent, WM_DRAWITEM, static_cast<WPARAM>(w->id), PointerToLParam(&dis));
     return;
   }
@@ -95,31 +101,23 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* s = StateOf<ButtonState>(hwnd);
   if (!s) return 0;
   switch (message) {
-    case WM_PAINT:
-      return PaintControl(hwnd, [hwnd](HDC dc) { DrawButton(hwnd, dc, ODA_DRAWENTIRE); });
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_PAINT: return PaintControl(hwnd, [hwnd](HDC dc) { DrawButton(hwnd, dc, ODA_DRAWENTIRE); });
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      return OnButtonDown(hwnd, *s);
-    case WM_MOUSEMOVE:
-      return OnMouseMove(hwnd, *s, lParam);
-    case WM_LBUTTONUP:
-      return OnButtonUp(hwnd, *s, lParam);
+    case WM_LBUTTONDBLCLK: return OnButtonDown(hwnd, *s);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, *s, lParam);
+    case WM_LBUTTONUP: return OnButtonUp(hwnd, *s, lParam);
     case WM_KEYUP:
       if (wParam == VK_SPACE || wParam == VK_RETURN) Notify(hwnd, BN_CLICKED);
       return 0;
-    case BM_SETSTATE:
-      return OnSetState(hwnd, *s, wParam);
-    case BM_GETSTATE:
-      return s->pressed ? 4 : 0;
+    case BM_SETSTATE: return OnSetState(hwnd, *s, wParam);
+    case BM_GETSTATE: return s->pressed ? 4 : 0;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
       InvalidateRect(hwnd, nullptr, FALSE);
       return r;
     }
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

@@ -68,10 +68,10 @@ LRESULT ComboAdd(HWND hwnd, const char* text) {
   std::string t = text;
   size_t at = s->items.size();
   if (w->style & CBS_SORT) {
-    at = static_cast<size_t>(std::upper_bound(s->items.begin(), s->items.end(), t,
-                                              [](const std::string& a, const std::string& b) {
-                                                return CompareNoCase(a, b) < 0;
-                                              }) - s->items.begin());
+    at = static_cast<size_t>(
+        std::upper_bound(s->items.begin(), s->items.end(), t,
+                         [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; }) -
+        s->items.begin());
   }
   s->Insert(static_cast<int32_t>(at), t);
   if (s->list) InvalidateRect(s->list, nullptr, TRUE);
@@ -222,7 +222,6 @@ void ComboDrop(HWND hwnd) {
   SetCapture(list);
   InvalidateRect(hwnd, nullptr, TRUE);
 }
-
 
 // ---- the field's message handlers ----
 
@@ -523,78 +522,47 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* s = StateOf<ComboState>(hwnd);
   if (!s) return 0;
   switch (message) {
-    case WM_CREATE:
-      return OnCreate(hwnd, *s);
-    case WM_PAINT:
-      return PaintControl(hwnd, [hwnd](HDC dc) { ComboPaintField(hwnd, dc); });
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_CREATE: return OnCreate(hwnd, *s);
+    case WM_PAINT: return PaintControl(hwnd, [hwnd](HDC dc) { ComboPaintField(hwnd, dc); });
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      return OnButtonDown(hwnd, *s);
-    case WM_SETFOCUS:
-      return OnFocus(hwnd, *s, true);
-    case WM_KILLFOCUS:
-      return OnFocus(hwnd, *s, false);
-    case WM_KEYDOWN:
-      return OnKeyDown(hwnd, *s, wParam);
-    case WM_SYSKEYDOWN:
-      return OnSysKeyDown(hwnd, *s, message, wParam, lParam);
-    case WM_CHAR:
-      return OnChar(hwnd, *s, wParam);
+    case WM_LBUTTONDBLCLK: return OnButtonDown(hwnd, *s);
+    case WM_SETFOCUS: return OnFocus(hwnd, *s, true);
+    case WM_KILLFOCUS: return OnFocus(hwnd, *s, false);
+    case WM_KEYDOWN: return OnKeyDown(hwnd, *s, wParam);
+    case WM_SYSKEYDOWN: return OnSysKeyDown(hwnd, *s, message, wParam, lParam);
+    case WM_CHAR: return OnChar(hwnd, *s, wParam);
     case WM_ENABLE:
       if (!wParam) ComboEnd(hwnd, false);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case CB_ADDSTRING:
-      return ComboAdd(hwnd, static_cast<const char*>(LParamToPointer(lParam)));
-    case CB_INSERTSTRING:
-      return OnInsertString(*s, wParam, lParam);
-    case CB_DELETESTRING:
-      return OnDeleteString(hwnd, *s, wParam);
-    case CB_RESETCONTENT:
-      return OnResetContent(hwnd, *s);
-    case CB_DIR:
-      return ComboDir(hwnd, wParam, static_cast<const char*>(LParamToPointer(lParam)));
-    case CB_GETCOUNT:
-      return static_cast<LRESULT>(s->items.size());
-    case CB_GETCURSEL:
-      return s->sel;
-    case CB_SETCURSEL:
-      return OnSetCurSel(hwnd, *s, wParam);
-    case CB_GETLBTEXT:
-      return OnGetLbText(*s, wParam, lParam);
-    case CB_GETLBTEXTLEN:
-      return OnGetLbTextLen(*s, wParam);
+    case CB_ADDSTRING: return ComboAdd(hwnd, static_cast<const char*>(LParamToPointer(lParam)));
+    case CB_INSERTSTRING: return OnInsertString(*s, wParam, lParam);
+    case CB_DELETESTRING: return OnDeleteString(hwnd, *s, wParam);
+    case CB_RESETCONTENT: return OnResetContent(hwnd, *s);
+    case CB_DIR: return ComboDir(hwnd, wParam, static_cast<const char*>(LParamToPointer(lParam)));
+    case CB_GETCOUNT: return static_cast<LRESULT>(s->items.size());
+    case CB_GETCURSEL: return s->sel;
+    case CB_SETCURSEL: return OnSetCurSel(hwnd, *s, wParam);
+    case CB_GETLBTEXT: return OnGetLbText(*s, wParam, lParam);
+    case CB_GETLBTEXTLEN: return OnGetLbTextLen(*s, wParam);
     case CB_FINDSTRING:
-    case CB_SELECTSTRING:
-      return OnFindString(hwnd, *s, message == CB_SELECTSTRING, wParam, lParam);
-    case CB_FINDSTRINGEXACT:
-      return OnFindExact(*s, wParam, lParam);
+    case CB_SELECTSTRING: return OnFindString(hwnd, *s, message == CB_SELECTSTRING, wParam, lParam);
+    case CB_FINDSTRINGEXACT: return OnFindExact(*s, wParam, lParam);
     case CB_GETITEMDATA:
-    case CB_SETITEMDATA:
-      return OnItemData(*s, message, wParam, lParam);
-    case CB_GETITEMHEIGHT:
-      return static_cast<int16_t>(wParam) == -1 ? FontHeight() + 8 : ItemHeight();
-    case CB_GETDROPPEDCONTROLRECT:
-      return OnGetDroppedRect(hwnd, *s, lParam);
-    case CB_LIMITTEXT:
-      return CB_ERR;  // a drop-down list has no text of its own to limit
+    case CB_SETITEMDATA: return OnItemData(*s, message, wParam, lParam);
+    case CB_GETITEMHEIGHT: return static_cast<int16_t>(wParam) == -1 ? FontHeight() + 8 : ItemHeight();
+    case CB_GETDROPPEDCONTROLRECT: return OnGetDroppedRect(hwnd, *s, lParam);
+    case CB_LIMITTEXT: return CB_ERR;  // a drop-down list has no text of its own to limit
     case CB_SHOWDROPDOWN:
       if (wParam) ComboDrop(hwnd);
       else ComboClose(hwnd);
       return TRUE;
-    case CB_GETDROPPEDSTATE:
-      return s->list ? TRUE : FALSE;
-    case WM_GETTEXT:
-      return OnGetText(*s, wParam, lParam);
-    case WM_GETTEXTLENGTH:
-      return s->sel >= 0 ? static_cast<LRESULT>(s->items[static_cast<size_t>(s->sel)].size()) : 0;
-    case WM_DESTROY:
-      ComboClose(hwnd);
-      return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    case CB_GETDROPPEDSTATE: return s->list ? TRUE : FALSE;
+    case WM_GETTEXT: return OnGetText(*s, wParam, lParam);
+    case WM_GETTEXTLENGTH: return s->sel >= 0 ? static_cast<LRESULT>(s->items[static_cast<size_t>(s->sel)].size()) : 0;
+    case WM_DESTROY: ComboClose(hwnd); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -609,21 +577,14 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   v.rows = std::max(1, v.rc.bottom / v.ih);
   v.n = static_cast<int32_t>(v.s->items.size());
   switch (message) {
-    case WM_PAINT:
-      return ListOnPaint(v);
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_MOUSEMOVE:
-      return ListOnMouseMove(v, wParam, lParam);
+    case WM_PAINT: return ListOnPaint(v);
+    case WM_ERASEBKGND: return 1;
+    case WM_MOUSEMOVE: return ListOnMouseMove(v, wParam, lParam);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      return ListOnButtonDown(v, lParam);
-    case WM_LBUTTONUP:
-      return ListOnButtonUp(v, lParam);
-    case WM_VSCROLL:
-      return ListOnVScroll(v, wParam, lParam);
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return ListOnButtonDown(v, lParam);
+    case WM_LBUTTONUP: return ListOnButtonUp(v, lParam);
+    case WM_VSCROLL: return ListOnVScroll(v, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

@@ -10,7 +10,6 @@ using user_test::Notifications;
 
 namespace {
 
-
 class ComboTest : public ControlTest {
  protected:
   // A sorted drop-down list of "item 00" to "item 19" whose list shows six rows.
@@ -142,7 +141,8 @@ TEST_F(ComboTest, PressOnTheFieldDragIntoTheListAndReleaseChooses) {
   At(display::EventType::MouseMove, field.left + 20, field.top + 6, display::kLeftButtonDown);
   EXPECT_EQ(GetScrollPos(GetCapture(), SB_VERT), 0);
   At(display::EventType::MouseMove, list.left + 20, list.top + 5, display::kLeftButtonDown);
-  for (int i = 0; i < 3; ++i) At(display::EventType::MouseMove, list.left + 20, list.bottom + 4 + i, display::kLeftButtonDown);
+  for (int i = 0; i < 3; ++i)
+    At(display::EventType::MouseMove, list.left + 20, list.bottom + 4 + i, display::kLeftButtonDown);
   EXPECT_EQ(GetScrollPos(GetCapture(), SB_VERT), 3);
   At(display::EventType::ButtonUp, list.left + 20, list.bottom - 1 - ih / 2, 0);
   EXPECT_FALSE(Dropped(c));

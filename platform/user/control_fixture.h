@@ -10,9 +10,9 @@
 
 #include "platform/display/headless.h"
 #include "platform/kernel/test_session.h"
+#include "platform/user/test_screen.h"
 #include "platform/user/user.h"
 #include "platform/user/user_layer.h"
-#include "platform/user/test_screen.h"
 
 namespace user_test {
 

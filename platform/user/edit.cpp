@@ -82,7 +82,8 @@ int32_t CharAdvance(unsigned char c) {
   static bool measured = false;
   if (!measured) {
     HDC dc = GetDC(0);
-    for (int i = 0; i < 256; ++i) widths[static_cast<size_t>(i)] = static_cast<int16_t>(TextWidth(dc, std::string(1, static_cast<char>(i))));
+    for (int i = 0; i < 256; ++i)
+      widths[static_cast<size_t>(i)] = static_cast<int16_t>(TextWidth(dc, std::string(1, static_cast<char>(i))));
     ReleaseDC(0, dc);
     measured = true;
   }
@@ -349,15 +350,9 @@ LRESULT EditKey(HWND hwnd, EditState& s, WPARAM key) {
       // Without shift, a selection collapses; Windows 3.1 steps from the caret all the same.
       EditMove(hwnd, control ? PrevWordStart(s.text, s.caret) : StepLeft(s.text, s.caret), shift);
       break;
-    case VK_RIGHT:
-      EditMove(hwnd, control ? NextWordStart(s.text, s.caret) : StepRight(s.text, s.caret), shift);
-      break;
-    case VK_HOME:
-      EditMove(hwnd, control ? 0 : lines[li].start, shift);
-      break;
-    case VK_END:
-      EditMove(hwnd, control ? s.text.size() : lines[li].end, shift);
-      break;
+    case VK_RIGHT: EditMove(hwnd, control ? NextWordStart(s.text, s.caret) : StepRight(s.text, s.caret), shift); break;
+    case VK_HOME: EditMove(hwnd, control ? 0 : lines[li].start, shift); break;
+    case VK_END: EditMove(hwnd, control ? s.text.size() : lines[li].end, shift); break;
     case VK_UP:
       if (multi && li > 0) toLine(li - 1);
       break;
@@ -391,8 +386,7 @@ LRESULT EditKey(HWND hwnd, EditState& s, WPARAM key) {
       if (shift) EditPaste(hwnd, s);
       else if (control) EditCopy(s);
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -412,8 +406,7 @@ LRESULT EditChar(HWND hwnd, EditState& s, WPARAM ch) {
     case 0x1A:  // Ctrl+Z
       EditUndo(hwnd, s);
       return 0;
-    default:
-      break;
+    default: break;
   }
   if (s.readOnly) return 0;
   if (ch == '\b') {
@@ -647,106 +640,62 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* s = StateOf<EditState>(hwnd);
   if (!s) return 0;
   switch (message) {
-    case WM_CREATE:
-      return OnCreate(hwnd, *s, lParam);
-    case WM_PAINT:
-      return PaintControl(hwnd, [hwnd](HDC dc) { EditPaint(hwnd, dc); });
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETTEXT:
-      return OnSetText(hwnd, *s, lParam);
-    case WM_GETTEXT:
-      return OnGetText(*s, wParam, lParam);
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(s->text.size());
-    case EM_LIMITTEXT:
-      s->limit = wParam == 0 ? kDefaultLimit : wParam;
-      return 0;
-    case EM_SETSEL:
-      return OnSetSel(hwnd, *s, lParam);
+    case WM_CREATE: return OnCreate(hwnd, *s, lParam);
+    case WM_PAINT: return PaintControl(hwnd, [hwnd](HDC dc) { EditPaint(hwnd, dc); });
+    case WM_ERASEBKGND: return 1;
+    case WM_SETTEXT: return OnSetText(hwnd, *s, lParam);
+    case WM_GETTEXT: return OnGetText(*s, wParam, lParam);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s->text.size());
+    case EM_LIMITTEXT: s->limit = wParam == 0 ? kDefaultLimit : wParam; return 0;
+    case EM_SETSEL: return OnSetSel(hwnd, *s, lParam);
     case EM_GETSEL:
       return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(s->SelStart()), static_cast<WORD>(s->SelEnd())));
     case EM_REPLACESEL:
       if (const char* t = static_cast<const char*>(LParamToPointer(lParam)))
         EditReplaceSelection(hwnd, Normalised(t, IsMultiLine(hwnd)));
       return 0;
-    case EM_GETLINECOUNT:
-      return static_cast<LRESULT>(Lines(s->text).size());
-    case EM_LINEINDEX:
-      return OnLineIndex(*s, wParam);
-    case EM_LINELENGTH:
-      return OnLineLength(*s, wParam);
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(Lines(s->text).size());
+    case EM_LINEINDEX: return OnLineIndex(*s, wParam);
+    case EM_LINELENGTH: return OnLineLength(*s, wParam);
     case EM_LINEFROMCHAR: {
       auto lines = Lines(s->text);
       return static_cast<LRESULT>(LineIndexOf(*s, lines, wParam));
     }
-    case EM_GETLINE:
-      return OnGetLine(*s, wParam, lParam);
-    case EM_LINESCROLL:
-      return OnLineScroll(hwnd, *s, lParam);
-    case EM_GETFIRSTVISIBLELINE:
-      return OnFirstVisible(hwnd, *s);
-    case EM_GETRECT:
-      return OnGetRect(hwnd, lParam);
-    case EM_GETMODIFY:
-      return s->modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-      s->modified = wParam != 0;
-      return 0;
-    case EM_CANUNDO:
-      return s->canUndo ? TRUE : FALSE;
+    case EM_GETLINE: return OnGetLine(*s, wParam, lParam);
+    case EM_LINESCROLL: return OnLineScroll(hwnd, *s, lParam);
+    case EM_GETFIRSTVISIBLELINE: return OnFirstVisible(hwnd, *s);
+    case EM_GETRECT: return OnGetRect(hwnd, lParam);
+    case EM_GETMODIFY: return s->modified ? TRUE : FALSE;
+    case EM_SETMODIFY: s->modified = wParam != 0; return 0;
+    case EM_CANUNDO: return s->canUndo ? TRUE : FALSE;
     case EM_UNDO:
-    case WM_UNDO:
-      EditUndo(hwnd, *s);
-      return s->canUndo ? TRUE : FALSE;
+    case WM_UNDO: EditUndo(hwnd, *s); return s->canUndo ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER:
       s->canUndo = false;
       s->typing = false;
       return 0;
-    case EM_SETREADONLY:
-      s->readOnly = wParam != 0;
-      return TRUE;
-    case WM_CUT:
-      EditCut(hwnd, *s);
-      return 0;
-    case WM_COPY:
-      EditCopy(*s);
-      return 0;
-    case WM_PASTE:
-      EditPaste(hwnd, *s);
-      return 0;
-    case WM_CLEAR:
-      EditClear(hwnd, *s);
-      return 0;
-    case WM_SETFOCUS:
-      return OnFocus(hwnd, *s, true);
-    case WM_KILLFOCUS:
-      return OnFocus(hwnd, *s, false);
-    case WM_LBUTTONDOWN:
-      return OnButtonDown(hwnd, *s, wParam, lParam);
-    case WM_LBUTTONDBLCLK:
-      return OnDoubleClick(hwnd, *s, lParam);
-    case WM_MOUSEMOVE:
-      return OnMouseMove(hwnd, *s, lParam);
-    case WM_LBUTTONUP:
-      return OnButtonUp(hwnd, *s);
-    case WM_KEYDOWN:
-      return EditKey(hwnd, *s, wParam);
+    case EM_SETREADONLY: s->readOnly = wParam != 0; return TRUE;
+    case WM_CUT: EditCut(hwnd, *s); return 0;
+    case WM_COPY: EditCopy(*s); return 0;
+    case WM_PASTE: EditPaste(hwnd, *s); return 0;
+    case WM_CLEAR: EditClear(hwnd, *s); return 0;
+    case WM_SETFOCUS: return OnFocus(hwnd, *s, true);
+    case WM_KILLFOCUS: return OnFocus(hwnd, *s, false);
+    case WM_LBUTTONDOWN: return OnButtonDown(hwnd, *s, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return OnDoubleClick(hwnd, *s, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, *s, lParam);
+    case WM_LBUTTONUP: return OnButtonUp(hwnd, *s);
+    case WM_KEYDOWN: return EditKey(hwnd, *s, wParam);
     case WM_SYSKEYDOWN:
       if (wParam == VK_BACK) {  // Alt+Backspace, the other undo key
         EditUndo(hwnd, *s);
         return 0;
       }
       return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_CHAR:
-      return EditChar(hwnd, *s, wParam);
-    case WM_VSCROLL:
-      return OnVScroll(hwnd, *s, wParam, lParam);
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CHAR: return EditChar(hwnd, *s, wParam);
+    case WM_VSCROLL: return OnVScroll(hwnd, *s, wParam, lParam);
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

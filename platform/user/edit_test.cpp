@@ -36,8 +36,8 @@ class EditKeys : public ControlTest, public ::testing::WithParamInterface<KeyCas
 
 TEST_P(EditKeys, EditTheTextAsTheWindowsControlDoes) {
   const KeyCase& c = GetParam();
-  HWND e = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | (c.multiLine ? ES_MULTILINE : 0), 10, 10,
-                        200, c.multiLine ? 100 : 24, parent_, 5, 0, nullptr);
+  HWND e = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | (c.multiLine ? ES_MULTILINE : 0), 10, 10, 200,
+                        c.multiLine ? 100 : 24, parent_, 5, 0, nullptr);
   SendMessage(e, EM_LIMITTEXT, c.limit, 0);
   SetFocus(e);
   Type(c.typed);
@@ -48,37 +48,73 @@ TEST_P(EditKeys, EditTheTextAsTheWindowsControlDoes) {
   EXPECT_EQ(Text(e), c.expected) << c.name;
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditKeys,
     ::testing::Values(
-        KeyCase{"shift and arrows select, typing replaces", false, 30, "abc", {K(VK_LEFT, kShift), K(VK_LEFT, kShift), C('X')},
+        KeyCase{"shift and arrows select, typing replaces",
+                false,
+                30,
+                "abc",
+                {K(VK_LEFT, kShift), K(VK_LEFT, kShift), C('X')},
                 "aX"},
         KeyCase{"ctrl+left goes to the word's start", false, 30, "one two", {K(VK_LEFT, kCtrl), C('X')}, "one Xtwo"},
-        KeyCase{"ctrl+right goes to the next word", false, 30, "one two", {K(VK_HOME), K(VK_RIGHT, kCtrl), C('X')},
+        KeyCase{"ctrl+right goes to the next word",
+                false,
+                30,
+                "one two",
+                {K(VK_HOME), K(VK_RIGHT, kCtrl), C('X')},
                 "one Xtwo"},
-        KeyCase{"ctrl+home and ctrl+end", true, 60, "ab\rcd", {K(VK_HOME, kCtrl), C('<'), K(VK_END, kCtrl), C('>')},
+        KeyCase{"ctrl+home and ctrl+end",
+                true,
+                60,
+                "ab\rcd",
+                {K(VK_HOME, kCtrl), C('<'), K(VK_END, kCtrl), C('>')},
                 "<ab\r\ncd>"},
         KeyCase{"shift+home then delete", false, 30, "abc", {K(VK_HOME, kShift), K(VK_DELETE)}, ""},
-        KeyCase{"a selection collapses on a plain arrow", false, 30, "abc", {K(VK_HOME, kShift), K(VK_RIGHT), C('X')},
+        KeyCase{"a selection collapses on a plain arrow",
+                false,
+                30,
+                "abc",
+                {K(VK_HOME, kShift), K(VK_RIGHT), C('X')},
                 "aXbc"},
-        KeyCase{"ctrl+c and ctrl+v copy", false, 30, "ab", {K(VK_HOME, kShift), Ctrl('C'), K(VK_END), Ctrl('V')}, "abab"},
+        KeyCase{
+            "ctrl+c and ctrl+v copy", false, 30, "ab", {K(VK_HOME, kShift), Ctrl('C'), K(VK_END), Ctrl('V')}, "abab"},
         KeyCase{"ctrl+x cuts", false, 30, "abc", {K(VK_LEFT, kShift), Ctrl('X'), K(VK_HOME), Ctrl('V')}, "cab"},
-        KeyCase{"shift+del cuts and shift+ins pastes", false, 30, "abc",
-                {K(VK_HOME, kShift), K(VK_DELETE, kShift), K(VK_INSERT, kShift), K(VK_INSERT, kShift)}, "abcabc"},
-        KeyCase{"ctrl+ins copies", false, 30, "ab", {K(VK_HOME, kShift), K(VK_INSERT, kCtrl), K(VK_END), K(VK_INSERT, kShift)},
+        KeyCase{"shift+del cuts and shift+ins pastes",
+                false,
+                30,
+                "abc",
+                {K(VK_HOME, kShift), K(VK_DELETE, kShift), K(VK_INSERT, kShift), K(VK_INSERT, kShift)},
+                "abcabc"},
+        KeyCase{"ctrl+ins copies",
+                false,
+                30,
+                "ab",
+                {K(VK_HOME, kShift), K(VK_INSERT, kCtrl), K(VK_END), K(VK_INSERT, kShift)},
                 "abab"},
-        KeyCase{"a paste takes what the limit admits", false, 5, "abc",
-                {K(VK_HOME, kShift), Ctrl('C'), K(VK_END), Ctrl('V')}, "abcab"},
+        KeyCase{"a paste takes what the limit admits",
+                false,
+                5,
+                "abc",
+                {K(VK_HOME, kShift), Ctrl('C'), K(VK_END), Ctrl('V')},
+                "abcab"},
         KeyCase{"undo takes back a run of typing", false, 30, "ab", {C(' '), C('c'), C('d'), Ctrl('Z')}, ""},
         KeyCase{"a second undo gives it back", false, 30, "abc", {Ctrl('Z'), Ctrl('Z')}, "abc"},
         KeyCase{"undo of a delete", false, 30, "abc", {C('\b'), Ctrl('Z')}, "abc"},
-        KeyCase{"right steps over a line break", true, 30, "a\rb", {K(VK_HOME, kCtrl), K(VK_RIGHT), K(VK_RIGHT), C('X')},
+        KeyCase{"right steps over a line break",
+                true,
+                30,
+                "a\rb",
+                {K(VK_HOME, kCtrl), K(VK_RIGHT), K(VK_RIGHT), C('X')},
                 "a\r\nXb"},
         KeyCase{"delete at a line's end joins the next", true, 30, "a\rb", {K(VK_UP), K(VK_END), K(VK_DELETE)}, "ab"},
         KeyCase{"enter that the limit refuses", true, 3, "ab", {C('\r')}, "ab"},
-        KeyCase{"down goes to the caret's place on the next line", true, 30, "abc\rx\rxyz",
-                {K(VK_HOME, kCtrl), K(VK_END), K(VK_DOWN), K(VK_DOWN), C('!')}, "abc\r\nx\r\nx!yz"}),
+        KeyCase{"down goes to the caret's place on the next line",
+                true,
+                30,
+                "abc\rx\rxyz",
+                {K(VK_HOME, kCtrl), K(VK_END), K(VK_DOWN), K(VK_DOWN), C('!')},
+                "abc\r\nx\r\nx!yz"}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)

@@ -90,7 +90,8 @@ class HostWindows : public kernel::testing::SessionTest, public ::testing::WithP
         unsigned long n = 0, after = 0;
         unsigned char* data = nullptr;
         const bool set = XGetWindowProperty(peer_, DefaultRootWindow(peer_), check, 0, 1, False, XA_WINDOW, &type,
-                                            &format, &n, &after, &data) == Success && n == 1;
+                                            &format, &n, &after, &data) == Success &&
+                         n == 1;
         if (data) XFree(data);
         return set;
       };
@@ -133,8 +134,8 @@ class HostWindows : public kernel::testing::SessionTest, public ::testing::WithP
   }
 
   HWND Make(const char* title, int16_t x, int16_t y, int16_t w, int16_t h) {
-    HWND hwnd = CreateWindow("HostTest", title, WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX | WS_BORDER, x, y, w, h,
-                             0, 0, 0, nullptr);
+    HWND hwnd = CreateWindow("HostTest", title, WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX | WS_BORDER, x, y, w, h, 0,
+                             0, 0, nullptr);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     return hwnd;
   }
@@ -231,12 +232,13 @@ TEST_P(HostWindows, EachTopLevelWindowIsAnXWindowAtItsPlaceShowingItsPixels) {
     int format = 0;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(peer_, xw, XInternAtom(peer_, "_NET_WM_ICON", False), 0, 64, False, XA_CARDINAL,
-                                 &type, &format, &n, &after, &data),
+    ASSERT_EQ(XGetWindowProperty(peer_, xw, XInternAtom(peer_, "_NET_WM_ICON", False), 0, 64, False, XA_CARDINAL, &type,
+                                 &format, &n, &after, &data),
               Success);
     std::vector<unsigned long> icon;
     // Xlib hands 32-bit items back in longs, sign-extended.
-    for (unsigned long i = 0; data && i < n; ++i) icon.push_back(reinterpret_cast<unsigned long*>(data)[i] & 0xFFFFFFFFul);
+    for (unsigned long i = 0; data && i < n; ++i)
+      icon.push_back(reinterpret_cast<unsigned long*>(data)[i] & 0xFFFFFFFFul);
     if (data) XFree(data);
     std::vector<unsigned long> want{3, 2};
     for (uint32_t i = 1; i <= 6; ++i) want.push_back(0xFF000000ul | (0x102030u * i));
@@ -274,7 +276,8 @@ TEST_P(HostWindows, AMoveByTheWindowManagerReachesTheProgram) {
   EXPECT_TRUE(PumpUntil([&] {
     GetWindowRect(b, &r);
     return r.left == 300 && r.top == 150;
-  })) << r.left << "," << r.top << " window " << IsWindow(b) << " x " << Where(xb).x << "," << Where(xb).y;
+  })) << r.left
+      << "," << r.top << " window " << IsWindow(b) << " x " << Where(xb).x << "," << Where(xb).y;
   EXPECT_NE(std::count(g_messages.begin(), g_messages.end(), WM_MOVE), 0);
 }
 
@@ -286,7 +289,8 @@ TEST_P(HostWindows, ProgramMovesTopmostAndIconsFollowOnTheXSide) {
   EXPECT_TRUE(PumpUntil([&] { return Where(xb).x == 100 && Where(xb).y == 120; }));
   // HWND_TOPMOST is _NET_WM_STATE_ABOVE.
   SetWindowPos(b, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  const Atom state = XInternAtom(peer_, "_NET_WM_STATE", False), above = XInternAtom(peer_, "_NET_WM_STATE_ABOVE", False);
+  const Atom state = XInternAtom(peer_, "_NET_WM_STATE", False),
+             above = XInternAtom(peer_, "_NET_WM_STATE_ABOVE", False);
   EXPECT_TRUE(PumpUntil([&] {
     Atom type = 0;
     int format = 0;
@@ -336,7 +340,10 @@ TEST_P(HostWindows, ADragOfOurCaptionMovesTheXWindowAndTheProgramSeesIt) {
     ev.xbutton.same_screen = True;
     if (type == MotionNotify) ev.xmotion.state = Button1Mask;
     XSendEvent(peer_, xb, False,
-               type == ButtonPress ? ButtonPressMask : type == ButtonRelease ? ButtonReleaseMask : PointerMotionMask, &ev);
+               type == ButtonPress     ? ButtonPressMask
+               : type == ButtonRelease ? ButtonReleaseMask
+                                       : PointerMotionMask,
+               &ev);
   };
   send(ButtonPress, 460, 209);
   send(MotionNotify, 400, 179);
@@ -346,7 +353,8 @@ TEST_P(HostWindows, ADragOfOurCaptionMovesTheXWindowAndTheProgramSeesIt) {
   EXPECT_TRUE(PumpUntil([&] {
     GetWindowRect(b, &r);
     return r.left == 340 && r.top == 170 && Where(xb).x == 340 && Where(xb).y == 170;
-  })) << r.left << "," << r.top;
+  })) << r.left
+      << "," << r.top;
   EXPECT_NE(std::count(g_messages.begin(), g_messages.end(), WM_MOVE), 0);
 }
 
@@ -379,7 +387,8 @@ TEST_P(HostWindows, AnotherProgramsWindowTakesTheActiveCaptionAndAClickBringsOur
   EXPECT_TRUE(PumpUntil([&] {
     return GetActiveWindow() == 0 && GetFocus() == 0 && RootPixel(captionX, captionY) == 0xFFFFFFu &&
            RootPixel(overlapX, overlapY) == 0x00FF00u;
-  })) << std::hex << RootPixel(captionX, captionY) << " " << RootPixel(overlapX, overlapY);
+  })) << std::hex
+      << RootPixel(captionX, captionY) << " " << RootPixel(overlapX, overlapY);
   EXPECT_NE(std::count(g_messages.begin(), g_messages.end(), WM_ACTIVATE), 0);
   // A click in ours activates it and brings it above the other program's window.
   for (int type : {ButtonPress, ButtonRelease}) {
@@ -400,7 +409,8 @@ TEST_P(HostWindows, AnotherProgramsWindowTakesTheActiveCaptionAndAClickBringsOur
   EXPECT_TRUE(PumpUntil([&] {
     return GetActiveWindow() == b && RootPixel(overlapX, overlapY) == s.At(overlapX, overlapY) &&
            RootPixel(captionX, captionY) == s.At(captionX, captionY) && s.At(captionX, captionY) != 0xFFFFFFu;
-  })) << std::hex << RootPixel(captionX, captionY) << " " << RootPixel(overlapX, overlapY);
+  })) << std::hex
+      << RootPixel(captionX, captionY) << " " << RootPixel(overlapX, overlapY);
   // And has the keyboard on the X side too.
   Window focused = 0;
   int revert = 0;
@@ -436,7 +446,8 @@ TEST_P(HostWindows, ATopmostWindowStaysAboveAnotherProgramsRaisedWindow) {
   // Ours shows where both are; the other's shows beside it.
   EXPECT_TRUE(PumpUntil([&] {
     return RootPixel(overlapX, overlapY) == s.At(overlapX, overlapY) && RootPixel(400, 300) == 0x00FF00u;
-  })) << std::hex << RootPixel(overlapX, overlapY) << " " << RootPixel(400, 300);
+  })) << std::hex
+      << RootPixel(overlapX, overlapY) << " " << RootPixel(400, 300);
   XDestroyWindow(peer_, other);
 }
 

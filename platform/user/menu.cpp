@@ -101,7 +101,8 @@ MenuItem* FindItem(Menu& m, UINT item, UINT flags) {
 }
 
 void SetGrayed(Menu& m, UINT id, bool grayed) {
-  if (MenuItem* i = FindItem(m, id, MF_BYCOMMAND)) i->flags = (i->flags & ~(MF_GRAYED | MF_DISABLED)) | (grayed ? MF_GRAYED : 0);
+  if (MenuItem* i = FindItem(m, id, MF_BYCOMMAND))
+    i->flags = (i->flags & ~(MF_GRAYED | MF_DISABLED)) | (grayed ? MF_GRAYED : 0);
 }
 
 // The standard items of a system menu as the window's state and styles allow them: what is
@@ -305,8 +306,7 @@ UINT TrackSystemMenu(Window* owner, int32_t x, int32_t y, bool fromKeyboard) {
         wm.Post(wm.mainWindow, WM_CLOSE, 0, 0);
         running = false;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   wm.inMenu = false;

@@ -74,8 +74,7 @@ HWND WindowManager::HitTest(int32_t x, int32_t y, int16_t* hit) {
   *hit = HTNOWHERE;
   for (HWND h : zorder_) {
     Window* w = Find(h);
-    if (!w || !w->visible || x < w->rect.left || x >= w->rect.right || y < w->rect.top || y >= w->rect.bottom)
-      continue;
+    if (!w || !w->visible || x < w->rect.left || x >= w->rect.right || y < w->rect.top || y >= w->rect.bottom) continue;
     // Down into the child under the point, topmost sibling first.
     for (bool descended = true; descended && !w->iconic;) {
       descended = false;
@@ -127,8 +126,7 @@ void WindowManager::HostWindowEvent(const display::Event& e) {
     case EventType::WindowClosed:
       if (!sysModal || sysModal == hwnd) Post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -144,8 +142,8 @@ void WindowManager::TranslateEvent(const display::Event& e) {
     else PostQuitMessage(0);
     return;
   }
-  if (e.type == EventType::WindowMoved || e.type == EventType::WindowActivated ||
-      e.type == EventType::WindowClosed || e.type == EventType::WindowDeactivated) {
+  if (e.type == EventType::WindowMoved || e.type == EventType::WindowActivated || e.type == EventType::WindowClosed ||
+      e.type == EventType::WindowDeactivated) {
     HostWindowEvent(e);
     return;
   }
@@ -208,8 +206,7 @@ void WindowManager::TranslateEvent(const display::Event& e) {
     case EventType::ButtonUp:
       if (hit == HTCLIENT) Post(target, left ? WM_LBUTTONUP : WM_RBUTTONUP, keys, clientPos);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -396,9 +393,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SETTEXT: {
       const char* text = static_cast<const char*>(LParamToPointer(lParam));
       if (w->iconic && w->visible) wm.Compose(wm.ShownRect(w));  // the old title goes
@@ -418,8 +413,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       buf[n] = '\0';
       return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(w->text.size());
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
     case WM_NCHITTEST:
       return wm.NonClientHit(w, static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))),
                              static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam))));
@@ -436,19 +430,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           if (id != 0 && wm.Find(hwnd)) SendMessage(hwnd, WM_SYSCOMMAND, static_cast<WPARAM>(id), lParam);
           return 0;
         }
-        case HTMINBUTTON:
-          SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
-          return 0;
-        case HTMAXBUTTON:
-          SendMessage(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
-          return 0;
+        case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); return 0;
+        case HTMAXBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam); return 0;
         case HTVSCROLL: {
           pixels::Rect c = wm.ClientScreenRect(w);
           user::VScrollClick(w, y - c.top, {c.right, c.top - 1, c.right + user::kScrollWidth - 1, c.bottom + 1});
           return 0;
         }
-        default:
-          return 0;
+        default: return 0;
       }
     }
     case WM_NCLBUTTONDBLCLK:
@@ -473,28 +462,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
-        case SC_MINIMIZE:
-          ShowWindow(hwnd, SW_MINIMIZE);
-          return 0;
-        case SC_MAXIMIZE:
-          ShowWindow(hwnd, SW_SHOWMAXIMIZED);
-          return 0;
-        case SC_RESTORE:
-          ShowWindow(hwnd, SW_RESTORE);
-          return 0;
-        case SC_CLOSE:
-          SendMessage(hwnd, WM_CLOSE, 0, 0);
-          return 0;
-        case SC_MOVE:
-          user::TrackKeyboardMoveSize(w, false);
-          return 0;
-        case SC_SIZE:
-          user::TrackKeyboardMoveSize(w, true);
-          return 0;
-        default:
-          return 0;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); return 0;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
+        case SC_MOVE: user::TrackKeyboardMoveSize(w, false); return 0;
+        case SC_SIZE: user::TrackKeyboardMoveSize(w, true); return 0;
+        default: return 0;
       }
-    default:
-      return 0;
+    default: return 0;
   }
 }

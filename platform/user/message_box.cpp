@@ -45,10 +45,15 @@ void DrawBoxIcon(HDC dc, int32_t x, int32_t y, UINT icon) {
   if (icon == 0) return;
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
   HGDIOBJ oldPen = SelectObject(dc, pen);
-  COLORREF fill = icon == MB_ICONHAND ? RGB(255, 0, 0) : icon == MB_ICONEXCLAMATION ? RGB(255, 255, 0) : RGB(255, 255, 255);
+  COLORREF fill = icon == MB_ICONHAND          ? RGB(255, 0, 0)
+                  : icon == MB_ICONEXCLAMATION ? RGB(255, 255, 0)
+                                               : RGB(255, 255, 255);
   HBRUSH brush = CreateSolidBrush(fill);
   HGDIOBJ oldBrush = SelectObject(dc, brush);
-  const char* mark = icon == MB_ICONHAND ? "STOP" : icon == MB_ICONQUESTION ? "?" : icon == MB_ICONEXCLAMATION ? "!" : "i";
+  const char* mark = icon == MB_ICONHAND          ? "STOP"
+                     : icon == MB_ICONQUESTION    ? "?"
+                     : icon == MB_ICONEXCLAMATION ? "!"
+                                                  : "i";
   if (icon == MB_ICONEXCLAMATION) {
     POINT tri[3] = {{static_cast<int16_t>(x + 16), static_cast<int16_t>(y + 1)},
                     {static_cast<int16_t>(x + 31), static_cast<int16_t>(y + 30)},
@@ -112,8 +117,7 @@ LRESULT MessageBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         box->done = true;
       }
       return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -156,9 +160,10 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return 0;
   }
   int32_t bw = 64, bh = 26;
-  HWND ok = CreateWindow("BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, static_cast<int16_t>((clientW - bw) / 2),
-                         static_cast<int16_t>(clientH - bh - 12), static_cast<int16_t>(bw), static_cast<int16_t>(bh),
-                         hwnd, static_cast<HMENU>(IDOK), 0, nullptr);
+  HWND ok =
+      CreateWindow("BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, static_cast<int16_t>((clientW - bw) / 2),
+                   static_cast<int16_t>(clientH - bh - 12), static_cast<int16_t>(bw), static_cast<int16_t>(bh), hwnd,
+                   static_cast<HMENU>(IDOK), 0, nullptr);
   box.ok = ok;
   HWND ownerTop = 0;
   if (Window* o = wm.Find(owner)) ownerTop = wm.TopLevelOf(o)->hwnd;
@@ -179,4 +184,3 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 void MessageBeep(UINT) { WindowManager::Get().Screen().Bell(); }
-

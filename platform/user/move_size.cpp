@@ -133,7 +133,10 @@ void TrackKeyboardMoveSize(Window* w, bool size) {
           case VK_RIGHT: dx = kStep; break;
           case VK_UP: dy = -kStep; break;
           case VK_DOWN: dy = kStep; break;
-          case VK_RETURN: accepted = true; running = false; break;
+          case VK_RETURN:
+            accepted = true;
+            running = false;
+            break;
           case VK_ESCAPE: running = false; break;
           default: break;
         }
@@ -154,8 +157,7 @@ void TrackKeyboardMoveSize(Window* w, bool size) {
         HideOutline(wm, outline);
         wm.Post(wm.mainWindow, WM_CLOSE, 0, 0);
         return;
-      default:
-        break;
+      default: break;
     }
     if (next != outline) {
       HideOutline(wm, outline);

@@ -177,8 +177,7 @@ void WindowManager::PaintNonClient(Window* w) {
   if (!IsTopLevel(w)) {
     if (Window* p = Find(w->parent)) clip = clip.Intersected(VisibleClientOnSurface(p));
   }
-  HDC dc = gdi::CreateDCForSurface(*top->surface, {outer.left, outer.top}, clip,
-                                   {top->rect.left, top->rect.top});
+  HDC dc = gdi::CreateDCForSurface(*top->surface, {outer.left, outer.top}, clip, {top->rect.left, top->rect.top});
   if (!dc) return;
   const int32_t W = outer.Width(), H = outer.Height();
   int32_t b = 0;
@@ -389,12 +388,12 @@ void UpdateWindow(HWND hwnd) {
 }
 
 COLORREF GetSysColor(int16_t index) {
-  static const COLORREF colours[] = {
-      RGB(192, 192, 192), RGB(192, 192, 192), RGB(0, 0, 128),     RGB(255, 255, 255), RGB(255, 255, 255),
-      RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
-      RGB(192, 192, 192), RGB(192, 192, 192), RGB(255, 255, 255), RGB(0, 0, 128),     RGB(255, 255, 255),
-      RGB(192, 192, 192), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(0, 0, 0),
-      RGB(255, 255, 255)};
+  static const COLORREF colours[] = {RGB(192, 192, 192), RGB(192, 192, 192), RGB(0, 0, 128),     RGB(255, 255, 255),
+                                     RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
+                                     RGB(0, 0, 0),       RGB(255, 255, 255), RGB(192, 192, 192), RGB(192, 192, 192),
+                                     RGB(255, 255, 255), RGB(0, 0, 128),     RGB(255, 255, 255), RGB(192, 192, 192),
+                                     RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(0, 0, 0),
+                                     RGB(255, 255, 255)};
   if (index < 0 || index >= static_cast<int16_t>(std::size(colours))) return 0;
   return colours[index];
 }

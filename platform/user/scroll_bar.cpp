@@ -31,12 +31,9 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = WindowManager::Get().Find(hwnd);
   if (!w) return 0;
   switch (message) {
-    case WM_PAINT:
-      return OnPaint(hwnd, *w);
-    case WM_LBUTTONDOWN:
-      return OnButtonDown(hwnd, *w, lParam);
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_PAINT: return OnPaint(hwnd, *w);
+    case WM_LBUTTONDOWN: return OnButtonDown(hwnd, *w, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

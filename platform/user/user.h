@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "platform/display/virtual_keys.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/entry.h"
-#include "platform/display/virtual_keys.h"
 #include "platform/kernel/win16.h"
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -428,8 +428,8 @@ void* LParamToPointer(LPARAM lParam);
 ATOM RegisterClass(const WNDCLASS* wc);
 BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
 BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wc);
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width,
-                  int16_t height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width, int16_t height,
+                  HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);

@@ -6,21 +6,21 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/pixels/png.h"
 #include "platform/display/script.h"
+#include "platform/pixels/png.h"
 
 #include "platform/display/headless.h"
+#include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/local_heap.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/resources.h"
-#include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/system_heaps.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
+#include "platform/user/test_screen.h"
 #include "platform/user/user.h"
 #include "platform/user/user_layer.h"
 #include "platform/user/window_manager.h"
-#include "platform/user/test_screen.h"
 
 namespace {
 
@@ -62,7 +62,9 @@ class UserTest : public kernel::testing::SessionTest {
     return hwnd;
   }
   // Runs every message now waiting, paints included.
-  void Pump() { if (!user::testing::Pump()) quit_ = true; }
+  void Pump() {
+    if (!user::testing::Pump()) quit_ = true;
+  }
   void Input(display::EventType type, int32_t x, int32_t y, display::Button b = display::Button::Left) {
     display::Event e;
     e.type = type;
@@ -138,8 +140,8 @@ TEST_F(UserTest, TopmostBandStaysAboveNormalWindows) {
 TEST_F(UserTest, OwnedPopupStaysAboveItsTopmostOwner) {
   HWND main = MakeWindow("Main", 0, 0, 300, 200);
   SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  HWND help = CreateWindow("TestWindow", "Context Help", WS_POPUP | WS_VISIBLE | WS_BORDER, 20, 40, 252, 58, main, 0,
-                           0, nullptr);
+  HWND help = CreateWindow("TestWindow", "Context Help", WS_POPUP | WS_VISIBLE | WS_BORDER, 20, 40, 252, 58, main, 0, 0,
+                           nullptr);
   ASSERT_NE(help, 0);
   EXPECT_EQ(WindowFromPoint(POINT{30, 50}), help);
   EXPECT_EQ(GetParent(help), main);
@@ -198,8 +200,8 @@ TEST_F(UserTest, OneWindowCanBeWrittenToAPicture) {
   ASSERT_TRUE(pixels::ReadPng(path, s));
   EXPECT_EQ(s.width, 102);
   EXPECT_EQ(s.height, 71);
-  EXPECT_EQ(s.At(0, 0), 0u);            // the frame
-  EXPECT_EQ(s.At(50, 40), 0xFFFFFFu);   // the client
+  EXPECT_EQ(s.At(0, 0), 0u);           // the frame
+  EXPECT_EQ(s.At(50, 40), 0xFFFFFFu);  // the client
   EXPECT_FALSE(user::ScreenshotWindow(0x1234, path));
 }
 
@@ -343,7 +345,8 @@ TEST_F(UserTest, OwnerDrawnButtonClicksOnlyWhenReleasedInside) {
   Input(display::EventType::ButtonDown, 1 + 20, 20 + 20);
   EXPECT_EQ(GetCapture(), b);
   bool selected = false;
-  for (auto& l : g_log) selected = selected || (l.message == WM_DRAWITEM && (l.wParam & ODA_SELECT) && (l.lParam & ODS_SELECTED));
+  for (auto& l : g_log)
+    selected = selected || (l.message == WM_DRAWITEM && (l.wParam & ODA_SELECT) && (l.lParam & ODS_SELECTED));
   EXPECT_TRUE(selected);
   Input(display::EventType::ButtonUp, 1 + 20, 20 + 20);
   EXPECT_EQ(clicks(), 1);
@@ -367,8 +370,8 @@ class EditBehaviour : public UserTest, public ::testing::WithParamInterface<Edit
 TEST_P(EditBehaviour, TypingAndEditingKeys) {
   const EditCase& c = GetParam();
   HWND p = MakeWindow("E", 0, 0, 300, 200);
-  HWND e = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | (c.multiLine ? ES_MULTILINE : 0), 10, 10,
-                        200, c.multiLine ? 100 : 24, p, 5, 0, nullptr);
+  HWND e = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | (c.multiLine ? ES_MULTILINE : 0), 10, 10, 200,
+                        c.multiLine ? 100 : 24, p, 5, 0, nullptr);
   SendMessage(e, EM_LIMITTEXT, static_cast<WPARAM>(c.limit), 0);
   SetFocus(e);
   for (uint16_t k : c.keys) {
@@ -424,7 +427,8 @@ TEST_F(UserTest, ComboSortsWithoutCaseFindsAndNotifies) {
   HWND p = MakeWindow("C", 0, 0, 300, 250);
   HWND c = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, 10, 10, 150, 110, p, 236,
                         0, nullptr);
-  for (const char* s : {"beta", "Alpha", "gamma", "alpha2", "Delta"}) SendMessage(c, CB_ADDSTRING, 0, PointerToLParam(s));
+  for (const char* s : {"beta", "Alpha", "gamma", "alpha2", "Delta"})
+    SendMessage(c, CB_ADDSTRING, 0, PointerToLParam(s));
   std::vector<std::string> got;
   char buf[32];
   for (int i = 0; i < SendMessage(c, CB_GETCOUNT, 0, 0); ++i) {
@@ -526,21 +530,49 @@ TEST_F(UserTest, SystemMenuMoveAndSizeFollowTheArrowKeys) {
     RECT after;
   };
   const Case cases[] = {
-      {"move: eight pixels a press, Enter places", kPlain,
+      {"move: eight pixels a press, Enter places",
+       kPlain,
        {{VK_SPACE, kAlt}, {'M', 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}},
        {124, 108, 326, 229}},
-      {"move: Esc leaves it", kPlain, {{VK_SPACE, kAlt}, {'M', 0}, {VK_LEFT, 0}, {VK_UP, 0}, {VK_ESCAPE, 0}},
+      {"move: Esc leaves it",
+       kPlain,
+       {{VK_SPACE, kAlt}, {'M', 0}, {VK_LEFT, 0}, {VK_UP, 0}, {VK_ESCAPE, 0}},
        {100, 100, 302, 221}},
-      {"size: the first arrow picks the edge, one across makes a corner", kPlain | WS_THICKFRAME,
-       {{VK_SPACE, kAlt}, {'S', 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}, {VK_DOWN, 0},
+      {"size: the first arrow picks the edge, one across makes a corner",
+       kPlain | WS_THICKFRAME,
+       {{VK_SPACE, kAlt},
+        {'S', 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_DOWN, 0},
+        {VK_DOWN, 0},
         {VK_RETURN, 0}},
        {100, 100, 318, 229}},
-      {"size: the left edge stops at the smallest width", kPlain | WS_THICKFRAME,
-       {{VK_SPACE, kAlt}, {'S', 0}, {VK_LEFT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0},
-        {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0},
-        {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RETURN, 0}},
+      {"size: the left edge stops at the smallest width",
+       kPlain | WS_THICKFRAME,
+       {{VK_SPACE, kAlt},
+        {'S', 0},
+        {VK_LEFT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RIGHT, 0},
+        {VK_RETURN, 0}},
        {202, 100, 302, 221}},
-      {"size: greyed without a sizing border", kPlain, {{VK_SPACE, kAlt}, {'S', 0}, {VK_ESCAPE, 0}},
+      {"size: greyed without a sizing border",
+       kPlain,
+       {{VK_SPACE, kAlt}, {'S', 0}, {VK_ESCAPE, 0}},
        {100, 100, 302, 221}},
   };
   for (const Case& c : cases) {
@@ -655,9 +687,9 @@ TEST_F(UserTest, MaximizeUsesTheSizeAndPlaceFromGetMinMaxInfoAndRestoreGoesBack)
 TEST_F(UserTest, DraggingTheCaptionMovesTheWindow) {
   HWND h = MakeWindow("Drag", 100, 100, 202, 121);
   Pump();
-  for (auto [t, x, y] : {std::tuple{display::EventType::ButtonDown, 200, 108},
-                         std::tuple{display::EventType::MouseMove, 230, 140},
-                         std::tuple{display::EventType::ButtonUp, 250, 158}}) {
+  for (auto [t, x, y] :
+       {std::tuple{display::EventType::ButtonDown, 200, 108}, std::tuple{display::EventType::MouseMove, 230, 140},
+        std::tuple{display::EventType::ButtonUp, 250, 158}}) {
     display::Event e{};
     e.type = t;
     e.button = display::Button::Left;
@@ -775,9 +807,9 @@ TEST_F(UserTest, VerticalScrollBarClicksSendTheirScrollCodes) {
   Pump();
   int32_t x = 1 + 200 + 8;
   g_log.clear();
-  Click(x, 20 + 5);      // the up arrow
-  Click(x, 220 - 6);     // the down arrow
-  Click(x, 20 + 150);    // the shaft below the thumb
+  Click(x, 20 + 5);    // the up arrow
+  Click(x, 220 - 6);   // the down arrow
+  Click(x, 20 + 150);  // the shaft below the thumb
   std::vector<WPARAM> codes;
   for (auto& l : g_log)
     if (l.message == WM_VSCROLL) codes.push_back(l.wParam);
@@ -788,8 +820,7 @@ TEST_F(UserTest, MessageBoxWithAScriptLeftIsARealBoxAnsweredByItsOkButton) {
   HWND owner = MakeWindow("Owner", 0, 0, 300, 200);
   Pump();
   display::Script script;
-  std::string error =
-      display::ParseScript("wait 50\nshot " + dir_.path() + "/box.png\nclick 320 283\n", "t", script);
+  std::string error = display::ParseScript("wait 50\nshot " + dir_.path() + "/box.png\nclick 320 283\n", "t", script);
   ASSERT_EQ(error, "");
   screen_->SetScript(std::move(script));
   EXPECT_EQ(MessageBox(owner, "WINHELP.EXE not found, check path", "Error", MB_OK | MB_ICONEXCLAMATION), IDOK);
@@ -912,8 +943,8 @@ TEST_F(WindowStates, ProgramResizeOfAMaximisedWindowKeepsItMaximisedUntilRestore
 struct MenuStateCase {
   const char* name;
   DWORD style;
-  int16_t show;                 // the state the window is put in before the menu opens
-  std::vector<UINT> states;     // Restore, Move, Size, Minimize, Maximize
+  int16_t show;              // the state the window is put in before the menu opens
+  std::vector<UINT> states;  // Restore, Move, Size, Minimize, Maximize
 };
 void PrintTo(const MenuStateCase& c, std::ostream* os) { *os << c.name; }
 
@@ -1004,8 +1035,7 @@ TEST_P(IconRestore, IconGoesBackToTheStateItCameFromAtItsFullSize) {
   EXPECT_EQ(Pixel(210, 233), 0xFFFFFFu);
 }
 
-INSTANTIATE_TEST_SUITE_P(From, IconRestore,
-                         ::testing::Values(IconCase{"Normal", false}, IconCase{"Maximised", true}),
+INSTANTIATE_TEST_SUITE_P(From, IconRestore, ::testing::Values(IconCase{"Normal", false}, IconCase{"Maximised", true}),
                          [](const ::testing::TestParamInfo<IconCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

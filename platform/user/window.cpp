@@ -133,8 +133,8 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
   return TRUE;
 }
 
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width,
-                  int16_t height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width, int16_t height,
+                  HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   WindowManager& wm = WindowManager::Get();
   if (!className) return 0;
   user::ClassInfo* cls = wm.FindClass(className);
@@ -192,7 +192,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, i
     mmi.ptMaxTrackSize = mmi.ptMaxSize;
     SendMessage(hwnd, WM_GETMINMAXINFO, 0, PointerToLParam(&mmi));
   }
-  CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className, 0};
+  CREATESTRUCT cs{param,      instance,  menu, parent, height, width, y, x, static_cast<LONG>(style),
+                  windowName, className, 0};
   if (!wm.Find(hwnd) || SendMessage(hwnd, WM_CREATE, 0, PointerToLParam(&cs)) == -1) {
     if (wm.Find(hwnd)) DestroyWindow(hwnd);
     return 0;
@@ -459,9 +460,7 @@ BOOL ShowWindow(HWND hwnd, int16_t cmd) {
       show();
       if (top) SetActiveWindow(hwnd);
       break;
-    case SW_SHOWNA:
-      show();
-      break;
+    case SW_SHOWNA: show(); break;
     default:  // SW_SHOW
       show();
       if (top) SetActiveWindow(hwnd);
@@ -485,7 +484,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int16_t x, int16_t y, int16_t cx,
   }
   pixels::Rect r = w->rect;
   if (!(flags & SWP_NOMOVE)) r = pixels::Rect::FromSize(x, y, r.Width(), r.Height());
-  if (!(flags & SWP_NOSIZE)) r = pixels::Rect::FromSize(r.left, r.top, std::max<int16_t>(0, cx), std::max<int16_t>(0, cy));
+  if (!(flags & SWP_NOSIZE))
+    r = pixels::Rect::FromSize(r.left, r.top, std::max<int16_t>(0, cx), std::max<int16_t>(0, cy));
   // A maximised window the program moves or sizes stays maximised, as WS_MAXIMIZE does: only a
   // restore or a minimise ends it, and the restore goes to the rectangle kept from before.
   if (!w->iconic) Place(w, r);

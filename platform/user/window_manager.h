@@ -54,14 +54,14 @@ struct Window {
   HWND owner = 0;              // popups: the window they belong to
   std::vector<HWND> children;  // top first
   UINT id = 0;
-  pixels::Rect rect;          // outer: screen coordinates, or the parent's client coordinates
-  pixels::Rect restoreRect;   // outer rectangle to go back to from icon or maximised
+  pixels::Rect rect;         // outer: screen coordinates, or the parent's client coordinates
+  pixels::Rect restoreRect;  // outer rectangle to go back to from icon or maximised
   std::string text;
   bool visible = false;
   bool enabled = true;
   bool iconic = false;
-  bool maximized = false;        // WS_MAXIMIZE: kept through the program's own moves and sizes
-  bool restoreMaximized = false; // an icon minimised from maximised goes back maximised
+  bool maximized = false;         // WS_MAXIMIZE: kept through the program's own moves and sizes
+  bool restoreMaximized = false;  // an icon minimised from maximised goes back maximised
   bool topmost = false;
   bool destroying = false;
   pixels::Rect update;  // client coordinates
@@ -80,7 +80,7 @@ struct DcEntry {
   HWND hwnd = 0;
   bool paint = false;
   pixels::Rect paintRect;  // BeginPaint: the update rectangle, client coordinates
-  int32_t dx = 0;           // extra origin offset (scrolling)
+  int32_t dx = 0;          // extra origin offset (scrolling)
   int32_t dy = 0;
 };
 
@@ -101,9 +101,9 @@ class WindowManager {
   std::map<HWND, std::unique_ptr<Window>>& Windows() { return windows_; }
 
   // Geometry.
-  pixels::Rect ScreenRect(Window* w);        // the outer rectangle on the screen
-  pixels::Rect ClientScreenRect(Window* w);  // the client area on the screen
-  pixels::Rect ClientRect(Window* w);        // relative to the outer rectangle
+  pixels::Rect ScreenRect(Window* w);              // the outer rectangle on the screen
+  pixels::Rect ClientScreenRect(Window* w);        // the client area on the screen
+  pixels::Rect ClientRect(Window* w);              // relative to the outer rectangle
   pixels::Rect VisibleClientOnSurface(Window* w);  // the client on its top-level's surface, clipped
   bool ReallyVisible(Window* w);
 
@@ -133,7 +133,7 @@ class WindowManager {
   void Invalidate(Window* w, const pixels::Rect& clientRect, bool erase);
   void InvalidateScreen(const pixels::Rect& r);  // every window under r repaints it
   void Recompose(const pixels::Rect& screenRect);
-  void Flush();  // composes what changed and hands it to the display
+  void Flush();            // composes what changed and hands it to the display
   void ShowHostWindows();  // a display of host windows (x11) is told which are shown where
   void Compose(const pixels::Rect& screenRect) { pendingCompose_.push_back(screenRect); }
   void PaintNonClient(Window* w);

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gdi/gdi.h"
 #include "platform/pixels/bmp.h"
 #include "platform/pixels/surface.h"
-#include "platform/gdi/gdi.h"
 
 namespace artgen {
 

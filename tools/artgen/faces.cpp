@@ -98,10 +98,8 @@ Content Glyph(std::string text, COLORREF ink, int scale = 1) {
     const int h = CapitalHeight(Font::System) * scale;
     const int x = (c.width() - w) / 2 + dx;
     const int y = (c.height() - h) / 2 - CapitalTop(Font::System) * scale + dy;
-    if (scale == 1)
-      c.Text(Font::System, x, y, text, ink);
-    else
-      c.TextScaled(Font::System, x, y, scale, text, ink);
+    if (scale == 1) c.Text(Font::System, x, y, text, ink);
+    else c.TextScaled(Font::System, x, y, scale, text, ink);
   };
 }
 

@@ -6,9 +6,10 @@ namespace artgen {
 namespace {
 
 // Faces come in pairs: NAMEUP is the resting face, NAMEDOWN the pressed one.
-#define FACE(prog, name, w, h, what, where)                            \
-  ArtEntry{prog, name "UP", w, h, 4, what " (resting face)", where}, \
-      ArtEntry { prog, name "DOWN", w, h, 4, what " (pressed face)", where }
+#define FACE(prog, name, w, h, what, where)                                     \
+  ArtEntry{prog, name "UP", w, h, 4, what " (resting face)", where}, ArtEntry { \
+    prog, name "DOWN", w, h, 4, what " (pressed face)", where                   \
+  }
 
 constexpr auto kInventory = std::to_array<ArtEntry>({
     // Benchmark main window, top row of command buttons.

@@ -19,7 +19,7 @@ struct ArtEntry {
   const char* name;  // resource name, upper case
   int16_t width;
   int16_t height;
-  uint8_t bpp;       // 4: the 16 VGA colours; 1: black and white
+  uint8_t bpp;  // 4: the 16 VGA colours; 1: black and white
   const char* shows;
   const char* usedBy;
 };

@@ -13,8 +13,10 @@ namespace {
 // Segment bits: a top, b upper right, c lower right, d bottom, e lower left, f upper left, g middle.
 enum : uint8_t { A = 1, B = 2, C = 4, D = 8, E = 16, F = 32, G = 64 };
 constexpr uint8_t kDigitSegments[10] = {
-    A | B | C | D | E | F, B | C, A | B | G | E | D, A | B | G | C | D, F | G | B | C,
-    A | F | G | C | D,     A | F | G | E | C | D, A | B | C, A | B | C | D | E | F | G, A | B | C | D | F | G,
+    A | B | C | D | E | F, B | C,         A | B | G | E | D,
+    A | B | G | C | D,     F | G | B | C, A | F | G | C | D,
+    A | F | G | E | C | D, A | B | C,     A | B | C | D | E | F | G,
+    A | B | C | D | F | G,
 };
 
 void Horizontal(Canvas& c, int y, COLORREF ink) {

@@ -36,12 +36,9 @@ std::string SheetPath(const std::string& base, const char* program) {
 int main(int argc, char** argv) {
   std::string out, sheet;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
-      out = argv[++i];
-    else if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc)
-      sheet = argv[++i];
-    else
-      return Usage(argv[0]);
+    if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
+    else if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc) sheet = argv[++i];
+    else return Usage(argv[0]);
   }
   if (out.empty()) return Usage(argv[0]);
 

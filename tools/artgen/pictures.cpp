@@ -166,9 +166,7 @@ void Pyramid(Canvas& c) {
 // monitor repaints between them, in rows 10..20: 1 and 2 over columns 1..30, then 2 to 3 in
 // 1..8, 3 to 4 in 10..17, 4 to 5 in 19..20 and 5 back to 1 in 22..30. Columns 9, 18 and 21
 // therefore carry no trace, which reads as the scope's sample gaps.
-int WaveY(int x) {
-  return 15 + static_cast<int>(std::lround(4 * std::sin((x - 1) * 2 * 3.14159265358979 / 15)));
-}
+int WaveY(int x) { return 15 + static_cast<int>(std::lround(4 * std::sin((x - 1) * 2 * 3.14159265358979 / 15))); }
 
 void Scope(Canvas& c, int lastColumn) {
   c.Fill(0, 0, 32, 32, kLightGrey);
@@ -186,12 +184,9 @@ void Scope(Canvas& c, int lastColumn) {
       continue;
     }
     const int y = WaveY(x);
-    if (previous < 0 || y == previous)
-      c.Dot(x, y, kGreen);
-    else if (y > previous)
-      c.VLine(x, previous + 1, y, kGreen);
-    else
-      c.VLine(x, y, previous - 1, kGreen);
+    if (previous < 0 || y == previous) c.Dot(x, y, kGreen);
+    else if (y > previous) c.VLine(x, previous + 1, y, kGreen);
+    else c.VLine(x, y, previous - 1, kGreen);
     previous = y;
   }
   c.HLine(1, 30, 24, kWhite);

@@ -51,8 +51,8 @@ pixels::Surface ContactSheet(const std::string& title, const std::vector<SheetIt
     const SheetItem& item = items[i];
     const Place& p = places[i];
     // A one-pixel grey rim shows where white pictures end.
-    Canvas rim(static_cast<int16_t>(item.pixels.width * p.scale + 2), static_cast<int16_t>(item.pixels.height * p.scale + 2),
-               color::kDarkGrey);
+    Canvas rim(static_cast<int16_t>(item.pixels.width * p.scale + 2),
+               static_cast<int16_t>(item.pixels.height * p.scale + 2), color::kDarkGrey);
     for (int ry = 0; ry < rim.height(); ++ry)
       for (int rx = 0; rx < rim.width(); ++rx) out.Row(p.y + ry)[p.x + rx] = rim.pixels().At(rx, ry);
     for (int py = 0; py < item.pixels.height; ++py)

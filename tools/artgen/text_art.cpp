@@ -27,8 +27,7 @@ constexpr int kTickPitch = 12;
 
 void Rating(Canvas& c, const char* word, int ticks) {
   c.Fill(0, 0, c.width(), c.height(), kWhite);
-  c.Text(Font::System, 2, (c.height() - CapitalHeight(Font::System)) / 2 - CapitalTop(Font::System), word,
-         kBlack);
+  c.Text(Font::System, 2, (c.height() - CapitalHeight(Font::System)) / 2 - CapitalTop(Font::System), word, kBlack);
   for (int i = 0; i < ticks; ++i) {
     const int x = kTickColumn + kTickPitch * i;
     c.Line(x + 1, 8, x + 4, 11, kBlack, 2);

@@ -124,7 +124,9 @@ int main(int argc, char** argv) {
       switch (e.type) {
         case display::EventType::ButtonDown:
         case display::EventType::DoubleClick: {
-          uint32_t c = e.type == display::EventType::DoubleClick ? 0x00C000 : e.button == display::Button::Left ? 0xE00000 : 0x0000E0;
+          uint32_t c = e.type == display::EventType::DoubleClick ? 0x00C000
+                       : e.button == display::Button::Left       ? 0xE00000
+                                                                 : 0x0000E0;
           pixels::Rect mark{e.x - 2, e.y - 2, e.x + 3, e.y + 3};
           Fill(d.Screen(), mark, c);
           d.MarkDirty(mark);
@@ -140,14 +142,11 @@ int main(int argc, char** argv) {
           if (e.key == VK_ESCAPE) running = false;
           if (e.key == 'W')
             d.SetPointerShape(d.GetPointerShape() == display::PointerShape::Wait ? display::PointerShape::Arrow
-                                                                                : display::PointerShape::Wait);
+                                                                                 : display::PointerShape::Wait);
           if (e.key == 'B') d.Bell();
           break;
-        case display::EventType::Quit:
-          running = false;
-          break;
-        default:
-          break;
+        case display::EventType::Quit: running = false; break;
+        default: break;
       }
     }
     std::fflush(stdout);

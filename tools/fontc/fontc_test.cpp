@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 // A whole, valid table two pixels high: every glyph "#." over ".#", space blank.
 std::vector<std::string> TinyTable() {
-  std::vector<std::string> lines = {"; tiny", "font Tiny", "height 2", "ascent 2", "internal-leading 0",
+  std::vector<std::string> lines = {"; tiny",           "font Tiny",  "height 2", "ascent 2", "internal-leading 0",
                                     "default-char '?'", "pitch fixed"};
   for (int c = 0x20; c <= 0x7E; ++c) {
     char head[32];
@@ -124,8 +124,7 @@ const BadCase kBadCases[] = {
      "more than 2 rows"},
     {"BadCharacter", [](auto& l) { Set(l, HeaderLine('C') + 2, "#x"); }, HeaderLine('C') + 2,
      "column 2: 'x' in glyph 0x43"},
-    {"MissingGlyphs",
-     [](auto& l) { l.erase(l.begin() + HeaderLine('D') - 1, l.begin() + HeaderLine('F') - 1); }, 0,
+    {"MissingGlyphs", [](auto& l) { l.erase(l.begin() + HeaderLine('D') - 1, l.begin() + HeaderLine('F') - 1); }, 0,
      "2 glyph(s) missing: 0x44 0x45"},
     {"Duplicate", [](auto& l) { Set(l, HeaderLine('F'), "char 0x45"); }, HeaderLine('F'),
      "duplicate glyph 0x45 (first at line 156)"},
@@ -150,8 +149,8 @@ const BadCase kBadCases[] = {
     {"UnknownHeader", [](auto& l) { Set(l, 4, "ascnet 2"); }, 4, "unknown line 'ascnet'"},
     {"AscentAboveHeight", [](auto& l) { Set(l, 4, "ascent 9"); }, 4, "ascent 9 is outside 1..height"},
     {"BadNumber", [](auto& l) { Set(l, 3, "height two"); }, 3, "height needs a number"},
-    {"HeaderAfterGlyphs", [](auto& l) { l.insert(l.begin() + HeaderLine('!') - 1, "height 2"); },
-     HeaderLine('!'), "header line 'height' after the first glyph"},
+    {"HeaderAfterGlyphs", [](auto& l) { l.insert(l.begin() + HeaderLine('!') - 1, "height 2"); }, HeaderLine('!'),
+     "header line 'height' after the first glyph"},
 };
 
 class FontcRejects : public ::testing::TestWithParam<BadCase> {};

@@ -93,7 +93,8 @@ class Parser {
     if (key == "char") {
       CharHeader(lineNo, rest);
     } else if (IsRow(line)) {
-      Error(lineNo, "glyph row outside a glyph (more rows than the font's height " + std::to_string(out_.height) + "?)");
+      Error(lineNo,
+            "glyph row outside a glyph (more rows than the font's height " + std::to_string(out_.height) + "?)");
     } else {
       Header(lineNo, key, rest);
     }
@@ -148,8 +149,7 @@ class Parser {
     std::string_view codeText = NextWord(rest);
     std::optional<int> code = ParseNumber(codeText);
     if (!code) return Error(lineNo, "char needs a code such as 0x41, not '" + std::string(codeText) + "'");
-    if (*code < kFirstChar || *code > kLastChar)
-      return Error(lineNo, "char " + Hex(*code) + " is outside 0x20..0x7E");
+    if (*code < kFirstChar || *code > kLastChar) return Error(lineNo, "char " + Hex(*code) + " is outside 0x20..0x7E");
     if (!rest.empty()) {
       if (!(rest.size() == 3 && rest.front() == '\'' && rest.back() == '\''))
         return Error(lineNo, "after the code only the quoted character may follow");
@@ -171,8 +171,8 @@ class Parser {
     size_t bad = row.find_first_not_of("#.");
     if (bad != std::string_view::npos) {
       rowError_ = true;
-      return Error(lineNo, "column " + std::to_string(bad + 1) + ": '" + std::string(1, row[bad]) +
-                               "' in glyph " + Hex(glyphCode_) + " (rows hold '#' and '.' only)");
+      return Error(lineNo, "column " + std::to_string(bad + 1) + ": '" + std::string(1, row[bad]) + "' in glyph " +
+                               Hex(glyphCode_) + " (rows hold '#' and '.' only)");
     }
     int width = static_cast<int>(row.size());
     if (width > kMaxWidth) {

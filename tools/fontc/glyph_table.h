@@ -49,8 +49,7 @@ struct GlyphTable {
 
 // Parses a table. On any fault returns false with one "file:line: message" per fault found
 // (at most a screenful) and leaves `out` partly filled.
-bool ParseGlyphTable(std::string_view text, const std::string& file, GlyphTable& out,
-                     std::vector<std::string>& errors);
+bool ParseGlyphTable(std::string_view text, const std::string& file, GlyphTable& out, std::vector<std::string>& errors);
 
 // Reads and parses a file; an unreadable file is an error like any other.
 bool LoadGlyphTable(const std::string& path, GlyphTable& out, std::vector<std::string>& errors);

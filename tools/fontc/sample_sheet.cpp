@@ -76,8 +76,7 @@ pixels::Surface Sheet(const GlyphTable& t) {
 
 }  // namespace
 
-int DrawSample(pixels::Surface& s, const GlyphTable& t, int x, int y, std::string_view text, uint32_t ink,
-               int scale) {
+int DrawSample(pixels::Surface& s, const GlyphTable& t, int x, int y, std::string_view text, uint32_t ink, int scale) {
   int advance = 0;
   for (char ch : text) {
     int code = static_cast<unsigned char>(ch);

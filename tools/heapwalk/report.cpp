@@ -15,8 +15,8 @@ namespace heapwalk {
 namespace {
 
 const char* TypeName(WORD type) {
-  static const char* const names[] = {"unknown", "dgroup", "data", "code", "task", "resource",
-                                      "module", "free", "internal", "sentinel", "burgermaster"};
+  static const char* const names[] = {"unknown", "dgroup", "data",     "code",     "task",        "resource",
+                                      "module",  "free",   "internal", "sentinel", "burgermaster"};
   return type < std::size(names) ? names[type] : "?";
 }
 
@@ -45,8 +45,11 @@ Value Modules(Names& names) {
     const WORD usage = me.wcUsage;
     names.modules[handle] = me.szModule;
     bool library = (MAKELP(handle, 0x0C).Word() & 0x8000) != 0;
-    rows.push_back(Object{{"name", me.szModule}, {"handle", Hex(handle)}, {"usage", usage},
-                          {"library", library}, {"file", me.szExePath}});
+    rows.push_back(Object{{"name", me.szModule},
+                          {"handle", Hex(handle)},
+                          {"usage", usage},
+                          {"library", library},
+                          {"file", me.szExePath}});
   }
   return rows;
 }
@@ -68,8 +71,12 @@ Value GlobalBlocks(const Names& names) {
   GLOBALENTRY ge{};
   ge.dwSize = sizeof ge;
   for (BOOL ok = GlobalFirst(&ge, GLOBAL_ALL); ok; ok = GlobalNext(&ge, GLOBAL_ALL)) {
-    rows.push_back(Object{{"handle", Hex(ge.hBlock)}, {"size", ge.dwBlockSize}, {"owner", names.Owner(ge.hOwner)},
-                          {"type", TypeName(ge.wType)}, {"heap", ge.wHeapPresent != 0}, {"locks", ge.wcLock}});
+    rows.push_back(Object{{"handle", Hex(ge.hBlock)},
+                          {"size", ge.dwBlockSize},
+                          {"owner", names.Owner(ge.hOwner)},
+                          {"type", TypeName(ge.wType)},
+                          {"heap", ge.wHeapPresent != 0},
+                          {"locks", ge.wcLock}});
   }
   return rows;
 }
@@ -87,8 +94,8 @@ Value Heap(const char* name, WORD selector) {
   le.dwSize = sizeof le;
   for (BOOL ok = LocalFirst(&le, selector); ok; ok = LocalNext(&le)) items += (le.wFlags != LF_FREE) ? 1 : 0;
   int64_t percent = size ? 100 - free * 100 / size : 0;
-  return Object{{"heap", name},       {"present", true},       {"size", size},
-                {"free", free},       {"percentUsed", percent}, {"items", items}};
+  return Object{{"heap", name}, {"present", true},        {"size", size},
+                {"free", free}, {"percentUsed", percent}, {"items", items}};
 }
 
 void AppendJson(std::string& out, const Value& v);
@@ -204,7 +211,8 @@ std::string ToText(const Object& report) {
   for (const auto& [key, value] : report) {
     out += key + ":\n";
     if (auto* a = std::get_if<Array>(&value.v)) {
-      if (a->empty()) out += "  (none)\n"; else AppendTable(out, *a);
+      if (a->empty()) out += "  (none)\n";
+      else AppendTable(out, *a);
     } else if (auto* o = std::get_if<Object>(&value.v)) {
       for (const auto& [k, val] : *o) out += "  " + k + ": " + Scalar(val) + "\n";
     } else {

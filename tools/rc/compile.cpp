@@ -134,8 +134,7 @@ std::string GenerateSource(std::string_view program, const ResourceFolder& res) 
       const std::string n = std::to_string(i);
       out << "    {" << Literal(res.bitmaps[i].name) << ", {" << img.width << ", " << img.height << ", "
           << img.bitsPerPixel << ", " << (img.palette.empty() ? "{}" : "kPalette" + n) << ", "
-          << (img.indices.empty() ? "{}" : "kIndices" + n) << ", " << (img.rgb.empty() ? "{}" : "kRgb" + n)
-          << "}},\n";
+          << (img.indices.empty() ? "{}" : "kIndices" + n) << ", " << (img.rgb.empty() ? "{}" : "kRgb" + n) << "}},\n";
     }
     out << "};\n\n";
   }

@@ -103,8 +103,8 @@ class ResourceCompiler : public ::testing::Test {
 
   // Runs the compiler binary as the build does; returns its exit status, output in `log`.
   int Run(const fs::path& folder, std::string& log) {
-    const std::string cmd = std::string("'") + KESTRUNE_RC + "' test '" + folder.string() + "' '" + output_.string() +
-                            "' 2>&1";
+    const std::string cmd =
+        std::string("'") + KESTRUNE_RC + "' test '" + folder.string() + "' '" + output_.string() + "' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     char buf[512];
@@ -125,8 +125,8 @@ TEST_F(ResourceCompiler, CompilesTheSampleFolder) {
   std::string log;
   ASSERT_EQ(Run(fs::path(KESTRUNE_SOURCE_DIR) / "tools/rc/testdata/sample", log), 0) << log;
   const std::string src = Output();
-  for (const char* want : {"\"MONO\", {10, 3, 1,", "\"PAL4\", {4, 2, 4,", "\"PAL8\", {3, 3, 8,", "\"RGB24\", {2, 2, 24,",
-                           "{1201, {\"Run All Tests\", 13}}", "{1205, {\"A\", 1}}"})
+  for (const char* want : {"\"MONO\", {10, 3, 1,", "\"PAL4\", {4, 2, 4,", "\"PAL8\", {3, 3, 8,",
+                           "\"RGB24\", {2, 2, 24,", "{1201, {\"Run All Tests\", 13}}", "{1205, {\"A\", 1}}"})
     EXPECT_NE(src.find(want), std::string::npos) << want;
   EXPECT_EQ(src.find("README"), std::string::npos);
   EXPECT_LT(src.find("{9, "), src.find("{1201, "));  // sorted for the lookup's binary search
@@ -194,7 +194,9 @@ TEST_F(ResourceCompiler, FailsTheBuildOnBadInputAndKeepsTheOldOutput) {
 
 TEST(ResourceSource, EscapesTextsSoNoByteRunsIntoTheNext) {
   rc::ResourceFolder res;
-  res.strings.push_back({2, "\x01" "7?\"\\"});
+  res.strings.push_back({2,
+                         "\x01"
+                         "7?\"\\"});
   const std::string src = rc::GenerateSource("p\"q", res);
   // The literal of entry 2: octal escapes end after three digits, so the '7' stays a character.
   EXPECT_NE(src.find("{2, {\"\\0017\\077\\\"\\\\\", 5}}"), std::string::npos) << src;

@@ -92,9 +92,7 @@ LineResult ParseLine(std::string_view line) {
         i += 2;
         break;
       }
-      default:
-        r.reason = std::string("unknown escape \\") + e;
-        return r;
+      default: r.reason = std::string("unknown escape \\") + e; return r;
     }
   }
   if (!closed) {

@@ -13,8 +13,8 @@ TDemoWindow::TDemoWindow() : TWindow(nullptr, "Controls") {
   button = NewChild<TButton>(101, "Press", 16, 16, 80, 28, false);
   edit = NewChild<TEdit>(102, "Some text", 16, 60, 160, 24, 31, false);
   combo = NewChild<TComboBox>(103, 16, 100, 160, 120, CBS_DROPDOWNLIST, 0);
-  notes = NewChild<TEdit>(104, "Line one\r\nLine two\r\nLine three\r\nLine four\r\nLine five\r\nLine six", 184, 60,
-                          100, 100, 501, true);
+  notes = NewChild<TEdit>(104, "Line one\r\nLine two\r\nLine three\r\nLine four\r\nLine five\r\nLine six", 184, 60, 100,
+                          100, 501, true);
   RespondToChild(101, &TDemoWindow::ButtonPressed);
   RespondToChild(103, &TDemoWindow::ComboChanged);
   RespondTo(WM_RBUTTONDOWN, &TDemoWindow::RightClick);

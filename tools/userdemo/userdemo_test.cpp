@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/pixels/png.h"
 #include "platform/display/xvfb_fixture.h"
+#include "platform/pixels/png.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class DemoRun : public ::testing::Test {
 void ExpectDemoLook(const pixels::Surface& s, bool listOpen) {
   ASSERT_EQ(s.width, 640);
   ASSERT_EQ(s.height, 480);
-  EXPECT_EQ(s.At(100, 33), 0x000080u);  // active caption
+  EXPECT_EQ(s.At(100, 33), 0x000080u);   // active caption
   EXPECT_EQ(s.At(300, 250), 0xC0C0C0u);  // the window's grey background
   EXPECT_EQ(s.At(150, 120), 0xFFFFFFu);  // the edit field
   EXPECT_EQ(s.At(500, 400), 0xC0C0C0u);  // the desktop

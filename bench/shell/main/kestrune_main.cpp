@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "bench/results/stat_record_fields.h"
-#include "bench/shell/bench_app.h"
 #include "bench/shell/batch.h"
+#include "bench/shell/bench_app.h"
 #include "platform/kernel/entry.h"
 #include "platform/user/user.h"
 
@@ -62,8 +62,8 @@ std::string exportFile;
 
 int16_t WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int16_t nCmdShow) {
   if (!exportFormat.empty())
-    return static_cast<int16_t>(ExportStatFile(exportFile.c_str(), exportFormat == "csv" ? ExportFormat::Csv : ExportFormat::Json,
-                                               stdout, stderr));
+    return static_cast<int16_t>(ExportStatFile(
+        exportFile.c_str(), exportFormat == "csv" ? ExportFormat::Csv : ExportFormat::Json, stdout, stderr));
   if (batchOptions.batch) return RunBatch(hInstance, hPrevInstance, lpCmdLine);
   if (hPrevInstance) {
     MessageBox(0, "Kestrune Already Active", "Error", MB_ICONSTOP | MB_OK);

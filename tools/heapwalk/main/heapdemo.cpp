@@ -21,8 +21,9 @@ int16_t WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
   HLOCAL window = kernel::LocalAllocOn(heaps.user, LMEM_ZEROINIT, 120);
   HLOCAL menu = kernel::NewMenuRecord(32);
   HLOCAL text = kernel::NewMenuText("&About heapdemo");
-  std::printf("heapdemo: instance %04X (previous %04X), blocks %04X %04X, %d GDI items, window %04X, menu %04X, text %04X\n",
-              hInstance, hPrevInstance, block, fixed, made, window, menu, text);
+  std::printf(
+      "heapdemo: instance %04X (previous %04X), blocks %04X %04X, %d GDI items, window %04X, menu %04X, text %04X\n",
+      hInstance, hPrevInstance, block, fixed, made, window, menu, text);
   std::fflush(stdout);
   sleep(static_cast<unsigned>(seconds));
   return 0;

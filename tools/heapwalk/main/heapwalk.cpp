@@ -11,8 +11,7 @@
 namespace {
 
 void Usage(FILE* to) {
-  std::fprintf(to,
-               "usage: heapwalk [--session=NAME] [--json]");
+  std::fprintf(to, "usage: heapwalk [--session=NAME] [--json]");
   for (const heapwalk::Section& s : heapwalk::ExtraSections()) std::fprintf(to, " [%s]", s.option);
   std::fprintf(to,
                "\n\n"
