@@ -88,15 +88,11 @@ TEST_F(BitmapTextTest, AdvancesEightPixelsAndSixForNarrowSpaces) {
       {"A B", FALSE, {{0, 'A'}, {8, ' '}, {16, 'B'}}},
       {"A  B", TRUE, {{0, 'A'}, {20, 'B'}}},
       {"A\tB", FALSE, {{0, 'A'}, {16, 'B'}}},
-      {"A\tB", TRUE, {{0, 'A'}, {16, 'B'}}},  // a tab is not a space
-      {"A\xE9"
-       "B",
-       FALSE,
-       {{0, 'A'}, {16, 'B'}}},  // nor is an accented letter drawn
-      {"A\x7F"
-       "B",
-       FALSE,
-       {{0, 'A'}, {16, 'B'}}},
+      // clang-format off
+      {"A\tB", TRUE, {{0, 'A'}, {16, 'B'}}},        // a tab is not a space
+      {"A\xE9" "B", FALSE, {{0, 'A'}, {16, 'B'}}},  // nor is an accented letter drawn
+      {"A\x7F" "B", FALSE, {{0, 'A'}, {16, 'B'}}},
+      // clang-format on
       {"~", FALSE, {{0, '~'}}},
   };
   for (const AdvanceCase& c : cases) {

@@ -79,13 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"Both", 0, true, 0, kAbout, true, true, {}},
         LocateCase{"UpperCaseText", 0, true, 0, "&ABOUT KESTRUNE SRM", true, true, {}},
         LocateCase{"MixedCaseText", 0, true, 0, "&aBOUT kestrune srm", true, true, {}},
-        LocateCase{"LongerTextDoesNotMatch",
-                   0,
-                   true,
-                   0,
-                   "&About Kestrune SRM 3",
-                   true,
-                   false,
+        // clang-format off
+        LocateCase{"LongerTextDoesNotMatch", 0, true, 0, "&About Kestrune SRM 3", true, false,
+                   // clang-format on
                    {"Could not find String Heap!"}},
         LocateCase{"NoMenuRecord", 0, false, 0, kAbout, false, true, {"Could not find Menu Heap!"}},
         LocateCase{"Neither", 0, false, 0, "&About", false, false, {"Could not find Win 3.1 Heaps!"}},

@@ -41,32 +41,19 @@ TEST_P(EntryLine, PadsEachFieldToItsWidth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EntryLine,
-    ::testing::Values(LineCase{"Typical",
-                               {67, 45, 38, 12, 9},
-                               {2345, 29490, 24903, 7864, 5898},
-                               true,
-                               412,
-                               "14:03:22  67% 2345    45% 29490   38% 24903   12% 7864    9%  5898      412"},
-                      // 100% leaves no room before the used amount.
-                      LineCase{"HundredPercent",
-                               {100, 100, 5, 0, 0},
-                               {65536, 65536, 300, 0, 0},
-                               true,
-                               7,
-                               "14:03:22  100%65536   100%65536   5%  300     0%  0     0%  0       7"},
-                      // Fewer than three digits: five spaces (seven for String), so the columns shift left.
-                      LineCase{"ShortNumbers",
-                               {0, 1, 2, 0, 0},
-                               {0, 12, 99, 0, 1},
-                               false,
-                               0,
-                               "14:03:22  0%  0     1%  12     2%  99     0%  0     0%  1       Off"},
-                      LineCase{"LongNumbers",
-                               {-97, 50, 50, 50, 50},
-                               {-123456, 12345678, 1234567, 123, 1234567890},
-                               true,
-                               1000,
-                               "14:03:22  -97%-123456 50% 1234567850% 1234567 50% 123     50% 12345678901000"}),
+    // clang-format off
+    ::testing::Values(
+        LineCase{"Typical", {67, 45, 38, 12, 9}, {2345, 29490, 24903, 7864, 5898}, true, 412,
+                 "14:03:22  67% 2345    45% 29490   38% 24903   12% 7864    9%  5898      412"},
+        // 100% leaves no room before the used amount.
+        LineCase{"HundredPercent", {100, 100, 5, 0, 0}, {65536, 65536, 300, 0, 0}, true, 7,
+                 "14:03:22  100%65536   100%65536   5%  300     0%  0     0%  0       7"},
+        // Fewer than three digits: five spaces (seven for String), so the columns shift left.
+        LineCase{"ShortNumbers", {0, 1, 2, 0, 0}, {0, 12, 99, 0, 1}, false, 0,
+                 "14:03:22  0%  0     1%  12     2%  99     0%  0     0%  1       Off"},
+        LineCase{"LongNumbers", {-97, 50, 50, 50, 50}, {-123456, 12345678, 1234567, 123, 1234567890}, true, 1000,
+                 "14:03:22  -97%-123456 50% 1234567850% 1234567 50% 123     50% 12345678901000"}),
+    // clang-format on
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 class LogFile : public monitor_testing::MonitorTest {
@@ -101,12 +88,10 @@ TEST_F(LogFile, ANewFileStartsWithTheHeaderAndEachEntryIsOnDiskWhenTheCallReturn
   std::string first = Content();
   ASSERT_EQ(first.rfind(kHeader, 0), 0u) << first;
   std::string columns = "Time      Memory      GDI Heap    User Heap   Menu Heap   String Heap   GDI Acct";
-  for (auto [title, at] : {std::pair{"Memory", 10},
-                           {"GDI Heap", 22},
-                           {"User Heap", 34},
-                           {"Menu Heap", 46},
-                           {"String Heap", 58},
-                           {"GDI Acct", 72}}) {
+  // clang-format off
+  for (auto [title, at] : {std::pair{"Memory", 10}, {"GDI Heap", 22}, {"User Heap", 34}, {"Menu Heap", 46},
+                           {"String Heap", 58}, {"GDI Acct", 72}}) {
+    // clang-format on
     EXPECT_EQ(columns.find(title), static_cast<size_t>(at)) << title;
   }
   EXPECT_EQ(first.substr(std::strlen(kHeader)),

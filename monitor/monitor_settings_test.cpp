@@ -43,18 +43,12 @@ class MonitorSettingsTest : public ::testing::Test {
 TEST_F(MonitorSettingsTest, FirstStartWritesTwelveDefaultsInTableOrder) {
   LoadMonitorSettings();
   const KeyValues expected = {
-      {"Alarm Enabled", "1"},
-      {"Start Iconic", "0"},
-      {"Float on Top", "1"},
-      {"Resource Accounting", "1"},
-      {"Test Seconds", "2"},
-      {"Global Memory Alarm", "300"},
-      {"User Heap Alarm %", "80"},
-      {"GDI Heap Alarm %", "80"},
-      {"Menu Heap Alarm %", "80"},
-      {"String Heap Alarm %", "80"},
-      {"X Loc", "50"},
-      {"Y Loc", "50"},
+      // clang-format off
+      {"Alarm Enabled", "1"},        {"Start Iconic", "0"},        {"Float on Top", "1"},
+      {"Resource Accounting", "1"},  {"Test Seconds", "2"},        {"Global Memory Alarm", "300"},
+      {"User Heap Alarm %", "80"},   {"GDI Heap Alarm %", "80"},   {"Menu Heap Alarm %", "80"},
+      {"String Heap Alarm %", "80"}, {"X Loc", "50"},              {"Y Loc", "50"},
+      // clang-format on
   };
   EXPECT_EQ(Section(), expected);
   EXPECT_EQ(monitorSettings.logfileActive, 0);

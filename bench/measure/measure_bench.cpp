@@ -60,18 +60,10 @@ void BM_RunCpuTest(benchmark::State& state) {
   state.counters["int32Index"] = static_cast<double>(m.int32Index);
   state.counters["cpuMhz"] = currentObservation.cpuMhz;
 }
-BENCHMARK(BM_RunCpuTest<RunCpuTestTimer>)
-    ->Name("BM_RunCpuTestTimer")
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_RunCpuTest<RunCpuTestClock>)
-    ->Name("BM_RunCpuTestClock")
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// clang-format off
+BENCHMARK(BM_RunCpuTest<RunCpuTestTimer>)->Name("BM_RunCpuTestTimer")->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RunCpuTest<RunCpuTestClock>)->Name("BM_RunCpuTestClock")->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+// clang-format on
 
 void BM_RunMemoryTestTimer(benchmark::State& state) {
   Home();

@@ -116,16 +116,13 @@ TEST(Rating, ThresholdsAre30_90_210_450) {
     const char* bitmap;
     const char* word;
   } cases[] = {
-      {-1, Rating::Poor, "STRPOOR", "(Poor)"},
-      {0, Rating::Poor, "STRPOOR", "(Poor)"},
-      {30, Rating::Poor, "STRPOOR", "(Poor)"},
-      {31, Rating::OK, "STROK", "(OK)"},
-      {90, Rating::OK, "STROK", "(OK)"},
-      {91, Rating::Good, "STRGOOD", "(Good)"},
-      {210, Rating::Good, "STRGOOD", "(Good)"},
-      {211, Rating::Great, "STRGREAT", "(Great)"},
-      {450, Rating::Great, "STRGREAT", "(Great)"},
-      {451, Rating::Superb, "STRSUPERB", "(Superb)"},
+      // clang-format off
+      {-1, Rating::Poor, "STRPOOR", "(Poor)"},   {0, Rating::Poor, "STRPOOR", "(Poor)"},
+      {30, Rating::Poor, "STRPOOR", "(Poor)"},   {31, Rating::OK, "STROK", "(OK)"},
+      {90, Rating::OK, "STROK", "(OK)"},         {91, Rating::Good, "STRGOOD", "(Good)"},
+      {210, Rating::Good, "STRGOOD", "(Good)"},  {211, Rating::Great, "STRGREAT", "(Great)"},
+      {450, Rating::Great, "STRGREAT", "(Great)"}, {451, Rating::Superb, "STRSUPERB", "(Superb)"},
+      // clang-format on
       {32767, Rating::Superb, "STRSUPERB", "(Superb)"},
   };
   for (auto c : cases) {
@@ -212,24 +209,13 @@ TEST(MemorySizeIndex, ConsumesMemoryBandByBand) {
     int32_t kb;
     int16_t index;
   } cases[] = {
-      {0, 0},
-      {-640, 0},
-      {640, 17},
-      {1024, 28},
-      {2048, 56},
-      {2049, 56},
-      {3072, 82},
-      {4096, 106},
-      {8192, 178},
-      {16384, 266},
-      {32768, 378},
-      {33792, 382},
-      {1048576, 4346},
-      {8129 * 1024, 32766},
-      {8324352, 32767},
-      {8324608, 32767},  // one more step would wrap to -32768
-      {16777216, 32767},
-      {INT32_MAX, 32767},
+      // clang-format off
+      {0, 0},         {-640, 0},        {640, 17},        {1024, 28},       {2048, 56},
+      {2049, 56},     {3072, 82},       {4096, 106},      {8192, 178},      {16384, 266},
+      {32768, 378},   {33792, 382},     {1048576, 4346},  {8129 * 1024, 32766},
+      {8324352, 32767},  {8324608, 32767},  // one more step would wrap to -32768
+      {16777216, 32767}, {INT32_MAX, 32767},
+      // clang-format on
   };
   for (auto c : cases) EXPECT_EQ(ComputeMemorySizeIndex(c.kb), c.index) << c.kb << " KB";
 }

@@ -217,34 +217,21 @@ std::string ObservationJson(const StatRecord& o) {
   raw += ",\"copiesPerSection\":" + std::to_string(r.memoryCopiesPerSection) +
          ",\"bytes\":" + std::to_string(r.memoryBytes) +
          ",\"bytesPerSecond\":" + Real(PerSecond(static_cast<double>(r.memoryBytes), r.memoryHostNs)) + "}";
-  raw +=
-      ",\"disk\":{\"writeBytesPerSecond\":" +
-      Real(PerSecond(static_cast<double>(r.diskWriteBytes), r.diskWriteHostNs)) +
-      ",\"readBytesPerSecond\":" + Real(PerSecond(static_cast<double>(r.diskReadBytes), r.diskReadHostNs)) +
-      ",\"systemFileBytesPerSecond\":" + Real(PerSecond(static_cast<double>(r.systemFileBytes), r.systemFileHostNs)) +
-      "}";
+  // clang-format off
+  raw += ",\"disk\":{\"writeBytesPerSecond\":" + Real(PerSecond(static_cast<double>(r.diskWriteBytes), r.diskWriteHostNs)) +
+         ",\"readBytesPerSecond\":" + Real(PerSecond(static_cast<double>(r.diskReadBytes), r.diskReadHostNs)) +
+         ",\"systemFileBytesPerSecond\":" + Real(PerSecond(static_cast<double>(r.systemFileBytes), r.systemFileHostNs)) + "}";
+  // clang-format on
   raw += ",\"video\":{\"bitBltPerSecond\":" + Real(o.blitRate) + ",\"moveToPerSecond\":" + Real(o.moveToRate) +
          ",\"lineToPerSecond\":" + Real(o.lineRate) + ",\"textOutPerSecond\":" + Real(o.textRate) +
          ",\"ellipsePerSecond\":" + Real(o.ellipseRate) + ",\"rectanglePerSecond\":" + Real(o.rectangleRate) +
          ",\"polygonPerSecond\":" + Real(o.polygonRate) + "}";
-  static const char* const kGdi[kGdiOperations] = {"BitBlt",
-                                                   "SelectObject",
-                                                   "MoveTo",
-                                                   "LineTo",
-                                                   "InvalidateRect",
-                                                   "ExtTextOut",
-                                                   "SetPixel",
-                                                   "Ellipse",
-                                                   "Rectangle",
-                                                   "Polygon",
-                                                   "SetTextJustification",
-                                                   "SetBkMode",
-                                                   "SetTextColor",
-                                                   "TextOut",
-                                                   "Arc",
-                                                   "Chord",
-                                                   "Pie",
-                                                   "GetCharWidth"};
+  // clang-format off
+  static const char* const kGdi[kGdiOperations] = {
+      "BitBlt",  "SelectObject", "MoveTo",  "LineTo",      "InvalidateRect", "ExtTextOut",
+      "SetPixel", "Ellipse",     "Rectangle", "Polygon",   "SetTextJustification", "SetBkMode",
+      "SetTextColor", "TextOut", "Arc",     "Chord",       "Pie",            "GetCharWidth"};
+  // clang-format on
   raw += ",\"gdi\":";
   if (o.gdiOverallIndex > 0) {
     raw += "{";

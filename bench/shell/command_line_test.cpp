@@ -283,18 +283,14 @@ TEST_F(CommandLine, BatchJsonHoldsTheRecordItWroteAndTheRawFigures) {
   const struct {
     const char* name;
     double value;
-  } fields[] = {{"nativeCpuIndex", static_cast<double>(s.nativeCpuIndex)},
-                {"cpuIndex", static_cast<double>(s.cpuIndex)},
-                {"icompIndex", static_cast<double>(s.icompIndex)},
-                {"videoIndex", static_cast<double>(s.videoIndex)},
-                {"diskIndex", static_cast<double>(s.diskIndex)},
-                {"memoryIndex", static_cast<double>(s.memoryIndex)},
-                {"overallIndex", static_cast<double>(s.overallIndex)},
-                {"memoryTransferRate", static_cast<double>(s.memoryTransferRate)},
-                {"cpuMhz", static_cast<double>(s.cpuMhz)},
-                {"memorySizeIndex", static_cast<double>(s.memorySizeIndex)},
-                {"blitRate", s.blitRate},
-                {"polygonRate", s.polygonRate},
+    // clang-format off
+  } fields[] = {{"nativeCpuIndex", static_cast<double>(s.nativeCpuIndex)}, {"cpuIndex", static_cast<double>(s.cpuIndex)},
+                {"icompIndex", static_cast<double>(s.icompIndex)},         {"videoIndex", static_cast<double>(s.videoIndex)},
+                {"diskIndex", static_cast<double>(s.diskIndex)},           {"memoryIndex", static_cast<double>(s.memoryIndex)},
+                {"overallIndex", static_cast<double>(s.overallIndex)},     {"memoryTransferRate", static_cast<double>(s.memoryTransferRate)},
+                {"cpuMhz", static_cast<double>(s.cpuMhz)},                 {"memorySizeIndex", static_cast<double>(s.memorySizeIndex)},
+                {"blitRate", s.blitRate},                                   {"polygonRate", s.polygonRate},
+                // clang-format on
                 {"driveSizeKb.0", static_cast<double>(s.driveSizeKb[0])}};
   for (const auto& f : fields) EXPECT_DOUBLE_EQ(j.Num(f.name), f.value) << f.name;
   EXPECT_EQ(j.Str("driveNames.0"), std::string(FieldText(s.driveNames[0])));

@@ -396,18 +396,14 @@ TEST_F(OptionsDialogTest, HintsFollowThePointerOnTheMainWindowsLineAndGoBackWhen
     int32_t x, y;
     const char* hint;
   } kPlaces[] = {
-      {25, 125, "No. Of Seconds Between CPU Tests"},
-      {47, 135, "No. Of Seconds Between CPU Tests"},
-      {180, 125, "No. Of MSecs For CPU Test"},
-      {203, 120, "No. Of MSecs For CPU Test"},
-      {20, 25, "If Set, Use iCOMP not Kestrune Test"},
-      {140, 50, "If Set, Run All Tests At Startup"},
-      {20, 70, "If Set, Float Above Other Windows"},
-      {160, 25, "If Set, Force Mono Display"},
-      {160, 50, "If Set, Use GetTickCount Not PIT"},
-      {200, 80, "If Set, Search Whole BIOS For Names"},
-      {150, 100, "Kestrune Options"},
-      {5, 5, "Kestrune Options"},
+      // clang-format off
+      {25, 125, "No. Of Seconds Between CPU Tests"}, {47, 135, "No. Of Seconds Between CPU Tests"},
+      {180, 125, "No. Of MSecs For CPU Test"},       {203, 120, "No. Of MSecs For CPU Test"},
+      {20, 25, "If Set, Use iCOMP not Kestrune Test"}, {140, 50, "If Set, Run All Tests At Startup"},
+      {20, 70, "If Set, Float Above Other Windows"},  {160, 25, "If Set, Force Mono Display"},
+      {160, 50, "If Set, Use GetTickCount Not PIT"},  {200, 80, "If Set, Search Whole BIOS For Names"},
+      {150, 100, "Kestrune Options"},                 {5, 5, "Kestrune Options"},
+      // clang-format on
   };
   for (const auto& p : kPlaces) {
     MouseTo(d, p.x, p.y);

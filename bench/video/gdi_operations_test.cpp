@@ -91,13 +91,9 @@ TEST_F(GdiOperations, PiesArcsAndChordsRunFromTheBoxsTopLeftToItsBottomRightCorn
       {"arcs",
        kArc,
        DrawArcIteration,
-       {{false, false},
-        {true, true},
-        {false, true},
-        {true, false},
-        {false, true},
-        {true, false},
-        {false, true},
+       // clang-format off
+       {{false, false}, {true, true}, {false, true}, {true, false}, {false, true}, {true, false}, {false, true},
+        // clang-format on
         {true, false}},
        false},
       {"chords", kChord, DrawChordIteration, {{false, false}, {true, true}, {false, true}, {true, false}}, true},
@@ -266,23 +262,14 @@ TEST_F(GdiOperations, RunTimesTheEighteenCallsInTheirOrderIntoTheirSlots) {
     int32_t calls, seconds;
   };
   const Expected expected[] = {
-      {1, kGdiBitBlt, 4, 10},
-      {2, kGdiMoveTo, 1000, 2},
-      {4, kGdiSelectObject, 1000, 5},
-      {5, kGdiPie, 4, 10},
-      {6, kGdiInvalidateRect, 10, 2},
-      {7, kGdiExtTextOut, 15, 2},
-      {8, kGdiSetPixel, 130, 2},
-      {9, kGdiEllipse, 4, 10},
-      {10, kGdiRectangle, 30, 10},
-      {11, kGdiPolygon, 4, 10},
-      {12, kGdiSetTextJustification, 1000, 2},
-      {13, kGdiTextOut, 15, 2},
-      {14, kGdiSetBkMode, 1000, 2},
-      {15, kGdiArc, 8, 4},
-      {16, kGdiSetTextColor, 400, 2},
-      {17, kGdiChord, 4, 10},
-      {18, kGdiGetCharWidth, 400, 2},
+      // clang-format off
+      {1, kGdiBitBlt, 4, 10},           {2, kGdiMoveTo, 1000, 2},   {4, kGdiSelectObject, 1000, 5},
+      {5, kGdiPie, 4, 10},              {6, kGdiInvalidateRect, 10, 2}, {7, kGdiExtTextOut, 15, 2},
+      {8, kGdiSetPixel, 130, 2},        {9, kGdiEllipse, 4, 10},    {10, kGdiRectangle, 30, 10},
+      {11, kGdiPolygon, 4, 10},         {12, kGdiSetTextJustification, 1000, 2}, {13, kGdiTextOut, 15, 2},
+      {14, kGdiSetBkMode, 1000, 2},     {15, kGdiArc, 8, 4},        {16, kGdiSetTextColor, 400, 2},
+      {17, kGdiChord, 4, 10},           {18, kGdiGetCharWidth, 400, 2},
+      // clang-format on
   };
   for (const Expected& e : expected) EXPECT_EQ(block.gdiRates[e.slot], e.run * e.calls / e.seconds) << "run " << e.run;
   // LineTo, run 3: 3 x 60 / 5 = 36 a second, each line also paying for a MoveTo at 1000.

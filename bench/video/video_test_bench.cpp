@@ -154,24 +154,11 @@ void BM_DetailedGdiTest(benchmark::State& state) {
       seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     StoreGdiIndices(block);
-    static const char* const kNames[kGdiOperations] = {"BitBlt",
-                                                       "SelectObject",
-                                                       "MoveTo",
-                                                       "LineTo",
-                                                       "InvalidateRect",
-                                                       "ExtTextOut",
-                                                       "SetPixel",
-                                                       "Ellipse",
-                                                       "Rectangle",
-                                                       "Polygon",
-                                                       "SetTextJustification",
-                                                       "SetBkMode",
-                                                       "SetTextColor",
-                                                       "TextOut",
-                                                       "Arc",
-                                                       "Chord",
-                                                       "Pie",
-                                                       "GetCharWidth"};
+    // clang-format off
+    static const char* const kNames[kGdiOperations] = {
+        "BitBlt", "SelectObject", "MoveTo", "LineTo", "InvalidateRect", "ExtTextOut", "SetPixel", "Ellipse", "Rectangle",
+        "Polygon", "SetTextJustification", "SetBkMode", "SetTextColor", "TextOut", "Arc", "Chord", "Pie", "GetCharWidth"};
+    // clang-format on
     for (int16_t slot = 0; slot < kGdiOperations; ++slot) state.counters[kNames[slot]] = block.gdiRates[slot];
     state.counters["WordProcessing"] = block.gdiWordProcessingIndex;
     state.counters["CAD"] = block.gdiCadIndex;

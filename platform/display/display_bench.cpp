@@ -57,12 +57,9 @@ void BM_PresentX11_300x250(benchmark::State& state) {
   auto d = OpenX11(static_cast<int>(state.range(0)), state.range(1) != 0, state);
   if (d) PresentWindow(state, *d, true);
 }
-BENCHMARK(BM_PresentX11_300x250)
-    ->ArgNames({"scale", "shm"})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({2, 1})
-    ->Args({2, 0})
+// clang-format off
+BENCHMARK(BM_PresentX11_300x250)->ArgNames({"scale", "shm"})->Args({1, 1})->Args({1, 0})->Args({2, 1})->Args({2, 0})
+    // clang-format on
     ->Unit(benchmark::kMicrosecond);
 
 // What a drawing call pays to note the part it changed.

@@ -67,28 +67,19 @@ uint16_t VirtualKeyForChar(uint16_t ch) {
     case '&': return '7';
     case '*': return '8';
     case '(': return '9';
-    case ';':
-    case ':': return VK_OEM_1;
-    case '=':
-    case '+': return VK_OEM_PLUS;
-    case ',':
-    case '<': return VK_OEM_COMMA;
-    case '-':
-    case '_': return VK_OEM_MINUS;
-    case '.':
-    case '>': return VK_OEM_PERIOD;
-    case '/':
-    case '?': return VK_OEM_2;
-    case '`':
-    case '~': return VK_OEM_3;
-    case '[':
-    case '{': return VK_OEM_4;
-    case '\\':
-    case '|': return VK_OEM_5;
-    case ']':
-    case '}': return VK_OEM_6;
-    case '\'':
-    case '"': return VK_OEM_7;
+    // clang-format off
+    case ';': case ':': return VK_OEM_1;
+    case '=': case '+': return VK_OEM_PLUS;
+    case ',': case '<': return VK_OEM_COMMA;
+    case '-': case '_': return VK_OEM_MINUS;
+    case '.': case '>': return VK_OEM_PERIOD;
+    case '/': case '?': return VK_OEM_2;
+    case '`': case '~': return VK_OEM_3;
+    case '[': case '{': return VK_OEM_4;
+    case '\\': case '|': return VK_OEM_5;
+    case ']': case '}': return VK_OEM_6;
+    case '\'': case '"': return VK_OEM_7;
+    // clang-format on
     default: return 0;
   }
 }

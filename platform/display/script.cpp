@@ -68,26 +68,14 @@ bool ToWindowsText(std::string_view utf8, std::string& out, std::string& why) {
     auto b = static_cast<unsigned char>(utf8[i]);
     uint32_t cp = 0;
     size_t n = 0;
-    if (b < 0x80) {
-      cp = b;
-      n = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1Fu;
-      n = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0Fu;
-      n = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07u;
-      n = 4;
-    } else {
-      why = "text is not valid UTF-8";
-      return false;
-    }
-    if (i + n > utf8.size()) {
-      why = "text is not valid UTF-8";
-      return false;
-    }
+    // clang-format off
+    if (b < 0x80) { cp = b; n = 1; }
+    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1Fu; n = 2; }
+    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0Fu; n = 3; }
+    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07u; n = 4; }
+    else { why = "text is not valid UTF-8"; return false; }
+    if (i + n > utf8.size()) { why = "text is not valid UTF-8"; return false; }
+    // clang-format on
     for (size_t k = 1; k < n; ++k) {
       auto c = static_cast<unsigned char>(utf8[i + k]);
       if ((c & 0xC0) != 0x80) {

@@ -80,26 +80,15 @@ TEST(Script, KnowsEveryKeyName) {
     const char* name;
     uint16_t key, ch;
   } cases[] = {
-      {"Enter", VK_RETURN, 0x0D},
-      {"escape", VK_ESCAPE, 0x1B},
-      {"TAB", VK_TAB, 0x09},
-      {"Backspace", VK_BACK, 0x08},
-      {"Delete", VK_DELETE, 0},
-      {"Left", VK_LEFT, 0},
-      {"Right", VK_RIGHT, 0},
-      {"Up", VK_UP, 0},
-      {"Down", VK_DOWN, 0},
-      {"Home", VK_HOME, 0},
-      {"End", VK_END, 0},
-      {"PageUp", VK_PRIOR, 0},
-      {"PageDown", VK_NEXT, 0},
-      {"F1", VK_F1, 0},
-      {"F10", VK_F10, 0},
-      {"Space", VK_SPACE, ' '},
-      {"A", 'A', 'a'},
-      {"z", 'Z', 'z'},
-      {"0", '0', '0'},
-      {"9", '9', '9'},
+      // clang-format off
+      {"Enter", VK_RETURN, 0x0D}, {"escape", VK_ESCAPE, 0x1B}, {"TAB", VK_TAB, 0x09},
+      {"Backspace", VK_BACK, 0x08}, {"Delete", VK_DELETE, 0}, {"Left", VK_LEFT, 0},
+      {"Right", VK_RIGHT, 0},     {"Up", VK_UP, 0},           {"Down", VK_DOWN, 0},
+      {"Home", VK_HOME, 0},       {"End", VK_END, 0},         {"PageUp", VK_PRIOR, 0},
+      {"PageDown", VK_NEXT, 0},   {"F1", VK_F1, 0},           {"F10", VK_F10, 0},
+      {"Space", VK_SPACE, ' '},   {"A", 'A', 'a'},             {"z", 'Z', 'z'},
+      {"0", '0', '0'},             {"9", '9', '9'},
+      // clang-format on
   };
   for (const auto& c : cases) {
     uint16_t key = 0, ch = 0;

@@ -150,14 +150,10 @@ struct Channel {
   int bits = 0;
   explicit Channel(unsigned long mask = 0) {
     if (mask == 0) return;
-    while (!(mask & 1)) {
-      mask >>= 1;
-      ++shift;
-    }
-    while (mask & 1) {
-      mask >>= 1;
-      ++bits;
-    }
+    // clang-format off
+    while (!(mask & 1)) { mask >>= 1; ++shift; }
+    while (mask & 1) { mask >>= 1; ++bits; }
+    // clang-format on
   }
   unsigned long From8(uint32_t v) const {
     return bits >= 8 ? static_cast<unsigned long>(v) << (shift + bits - 8)

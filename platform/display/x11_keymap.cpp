@@ -15,46 +15,30 @@ uint16_t VirtualKeyFromKeysym(unsigned long k) {
   if (k >= XK_0 && k <= XK_9) return static_cast<uint16_t>('0' + (k - XK_0));
   if (k >= XK_F1 && k <= XK_F16) return static_cast<uint16_t>(VK_F1 + (k - XK_F1));
   if (k >= XK_KP_0 && k <= XK_KP_9) return static_cast<uint16_t>(VK_NUMPAD0 + (k - XK_KP_0));
+  // One line a key and its aliases.
+  // clang-format off
   switch (k) {
     case XK_BackSpace: return VK_BACK;
-    case XK_Tab:
-    case XK_ISO_Left_Tab: return VK_TAB;
-    case XK_Return:
-    case XK_KP_Enter: return VK_RETURN;
-    case XK_Shift_L:
-    case XK_Shift_R: return VK_SHIFT;
-    case XK_Control_L:
-    case XK_Control_R: return VK_CONTROL;
-    case XK_Alt_L:
-    case XK_Alt_R:
-    case XK_Meta_L:
-    case XK_Meta_R: return VK_MENU;
+    case XK_Tab: case XK_ISO_Left_Tab: return VK_TAB;
+    case XK_Return: case XK_KP_Enter: return VK_RETURN;
+    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
+    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
+    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return VK_MENU;
     case XK_Pause: return VK_PAUSE;
     case XK_Caps_Lock: return VK_CAPITAL;
     case XK_Escape: return VK_ESCAPE;
-    case XK_space:
-    case XK_KP_Space: return VK_SPACE;
-    case XK_Prior:
-    case XK_KP_Prior: return VK_PRIOR;
-    case XK_Next:
-    case XK_KP_Next: return VK_NEXT;
-    case XK_End:
-    case XK_KP_End: return VK_END;
-    case XK_Home:
-    case XK_KP_Home: return VK_HOME;
-    case XK_Left:
-    case XK_KP_Left: return VK_LEFT;
-    case XK_Up:
-    case XK_KP_Up: return VK_UP;
-    case XK_Right:
-    case XK_KP_Right: return VK_RIGHT;
-    case XK_Down:
-    case XK_KP_Down: return VK_DOWN;
+    case XK_space: case XK_KP_Space: return VK_SPACE;
+    case XK_Prior: case XK_KP_Prior: return VK_PRIOR;
+    case XK_Next: case XK_KP_Next: return VK_NEXT;
+    case XK_End: case XK_KP_End: return VK_END;
+    case XK_Home: case XK_KP_Home: return VK_HOME;
+    case XK_Left: case XK_KP_Left: return VK_LEFT;
+    case XK_Up: case XK_KP_Up: return VK_UP;
+    case XK_Right: case XK_KP_Right: return VK_RIGHT;
+    case XK_Down: case XK_KP_Down: return VK_DOWN;
     case XK_Print: return VK_SNAPSHOT;
-    case XK_Insert:
-    case XK_KP_Insert: return VK_INSERT;
-    case XK_Delete:
-    case XK_KP_Delete: return VK_DELETE;
+    case XK_Insert: case XK_KP_Insert: return VK_INSERT;
+    case XK_Delete: case XK_KP_Delete: return VK_DELETE;
     case XK_Help: return VK_HELP;
     case XK_KP_Multiply: return VK_MULTIPLY;
     case XK_KP_Add: return VK_ADD;
@@ -64,30 +48,20 @@ uint16_t VirtualKeyFromKeysym(unsigned long k) {
     case XK_KP_Divide: return VK_DIVIDE;
     case XK_Num_Lock: return VK_NUMLOCK;
     case XK_Scroll_Lock: return VK_SCROLL;
-    case XK_semicolon:
-    case XK_colon: return VK_OEM_1;
-    case XK_equal:
-    case XK_plus: return VK_OEM_PLUS;
-    case XK_comma:
-    case XK_less: return VK_OEM_COMMA;
-    case XK_minus:
-    case XK_underscore: return VK_OEM_MINUS;
-    case XK_period:
-    case XK_greater: return VK_OEM_PERIOD;
-    case XK_slash:
-    case XK_question: return VK_OEM_2;
-    case XK_grave:
-    case XK_asciitilde: return VK_OEM_3;
-    case XK_bracketleft:
-    case XK_braceleft: return VK_OEM_4;
-    case XK_backslash:
-    case XK_bar: return VK_OEM_5;
-    case XK_bracketright:
-    case XK_braceright: return VK_OEM_6;
-    case XK_apostrophe:
-    case XK_quotedbl: return VK_OEM_7;
+    case XK_semicolon: case XK_colon: return VK_OEM_1;
+    case XK_equal: case XK_plus: return VK_OEM_PLUS;
+    case XK_comma: case XK_less: return VK_OEM_COMMA;
+    case XK_minus: case XK_underscore: return VK_OEM_MINUS;
+    case XK_period: case XK_greater: return VK_OEM_PERIOD;
+    case XK_slash: case XK_question: return VK_OEM_2;
+    case XK_grave: case XK_asciitilde: return VK_OEM_3;
+    case XK_bracketleft: case XK_braceleft: return VK_OEM_4;
+    case XK_backslash: case XK_bar: return VK_OEM_5;
+    case XK_bracketright: case XK_braceright: return VK_OEM_6;
+    case XK_apostrophe: case XK_quotedbl: return VK_OEM_7;
     default: return 0;
   }
+  // clang-format on
 }
 
 }  // namespace display

@@ -31,34 +31,15 @@ TEST(X11Keymap, MapsKeysymsToVirtualKeys) {
     unsigned long sym;
     uint16_t key;
   } cases[] = {
-      {XK_a, 'A'},
-      {XK_Z, 'Z'},
-      {XK_5, '5'},
-      {XK_Return, VK_RETURN},
-      {XK_KP_Enter, VK_RETURN},
-      {XK_Escape, VK_ESCAPE},
-      {XK_BackSpace, VK_BACK},
-      {XK_Tab, VK_TAB},
-      {XK_ISO_Left_Tab, VK_TAB},
-      {XK_Delete, VK_DELETE},
-      {XK_Left, VK_LEFT},
-      {XK_KP_Up, VK_UP},
-      {XK_Prior, VK_PRIOR},
-      {XK_Next, VK_NEXT},
-      {XK_Home, VK_HOME},
-      {XK_End, VK_END},
-      {XK_F1, VK_F1},
-      {XK_F12, VK_F12},
-      {XK_KP_7, VK_NUMPAD7},
-      {XK_Shift_R, VK_SHIFT},
-      {XK_Control_L, VK_CONTROL},
-      {XK_Alt_L, VK_MENU},
-      {XK_space, VK_SPACE},
-      {XK_semicolon, VK_OEM_1},
-      {XK_minus, VK_OEM_MINUS},
-      {XK_apostrophe, VK_OEM_7},
-      {XK_eacute, 0},
-      {XK_Super_L, 0},
+      // clang-format off
+      {XK_a, 'A'},           {XK_Z, 'Z'},          {XK_5, '5'},         {XK_Return, VK_RETURN},
+      {XK_KP_Enter, VK_RETURN}, {XK_Escape, VK_ESCAPE}, {XK_BackSpace, VK_BACK}, {XK_Tab, VK_TAB},
+      {XK_ISO_Left_Tab, VK_TAB}, {XK_Delete, VK_DELETE}, {XK_Left, VK_LEFT}, {XK_KP_Up, VK_UP},
+      {XK_Prior, VK_PRIOR}, {XK_Next, VK_NEXT},  {XK_Home, VK_HOME}, {XK_End, VK_END},
+      {XK_F1, VK_F1},       {XK_F12, VK_F12}, {XK_KP_7, VK_NUMPAD7}, {XK_Shift_R, VK_SHIFT},
+      {XK_Control_L, VK_CONTROL}, {XK_Alt_L, VK_MENU}, {XK_space, VK_SPACE}, {XK_semicolon, VK_OEM_1},
+      {XK_minus, VK_OEM_MINUS}, {XK_apostrophe, VK_OEM_7}, {XK_eacute, 0},    {XK_Super_L, 0},
+      // clang-format on
   };
   for (const auto& c : cases) EXPECT_EQ(display::VirtualKeyFromKeysym(c.sym), c.key) << std::hex << c.sym;
 }

@@ -350,18 +350,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   if (!dc || !o) return 0;
   HGDIOBJ previous = 0;
   switch (o->kind) {
-    case ObjectKind::Pen:
-      previous = dc->pen;
-      dc->pen = object;
-      break;
-    case ObjectKind::Brush:
-      previous = dc->brush;
-      dc->brush = object;
-      break;
-    case ObjectKind::Font:
-      previous = dc->font;
-      dc->font = object;
-      break;
+    // clang-format off
+    case ObjectKind::Pen: previous = dc->pen; dc->pen = object; break;
+    case ObjectKind::Brush: previous = dc->brush; dc->brush = object; break;
+    case ObjectKind::Font: previous = dc->font; dc->font = object; break;
+    // clang-format on
     case ObjectKind::Bitmap: {
       auto& b = std::get<BitmapObject>(o->body);
       if (!dc->memory) return 0;

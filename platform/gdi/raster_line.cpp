@@ -33,13 +33,10 @@ void WalkLine(Point a, Point b, bool includeEnd, F&& f) {
     else f(minor, major);
     major += majorStep;
     r += 2 * minorDelta;
-    if (r >= den) {
-      r -= den;
-      ++q;
-    } else if (r < 0) {
-      r += den;
-      --q;
-    }
+    // clang-format off
+    if (r >= den) { r -= den; ++q; }
+    else if (r < 0) { r += den; --q; }
+    // clang-format on
   }
 }
 
@@ -76,14 +73,10 @@ void AppendLine(Point a, Point b, bool includeEnd, SpanList& out) {
   WalkLine(a, b, includeEnd, [&](int32_t x, int32_t y) {
     if (open) {
       Span& s = out.back();
-      if (s.y == y && s.x1 == x) {
-        ++s.x1;
-        return;
-      }
-      if (s.y == y && s.x0 == x + 1) {
-        --s.x0;
-        return;
-      }
+      // clang-format off
+      if (s.y == y && s.x1 == x) { ++s.x1; return; }
+      if (s.y == y && s.x0 == x + 1) { --s.x0; return; }
+      // clang-format on
     }
     out.push_back({y, x, x + 1});
     open = true;

@@ -27,14 +27,10 @@ const ShapeCase kShapes[] = {
     {"OnePixelLinesLeaveOutTheirEndPoint",
      1,
      [](HDC dc) {
-       MoveTo(dc, 1, 1);
-       LineTo(dc, 20, 6);
-       MoveTo(dc, 2, 14);
-       LineTo(dc, 9, 3);
-       MoveTo(dc, 22, 1);
-       LineTo(dc, 22, 12);
-       MoveTo(dc, 3, 13);
-       LineTo(dc, 15, 13);
+       // clang-format off
+        MoveTo(dc, 1, 1); LineTo(dc, 20, 6); MoveTo(dc, 2, 14); LineTo(dc, 9, 3);
+        MoveTo(dc, 22, 1); LineTo(dc, 22, 12); MoveTo(dc, 3, 13); LineTo(dc, 15, 13);
+       // clang-format on
      },
      {
          "........................",
@@ -57,18 +53,11 @@ const ShapeCase kShapes[] = {
     {"LineHalfwayPixelsRoundToTheSmallerCoordinate",
      1,
      [](HDC dc) {
-       MoveTo(dc, 1, 1);
-       LineTo(dc, 9, 5);
-       MoveTo(dc, 9, 7);
-       LineTo(dc, 1, 3);
-       MoveTo(dc, 12, 1);
-       LineTo(dc, 16, 9);
-       MoveTo(dc, 22, 9);
-       LineTo(dc, 18, 1);
-       MoveTo(dc, 1, 14);
-       LineTo(dc, 9, 10);
-       MoveTo(dc, 21, 10);
-       LineTo(dc, 13, 14);
+       // clang-format off
+        MoveTo(dc, 1, 1); LineTo(dc, 9, 5); MoveTo(dc, 9, 7); LineTo(dc, 1, 3);
+        MoveTo(dc, 12, 1); LineTo(dc, 16, 9); MoveTo(dc, 22, 9); LineTo(dc, 18, 1);
+        MoveTo(dc, 1, 14); LineTo(dc, 9, 10); MoveTo(dc, 21, 10); LineTo(dc, 13, 14);
+       // clang-format on
      },
      {
          "........................",
@@ -91,12 +80,10 @@ const ShapeCase kShapes[] = {
     {"TwoPixelLinesAreCentredAndKeepTheirEndPoint",
      2,
      [](HDC dc) {
-       MoveTo(dc, 1, 1);
-       LineTo(dc, 20, 6);
-       MoveTo(dc, 22, 1);
-       LineTo(dc, 22, 12);
-       MoveTo(dc, 3, 13);
-       LineTo(dc, 15, 13);
+       // clang-format off
+        MoveTo(dc, 1, 1); LineTo(dc, 20, 6); MoveTo(dc, 22, 1); LineTo(dc, 22, 12);
+        MoveTo(dc, 3, 13); LineTo(dc, 15, 13);
+       // clang-format on
      },
      // The axis lines agree with the oracle; its diagonal is a polygon, ours the nib swept along
      // the one-pixel line.

@@ -247,34 +247,22 @@ void CombineRow(uint32_t* d, const uint32_t* s, int32_t n, uint8_t rop, const So
   switch (rop) {
     case 0xCC: CopyRow(d, s, n); return;
 #if GDI_X86
-    case 0xEE:
-      if (kHasAvx512) return CombineRowAvx512<RowOp::Or>(d, s, n);
-      break;
-    case 0x88:
-      if (kHasAvx512) return CombineRowAvx512<RowOp::And>(d, s, n);
-      break;
-    case 0x66:
-      if (kHasAvx512) return CombineRowAvx512<RowOp::Xor>(d, s, n);
-      break;
+    // clang-format off
+    case 0xEE: if (kHasAvx512) return CombineRowAvx512<RowOp::Or>(d, s, n); break;
+    case 0x88: if (kHasAvx512) return CombineRowAvx512<RowOp::And>(d, s, n); break;
+    case 0x66: if (kHasAvx512) return CombineRowAvx512<RowOp::Xor>(d, s, n); break;
+      // clang-format on
 #endif
     default: break;
   }
   switch (rop) {
-    case 0xEE:
-      for (int32_t i = 0; i < n; ++i) d[i] |= s[i];
-      return;
-    case 0x88:
-      for (int32_t i = 0; i < n; ++i) d[i] &= s[i];
-      return;
-    case 0x66:
-      for (int32_t i = 0; i < n; ++i) d[i] ^= s[i];
-      return;
-    case 0x33:
-      for (int32_t i = 0; i < n; ++i) d[i] = ~s[i] & kPixelMask;
-      return;
-    default:
-      for (int32_t i = 0; i < n; ++i) d[i] = t.apply(s[i], d[i]);
-      return;
+    // clang-format off
+    case 0xEE: for (int32_t i = 0; i < n; ++i) d[i] |= s[i]; return;
+    case 0x88: for (int32_t i = 0; i < n; ++i) d[i] &= s[i]; return;
+    case 0x66: for (int32_t i = 0; i < n; ++i) d[i] ^= s[i]; return;
+    case 0x33: for (int32_t i = 0; i < n; ++i) d[i] = ~s[i] & kPixelMask; return;
+    default: for (int32_t i = 0; i < n; ++i) d[i] = t.apply(s[i], d[i]); return;
+      // clang-format on
   }
 }
 

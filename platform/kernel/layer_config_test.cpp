@@ -107,35 +107,19 @@ TEST(LayerConfig, ReadsEachSettingAndRejectsNonsense) {
       {"WindowsVersion", "3.00", [](const LayerConfig& c) { EXPECT_EQ(c.windowsVersion, 0x0003); }},
       {"WindowsVersion", "3.1", [](const LayerConfig& c) { EXPECT_EQ(c.windowsVersion, 0x0A03); }},
       {"WindowsVersion", "9.9", [](const LayerConfig& c) { EXPECT_EQ(c.windowsVersion, 0x0A03); }},
-      {"Mode", "standard",
-       [](const LayerConfig& c) {
-         EXPECT_FALSE(c.enhancedMode);
-         EXPECT_TRUE(c.protectedMode);
-       }},
-      {"Mode", "Real",
-       [](const LayerConfig& c) {
-         EXPECT_FALSE(c.enhancedMode);
-         EXPECT_FALSE(c.protectedMode);
-       }},
+      // clang-format off
+      {"Mode", "standard", [](const LayerConfig& c) { EXPECT_FALSE(c.enhancedMode); EXPECT_TRUE(c.protectedMode); }},
+      {"Mode", "Real", [](const LayerConfig& c) { EXPECT_FALSE(c.enhancedMode); EXPECT_FALSE(c.protectedMode); }},
+      // clang-format on
       {"DosVersion", "5.0", [](const LayerConfig& c) { EXPECT_EQ(c.dosVersion, 0x0500); }},
       {"DosVersion", "x", [](const LayerConfig& c) { EXPECT_EQ(c.dosVersion, 0x0616); }},
       {"Colors", "256", [](const LayerConfig& c) { EXPECT_EQ(c.colors, 256); }},
       {"Colors", "17", [](const LayerConfig& c) { EXPECT_EQ(c.colors, 16); }},
-      {"ScreenWidth", "1024",
-       [](const LayerConfig& c) {
-         EXPECT_EQ(c.screenWidth, 1024);
-         EXPECT_TRUE(c.screenSizeSet);
-       }},
-      {"CPU", "386",
-       [](const LayerConfig& c) {
-         EXPECT_EQ(c.cpu, CpuSetting::Cpu386);
-         EXPECT_TRUE(c.enhancedMode);
-       }},
-      {"CPU", "286",
-       [](const LayerConfig& c) {
-         EXPECT_EQ(c.cpu, CpuSetting::Cpu286);
-         EXPECT_FALSE(c.enhancedMode);
-       }},
+      // clang-format off
+      {"ScreenWidth", "1024", [](const LayerConfig& c) { EXPECT_EQ(c.screenWidth, 1024); EXPECT_TRUE(c.screenSizeSet); }},
+      {"CPU", "386", [](const LayerConfig& c) { EXPECT_EQ(c.cpu, CpuSetting::Cpu386); EXPECT_TRUE(c.enhancedMode); }},
+      {"CPU", "286", [](const LayerConfig& c) { EXPECT_EQ(c.cpu, CpuSetting::Cpu286); EXPECT_FALSE(c.enhancedMode); }},
+      // clang-format on
       {"Coprocessor", "No", [](const LayerConfig& c) { EXPECT_EQ(c.fpu, FpuSetting::Absent); }},
       {"Debug", "1", [](const LayerConfig& c) { EXPECT_TRUE(c.debugWindows); }},
   };

@@ -179,12 +179,9 @@ TEST(BmpReader, RejectsMalformedFilesWithAReason) {
       {"height zero", set32(22, 0), "height 0"},
       {"height huge top-down", set32(22, static_cast<uint32_t>(-9000)), "larger than 8192"},
       {"height most negative", set32(22, 0x80000000u), "larger than 8192"},
-      {"large but within limits",
-       [](Bytes& b) {
-         Set32(b, 18, 8192);
-         Set32(b, 22, 8192);
-       },
-       "truncated pixel data"},
+      // clang-format off
+      {"large but within limits", [](Bytes& b) { Set32(b, 18, 8192); Set32(b, 22, 8192); }, "truncated pixel data"},
+      // clang-format on
       {"two planes", set16(26, 2), "plane count 2"},
       {"bit depth 0", set16(28, 0), "bit depth 0"},
       {"bit depth 2", set16(28, 2), "bit depth 2"},

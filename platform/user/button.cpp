@@ -20,16 +20,12 @@ void DrawButton(HWND hwnd, HDC dc, UINT action) {
   RECT rc;
   GetClientRect(hwnd, &rc);
   if ((w->style & 0x0F) == BS_OWNERDRAW) {
-    DRAWITEMSTRUCT dis{ODT_BUTTON,
-                       w->id,
-                       0,
-                       action,
-                       static_cast<UINT>((s->pressed ? ODS_SELECTED : 0) | (w->enabled ? 0 : ODS_DISABLED) |
-                                         (wm.focus == hwnd ? ODS_FOCUS : 0)),
-                       hwnd,
-                       dc,
-                       rc,
-                       0};
+    // clang-format off
+    DRAWITEMSTRUCT dis{ODT_BUTTON, w->id, 0, action, static_cast<UINT>((s->pressed ? ODS_SELECTED : 0) |
+                                                                       (w->enabled ? 0 : ODS_DISABLED) |
+                                                                       (wm.focus == hwnd ? ODS_FOCUS : 0)),
+                       hwnd, dc, rc, 0};
+    // clang-format on
     SendMessage(w->parent, WM_DRAWITEM, static_cast<WPARAM>(w->id), PointerToLParam(&dis));
     return;
   }

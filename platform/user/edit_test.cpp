@@ -80,24 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{
             "ctrl+c and ctrl+v copy", false, 30, "ab", {K(VK_HOME, kShift), Ctrl('C'), K(VK_END), Ctrl('V')}, "abab"},
         KeyCase{"ctrl+x cuts", false, 30, "abc", {K(VK_LEFT, kShift), Ctrl('X'), K(VK_HOME), Ctrl('V')}, "cab"},
-        KeyCase{"shift+del cuts and shift+ins pastes",
-                false,
-                30,
-                "abc",
-                {K(VK_HOME, kShift), K(VK_DELETE, kShift), K(VK_INSERT, kShift), K(VK_INSERT, kShift)},
-                "abcabc"},
-        KeyCase{"ctrl+ins copies",
-                false,
-                30,
-                "ab",
-                {K(VK_HOME, kShift), K(VK_INSERT, kCtrl), K(VK_END), K(VK_INSERT, kShift)},
+        // clang-format off
+        KeyCase{"shift+del cuts and shift+ins pastes", false, 30, "abc",
+                {K(VK_HOME, kShift), K(VK_DELETE, kShift), K(VK_INSERT, kShift), K(VK_INSERT, kShift)}, "abcabc"},
+        KeyCase{"ctrl+ins copies", false, 30, "ab", {K(VK_HOME, kShift), K(VK_INSERT, kCtrl), K(VK_END), K(VK_INSERT, kShift)},
+                // clang-format on
                 "abab"},
-        KeyCase{"a paste takes what the limit admits",
-                false,
-                5,
-                "abc",
-                {K(VK_HOME, kShift), Ctrl('C'), K(VK_END), Ctrl('V')},
-                "abcab"},
+        // clang-format off
+        KeyCase{"a paste takes what the limit admits", false, 5, "abc",
+                {K(VK_HOME, kShift), Ctrl('C'), K(VK_END), Ctrl('V')}, "abcab"},
+        // clang-format on
         KeyCase{"undo takes back a run of typing", false, 30, "ab", {C(' '), C('c'), C('d'), Ctrl('Z')}, ""},
         KeyCase{"a second undo gives it back", false, 30, "abc", {Ctrl('Z'), Ctrl('Z')}, "abc"},
         KeyCase{"undo of a delete", false, 30, "abc", {C('\b'), Ctrl('Z')}, "abc"},
@@ -109,12 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "a\r\nXb"},
         KeyCase{"delete at a line's end joins the next", true, 30, "a\rb", {K(VK_UP), K(VK_END), K(VK_DELETE)}, "ab"},
         KeyCase{"enter that the limit refuses", true, 3, "ab", {C('\r')}, "ab"},
-        KeyCase{"down goes to the caret's place on the next line",
-                true,
-                30,
-                "abc\rx\rxyz",
-                {K(VK_HOME, kCtrl), K(VK_END), K(VK_DOWN), K(VK_DOWN), C('!')},
-                "abc\r\nx\r\nx!yz"}),
+        // clang-format off
+        KeyCase{"down goes to the caret's place on the next line", true, 30, "abc\rx\rxyz",
+                {K(VK_HOME, kCtrl), K(VK_END), K(VK_DOWN), K(VK_DOWN), C('!')}, "abc\r\nx\r\nx!yz"}),
+    // clang-format on
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)

@@ -71,12 +71,10 @@ Value GlobalBlocks(const Names& names) {
   GLOBALENTRY ge{};
   ge.dwSize = sizeof ge;
   for (BOOL ok = GlobalFirst(&ge, GLOBAL_ALL); ok; ok = GlobalNext(&ge, GLOBAL_ALL)) {
-    rows.push_back(Object{{"handle", Hex(ge.hBlock)},
-                          {"size", ge.dwBlockSize},
-                          {"owner", names.Owner(ge.hOwner)},
-                          {"type", TypeName(ge.wType)},
-                          {"heap", ge.wHeapPresent != 0},
-                          {"locks", ge.wcLock}});
+    // clang-format off
+    rows.push_back(Object{{"handle", Hex(ge.hBlock)}, {"size", ge.dwBlockSize}, {"owner", names.Owner(ge.hOwner)},
+                          {"type", TypeName(ge.wType)}, {"heap", ge.wHeapPresent != 0}, {"locks", ge.wcLock}});
+    // clang-format on
   }
   return rows;
 }
