@@ -379,11 +379,12 @@ TEST_F(CommandLine, ADamagedStatFileExportsItsSoundRecordsThenFails) {
 }
 
 TEST_F(CommandLine, MakeRunWithoutADisplayRunsTheBatchAndSaysWhereTheFilesAre) {
-  Result r = Run({"/bin/bash", KESTRUNE_SOURCE_DIR "/tools/run-benchmark.sh", KESTRUNE_PATH, dir_ + "/work"}, 120);
+  Result r =
+      Run({"/bin/bash", KESTRUNE_SOURCE_DIR "/tools/run-benchmark.sh", KESTRUNE_PATH, dir_ + "/run-folder"}, 120);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.rfind("Kestrune 3.20 Performance Test Results\n", 0), 0u);
-  EXPECT_NE(r.err.find("Results appended to " + dir_ + "/work/kestrune.krs"), std::string::npos) << r.err;
-  EXPECT_EQ(std::filesystem::file_size(dir_ + "/work/kestrune.krs"), kStatRecordSize);
+  EXPECT_NE(r.err.find("Results appended to " + dir_ + "/run-folder/kestrune.krs"), std::string::npos) << r.err;
+  EXPECT_EQ(std::filesystem::file_size(dir_ + "/run-folder/kestrune.krs"), kStatRecordSize);
 }
 
 }  // namespace
