@@ -8,7 +8,6 @@
 #include "kit/frames.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/resources.h"
-#include "platform/machine/dos.h"
 
 namespace {
 
@@ -37,20 +36,7 @@ constexpr IndexLine kIndexLines[5] = {
 
 TGdiTestWindow::TGdiTestWindow(TWindow* parent, const char* title, const GdiTestSetup& setup)
     : TWindow(parent, title), setup_(setup) {
-  // Pending disk writes would otherwise fall into the timed loops.
-  if (setup_.diskReset) {
-    REGS regs{};
-    regs.h.ah = 0x0D;
-    intdos(&regs, &regs);
-  }
-  const VideoWindowPlacement p =
-      PlaceVideoTestWindow(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CXBORDER),
-                           GetSystemMetrics(SM_CYBORDER), GetSystemMetrics(SM_CYCAPTION));
-  Attr.X = p.x;
-  Attr.Y = p.y;
-  Attr.W = p.width;
-  Attr.H = p.height;
-  Attr.Style = WS_VISIBLE | WS_BORDER;
+  PrepareVideoTestWindow(Attr, setup_.diskReset);
   LoadString(ProgramInstance(), 1259, hintText, kHintTextSize);
   testDone = 0;
   controlsMade = 0;

@@ -16,10 +16,8 @@ VideoWindowPlacement PlaceVideoTestWindow(int16_t screenWidth, int16_t screenHei
           static_cast<int16_t>(258 + captionHeight + 2 * borderHeight)};
 }
 
-TVideoTestWindow::TVideoTestWindow(TWindow* parent, const char* title, const VideoTestSetup& setup)
-    : TWindow(parent, title), setup_(setup) {
-  // Pending disk writes would otherwise fall into the timed loops.
-  if (setup_.diskReset) {
+void PrepareVideoTestWindow(TWindowAttr& attr, bool diskReset) {
+  if (diskReset) {
     REGS regs{};
     regs.h.ah = 0x0D;
     intdos(&regs, &regs);
@@ -27,11 +25,16 @@ TVideoTestWindow::TVideoTestWindow(TWindow* parent, const char* title, const Vid
   const VideoWindowPlacement p =
       PlaceVideoTestWindow(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CXBORDER),
                            GetSystemMetrics(SM_CYBORDER), GetSystemMetrics(SM_CYCAPTION));
-  Attr.X = p.x;
-  Attr.Y = p.y;
-  Attr.W = p.width;
-  Attr.H = p.height;
-  Attr.Style = WS_VISIBLE | WS_BORDER;
+  attr.X = p.x;
+  attr.Y = p.y;
+  attr.W = p.width;
+  attr.H = p.height;
+  attr.Style = WS_VISIBLE | WS_BORDER;
+}
+
+TVideoTestWindow::TVideoTestWindow(TWindow* parent, const char* title, const VideoTestSetup& setup)
+    : TWindow(parent, title), setup_(setup) {
+  PrepareVideoTestWindow(Attr, setup_.diskReset);
   RespondTo(WM_DESTROY, &TVideoTestWindow::WMDestroy);
 }
 

@@ -37,6 +37,10 @@ struct VideoWindowPlacement {
 VideoWindowPlacement PlaceVideoTestWindow(int16_t screenWidth, int16_t screenHeight, int16_t borderWidth,
                                           int16_t borderHeight, int16_t captionHeight);
 
+// What both video test windows do as they are made: the disk reset the settings ask for, so
+// pending writes stay out of the timed loops, and the centred bordered place on the screen.
+void PrepareVideoTestWindow(TWindowAttr& attr, bool diskReset);
+
 class TVideoTestWindow : public TWindow {
  public:
   TVideoTestWindow(TWindow* parent, const char* title, const VideoTestSetup& setup);
