@@ -278,34 +278,24 @@ TEST_F(GdiOperations, RunTimesTheEighteenCallsInTheirOrderIntoTheirSlots) {
   EXPECT_EQ(block.gdiRates[19], 0);
 }
 
-// GetTickCount on a test clock that moves 50 us at every reading: a loop that reaches the cap
-// has taken 10000 readings after its first, 500 ms, whatever its window.
-machine::TestClock* capClock = nullptr;
-int32_t capReadings = 0;
-DWORD TestClockTicks() {
-  capClock->Advance(50000);
-  ++capReadings;
-  return GetTickCount();
-}
-
 TEST_F(GdiOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassed) {
   machine::TestClock clock(987654321);
-  capClock = &clock;
-  capReadings = 0;
+  video_test::capClock = &clock;
+  video_test::capReadings = 0;
   machine::SetClockForTesting(&clock);
   // A one-pixel surface clips nearly everything away, so 180000 iterations take little time.
   pixels::Surface tiny(1, 1, video_test::kBlank);
   const HDC dc = gdi::CreateDCForSurface(tiny, {0, 0}, {0, 0, 1, 1});
   const HPEN darkGrey = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
   StatRecord block{};
-  RunGdiOperations(dc, MakeGdiTools(tools_, darkGrey), TestClockTicks, block);
+  RunGdiOperations(dc, MakeGdiTools(tools_, darkGrey), video_test::TestClockTicks, block);
   SelectObject(dc, GetStockObject(BLACK_PEN));
   SelectObject(dc, GetStockObject(WHITE_BRUSH));
   DeleteDC(dc);
   DeleteObject(darkGrey);
   machine::SetClockForTesting(nullptr);
 
-  EXPECT_EQ(capReadings, 18 * 10001);
+  EXPECT_EQ(video_test::capReadings, 18 * 10001);
   // 10000 iterations in 0.5 s: 20000 iterations a second, not 10000 over the whole window.
   const int32_t calls[kGdiOperations] = {4, 1000, 1000, 60, 10, 15, 130, 4, 30, 4, 1000, 1000, 400, 15, 8, 4, 4, 400};
   for (int16_t slot = 0; slot < kGdiOperations; ++slot) {

@@ -302,30 +302,20 @@ TEST_F(VideoOperations, AMoveToLoopThatCountsNothingLeavesTheLineRateUncorrected
   EXPECT_TRUE(std::isfinite(block.videoScore));
 }
 
-// GetTickCount on a test clock that moves 50 us at every reading: a loop that reaches the cap
-// has taken 10000 readings after its first, 500 ms, whatever its window.
-machine::TestClock* capClock = nullptr;
-int32_t capReadings = 0;
-DWORD TestClockTicks() {
-  capClock->Advance(50000);
-  ++capReadings;
-  return GetTickCount();
-}
-
 TEST_F(VideoOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassed) {
   machine::TestClock clock(123456789);
-  capClock = &clock;
-  capReadings = 0;
+  video_test::capClock = &clock;
+  video_test::capReadings = 0;
   machine::SetClockForTesting(&clock);
   // A one-pixel surface clips nearly everything away, so 70000 iterations take little time.
   pixels::Surface tiny(1, 1, video_test::kBlank);
   const HDC dc = gdi::CreateDCForSurface(tiny, {0, 0}, {0, 0, 1, 1});
   StatRecord block{};
-  RunVideoOperations(dc, tools_, TestClockTicks, block);
+  RunVideoOperations(dc, tools_, video_test::TestClockTicks, block);
   DeleteDC(dc);
   machine::SetClockForTesting(nullptr);
 
-  EXPECT_EQ(capReadings, 7 * 10001);
+  EXPECT_EQ(video_test::capReadings, 7 * 10001);
   EXPECT_EQ(block.blitRate, 80000);  // 10000 x 4 in 0.5 s, not 10000 x 4 / 3
   EXPECT_EQ(block.ellipseRate, 80000);
   EXPECT_EQ(block.polygonRate, 80000);

@@ -14,6 +14,8 @@
 #include "bench/video/video_operations.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
+#include "platform/kernel/tick_count.h"
+#include "platform/machine/clock.h"
 #include "platform/pixels/surface.h"
 
 namespace video_test {
@@ -116,5 +118,15 @@ class VideoFixture : public testing::Test {
   Canvas expected_;
   VideoTools tools_;
 };
+
+// GetTickCount on a test clock that moves 50 us at every reading: a loop that reaches the cap
+// has taken 10000 readings after its first, 500 ms, whatever its window.
+inline machine::TestClock* capClock = nullptr;
+inline int32_t capReadings = 0;
+inline DWORD TestClockTicks() {
+  capClock->Advance(50000);
+  ++capReadings;
+  return GetTickCount();
+}
 
 }  // namespace video_test
