@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -299,6 +300,10 @@ TEST_F(CommandLine, BatchJsonHoldsTheRecordItWroteAndTheRawFigures) {
   EXPECT_GT(j.Num("raw.memory.bytesPerSecond"), 0);
   EXPECT_GT(j.Num("raw.disk.writeBytesPerSecond"), 0);
   EXPECT_GT(j.Num("raw.video.bitBltPerSecond"), 0);
+  // Each video rate is the count of the run that was rated over its milliseconds.
+  const std::string bitBlt = "raw.video.loops.bitBlt";
+  EXPECT_EQ(std::floor(j.Num(bitBlt + ".count") * 4000 / j.Num(bitBlt + ".ms")), s.blitRate);
+  EXPECT_GE(j.Num(bitBlt + ".cap"), 10000);
   EXPECT_EQ(j.Str("raw.gdi"), "null");  // no --gdi
 }
 
