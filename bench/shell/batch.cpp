@@ -232,9 +232,9 @@ std::string ObservationJson(const StatRecord& o) {
          ",\"lineToPerSecond\":" + Real(o.lineRate) + ",\"textOutPerSecond\":" + Real(o.textRate) +
          ",\"ellipsePerSecond\":" + Real(o.ellipseRate) + ",\"rectanglePerSecond\":" + Real(o.rectangleRate) +
          ",\"polygonPerSecond\":" + Real(o.polygonRate) + ",\"loops\":{";
-  static const char* const kVideoLoops[7] = {"bitBlt", "ellipse", "polygon", "rectangle", "textOut", "moveTo", "lineTo"};
-  for (int k = 0; k < 7; ++k)
-    raw += std::string(k ? "," : "") + "\"" + kVideoLoops[k] + "\":" + LoopJson(r.video[k]);
+  static const char* const kVideoLoops[7] = {"bitBlt",  "ellipse", "polygon", "rectangle",
+                                             "textOut", "moveTo",  "lineTo"};
+  for (int k = 0; k < 7; ++k) raw += std::string(k ? "," : "") + "\"" + kVideoLoops[k] + "\":" + LoopJson(r.video[k]);
   raw += "}}";
   // clang-format off
   static const char* const kGdi[kGdiOperations] = {
