@@ -14,6 +14,14 @@ struct CpuLoopFigures {
   uint64_t hostNs;          // host time they took
 };
 
+// One timed loop of a video test as it was rated: `count` iterations over `ms` milliseconds,
+// in the run whose iteration cap was `cap` (10000, doubled while a capped run was too short).
+struct VideoLoopFigures {
+  int32_t count;
+  uint32_t ms;
+  int32_t cap;
+};
+
 struct RawFigures {
   // 0 none yet, 1 the stopwatch variant, 2 the tick-count variant.
   int16_t cpuVariant;
@@ -30,6 +38,9 @@ struct RawFigures {
   uint64_t diskReadHostNs;
   int64_t systemFileBytes;
   uint64_t systemFileHostNs;
+
+  VideoLoopFigures video[7];  // the standard video test's loops, in their order
+  VideoLoopFigures gdi[18];   // the detailed GDI test's, by their slot of `gdiRates`
 };
 
 extern RawFigures rawFigures;

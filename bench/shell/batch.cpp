@@ -85,6 +85,12 @@ std::string Real(double v) {
   return text;
 }
 
+// A timed video loop as it was rated.
+std::string LoopJson(const VideoLoopFigures& f) {
+  return "{\"count\":" + std::to_string(f.count) + ",\"ms\":" + std::to_string(f.ms) +
+         ",\"cap\":" + std::to_string(f.cap) + "}";
+}
+
 class TBatchApp : public TBenchApp {
  public:
   using TBenchApp::TBenchApp;
@@ -225,7 +231,11 @@ std::string ObservationJson(const StatRecord& o) {
   raw += ",\"video\":{\"bitBltPerSecond\":" + Real(o.blitRate) + ",\"moveToPerSecond\":" + Real(o.moveToRate) +
          ",\"lineToPerSecond\":" + Real(o.lineRate) + ",\"textOutPerSecond\":" + Real(o.textRate) +
          ",\"ellipsePerSecond\":" + Real(o.ellipseRate) + ",\"rectanglePerSecond\":" + Real(o.rectangleRate) +
-         ",\"polygonPerSecond\":" + Real(o.polygonRate) + "}";
+         ",\"polygonPerSecond\":" + Real(o.polygonRate) + ",\"loops\":{";
+  static const char* const kVideoLoops[7] = {"bitBlt", "ellipse", "polygon", "rectangle", "textOut", "moveTo", "lineTo"};
+  for (int k = 0; k < 7; ++k)
+    raw += std::string(k ? "," : "") + "\"" + kVideoLoops[k] + "\":" + LoopJson(r.video[k]);
+  raw += "}}";
   // clang-format off
   static const char* const kGdi[kGdiOperations] = {
       "BitBlt",  "SelectObject", "MoveTo",  "LineTo",      "InvalidateRect", "ExtTextOut",
@@ -237,7 +247,10 @@ std::string ObservationJson(const StatRecord& o) {
     raw += "{";
     for (int k = 0; k < kGdiOperations; ++k)
       raw += std::string(k ? "," : "") + "\"" + kGdi[k] + "PerSecond\":" + Real(o.gdiRates[k]);
-    raw += "}";
+    raw += ",\"loops\":{";
+    for (int k = 0; k < kGdiOperations; ++k)
+      raw += std::string(k ? "," : "") + "\"" + kGdi[k] + "\":" + LoopJson(r.gdi[k]);
+    raw += "}}";
   } else {
     raw += "null";
   }

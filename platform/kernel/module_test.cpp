@@ -12,13 +12,9 @@
 
 namespace {
 
-class Modules : public kernel::testing::SessionTest {
+class Modules : public kernel::testing::TaskSessionTest {
  protected:
-  void SetUp() override {
-    SessionTest::SetUp();
-    ASSERT_TRUE(session_->StartTask("/usr/bin/probe.exe", "/usr/bin/probe.exe", &start_));
-  }
-  kernel::Session::TaskStart start_;
+  Modules() : TaskSessionTest("/usr/bin/probe.exe", "/usr/bin/probe.exe") {}
 };
 
 struct ModuleFields {

@@ -18,18 +18,6 @@
 namespace kernel {
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void Spit(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
-
 std::string Get(const char* section, const char* key, const char* def = "dflt", const char* file = "TEST.INI") {
   char buf[256];
   GetPrivateProfileString(section, key, def, buf, sizeof buf, file);

@@ -66,41 +66,43 @@ std::string_view ProfileText::LineEnd() const {
   return "\r\n";
 }
 
-std::optional<std::string> ProfileText::Value(std::string_view section, std::string_view key) const {
+template <typename Visit>
+void ProfileText::ForEachKey(std::string_view section, Visit visit) const {
+  section = Trim(section);
   bool in = false;
   for (const Line& l : Lines()) {
     std::string_view t = TextOf(l);
     if (auto s = SectionName(t)) {
-      in = EqualsNoCase(*s, Trim(section));
+      in = EqualsNoCase(*s, section);
       continue;
     }
     if (!in) continue;
-    auto k = KeyOf(t);
-    if (!k || !EqualsNoCase(k->key, Trim(key))) continue;
-    std::string_view v = k->value;
+    if (auto k = KeyOf(t); k && visit(k->key, k->value)) return;
+  }
+}
+
+std::optional<std::string> ProfileText::Value(std::string_view section, std::string_view key) const {
+  key = Trim(key);
+  std::optional<std::string> found;
+  ForEachKey(section, [&](std::string_view k, std::string_view v) {
+    if (!EqualsNoCase(k, key)) return false;
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
       v = v.substr(1, v.size() - 2);
-    return std::string(v);
-  }
-  return std::nullopt;
+    found = std::string(v);
+    return true;
+  });
+  return found;
 }
 
 std::vector<std::string> ProfileText::Keys(std::string_view section) const {
   std::vector<std::string> keys;
-  bool in = false;
-  for (const Line& l : Lines()) {
-    std::string_view t = TextOf(l);
-    if (auto s = SectionName(t)) {
-      in = EqualsNoCase(*s, Trim(section));
-      continue;
-    }
-    if (!in) continue;
-    auto k = KeyOf(t);
-    if (!k || k->key.empty()) continue;
+  ForEachKey(section, [&](std::string_view k, std::string_view) {
+    if (k.empty()) return false;
     bool seen = false;
-    for (const auto& have : keys) seen = seen || EqualsNoCase(have, k->key);
-    if (!seen) keys.emplace_back(k->key);
-  }
+    for (const auto& have : keys) seen = seen || EqualsNoCase(have, k);
+    if (!seen) keys.emplace_back(k);
+    return false;
+  });
   return keys;
 }
 

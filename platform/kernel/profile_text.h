@@ -31,6 +31,9 @@ class ProfileText {
   std::vector<Line> Lines() const;
   std::string_view TextOf(const Line& l) const { return std::string_view(text_).substr(l.begin, l.end - l.begin); }
   std::string_view LineEnd() const;
+  // Calls visit(key, value) for each key line of `section`, in order, until it returns true.
+  template <typename Visit>
+  void ForEachKey(std::string_view section, Visit visit) const;
 
   std::string text_;
 };

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/kernel/layer_config.h"
@@ -50,5 +52,15 @@ class TestHome {
   std::string dir_;
   std::filesystem::path oldCwd_;
 };
+
+// A host file's whole content ("" when it cannot be read), and a host file written whole.
+inline std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+inline void Spit(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 }  // namespace kernel

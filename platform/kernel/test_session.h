@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/kernel/private_session.h"
 #include "platform/kernel/session.h"
@@ -33,6 +34,22 @@ class SessionTest : public ::testing::Test {
   RuntimeDir dir_;
   SessionOptions options_;
   std::unique_ptr<Session> session_;
+};
+
+// The same with one program started in the session, as a heap walker finds a running program.
+class TaskSessionTest : public SessionTest {
+ protected:
+  TaskSessionTest(std::string module, std::string path) : module_(std::move(module)), path_(std::move(path)) {}
+  void SetUp() override {
+    SessionTest::SetUp();
+    ASSERT_TRUE(session_->StartTask(module_, path_, &start_));
+  }
+
+  Session::TaskStart start_;
+
+ private:
+  std::string module_;
+  std::string path_;
 };
 
 }  // namespace kernel::testing

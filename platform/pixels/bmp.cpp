@@ -6,7 +6,7 @@
 #include <fstream>
 #include <limits>
 
-#include <unistd.h>
+#include "platform/pixels/file_write.h"
 
 namespace pixels {
 namespace {
@@ -258,17 +258,10 @@ bool WriteBmpFile(const std::string& path, const BitmapView& image, std::string*
   if (std::string fault = CheckBitmap(image); !fault.empty()) return Fail(error, fault);
   std::vector<uint8_t> bytes = EncodeBmp(image);
   if (bytes.empty()) return Fail(error, "image too large for a BMP file");
-  const std::string tmp = path + ".tmp" + std::to_string(getpid());
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return Fail(error, std::string("cannot create: ") + std::strerror(errno));
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fflush(f) == 0) && ok;
-  int savedErrno = errno;
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
-  if (ok) savedErrno = errno;
-  std::remove(tmp.c_str());
-  return Fail(error, std::string("cannot write: ") + std::strerror(savedErrno));
+  std::string fault;
+  if (WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &fault))
+    return true;
+  return Fail(error, fault);
 }
 
 Surface ToSurface(const BitmapView& image) {

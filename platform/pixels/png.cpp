@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include <unistd.h>
+#include "platform/pixels/file_write.h"
 
 namespace pixels {
 namespace {
@@ -71,16 +71,7 @@ bool WritePng(const std::string& path, const Surface& s) {
   PutChunk(file, "IDAT", z.data(), zsize);
   PutChunk(file, "IEND", nullptr, 0);
 
-  std::string tmp = path + ".tmp" + std::to_string(getpid());
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
 }
 
 bool ReadPng(const std::string& path, Surface& out) {

@@ -18,13 +18,9 @@
 
 namespace {
 
-class ToolHelp : public kernel::testing::SessionTest {
+class ToolHelp : public kernel::testing::TaskSessionTest {
  protected:
-  void SetUp() override {
-    SessionTest::SetUp();
-    ASSERT_TRUE(session_->StartTask("KSTRSRM", "KSTRSRM.EXE", &start_));
-  }
-  kernel::Session::TaskStart start_;
+  ToolHelp() : TaskSessionTest("KSTRSRM", "KSTRSRM.EXE") {}
 };
 
 TEST_F(ToolHelp, EveryCallChecksItsSizeField) {

@@ -3,7 +3,8 @@
    Build with mingw-w64 and run under wine: the output is pasted into test fixtures. */
 #include <windows.h>
 #include <stdio.h>
-#include <string.h>
+
+#include "dib_section.h"
 
 #define W 24
 #define H 16
@@ -33,17 +34,10 @@ static void dump(const char *name) {
 }
 
 int main(void) {
-  BITMAPINFO bi;
   HBITMAP bm;
   POINT tri[3] = {{2, 2}, {20, 6}, {6, 13}};
   POINT star[5] = {{12, 1}, {18, 14}, {3, 5}, {21, 5}, {6, 14}};
-  memset(&bi, 0, sizeof bi);
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = W;
-  bi.bmiHeader.biHeight = -H;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bm = CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, (void **)&bits, NULL, 0);
+  bm = NewDibSection(W, H, &bits);
   dc = CreateCompatibleDC(NULL);
   SelectObject(dc, bm);
 

@@ -5,7 +5,8 @@
    sides draw the same figures. */
 #include <windows.h>
 #include <stdio.h>
-#include <string.h>
+
+#include "../gdi_oracle/dib_section.h"
 
 #define CLIENT_W 358
 #define CLIENT_H 258
@@ -32,17 +33,9 @@ static void Use(HPEN pen, HBRUSH brush) {
 }
 
 static HBITMAP Striped(int w, int h, DWORD a, DWORD b) {
-  BITMAPINFO bi;
   DWORD *bits;
   int x, y;
-  HBITMAP bm;
-  memset(&bi, 0, sizeof bi);
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bm = CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, (void **)&bits, NULL, 0);
+  HBITMAP bm = NewDibSection(w, h, &bits);
   for (y = 0; y < h; y++)
     for (x = 0; x < w; x++) bits[y * w + x] = ((x / 6 + y / 4) % 2) ? b : a;
   return bm;
@@ -305,21 +298,14 @@ static const struct Body bodies[] = {
 };
 
 int main(int argc, char **argv) {
-  BITMAPINFO bi;
-  void *bits;
+  DWORD *bits;
   HBITMAP target;
   LARGE_INTEGER freq;
   SIZE size;
   double seconds = argc > 1 ? atof(argv[1]) : 0.5;
   size_t b;
 
-  memset(&bi, 0, sizeof bi);
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = CLIENT_W;
-  bi.bmiHeader.biHeight = -CLIENT_H;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  target = CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+  target = NewDibSection(CLIENT_W, CLIENT_H, &bits);
   dc = CreateCompatibleDC(NULL);
   SelectObject(dc, target);
   PatBlt(dc, 0, 0, CLIENT_W, CLIENT_H, WHITENESS);

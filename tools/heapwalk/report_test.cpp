@@ -22,13 +22,9 @@ const Value* Find(const Object& o, const std::string& key) {
 
 const Array& Rows(const Object& report, const char* key) { return std::get<Array>(Find(report, key)->v); }
 
-class Report : public kernel::testing::SessionTest {
+class Report : public kernel::testing::TaskSessionTest {
  protected:
-  void SetUp() override {
-    SessionTest::SetUp();
-    ASSERT_TRUE(session_->StartTask("holder", "holder", &start_));
-  }
-  kernel::Session::TaskStart start_;
+  Report() : TaskSessionTest("holder", "holder") {}
 };
 
 TEST_F(Report, ShowsWhatARunningProgramHolds) {

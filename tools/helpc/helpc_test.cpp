@@ -56,6 +56,8 @@ TEST(HelpMarkdown, MalformedPagesAreRefusedWithTheirLine) {
       {"# A\n| a | b |\n|---|---|\n| c |\n", "4: a table row has 1 cells, its heading 2"},
       {"# A\n\n```\ncode\n", "3: a code block is not closed"},
       {"# A\nan `open code\n", "2: a ` is not closed"},
+      {"# A\nan **open strong\n", "2: a ** is not closed"},
+      {"# A\nan *open emphasis\n", "2: a * is not closed"},
   };
   for (const auto& c : kCases) EXPECT_EQ(ConvertMarkdown(c.markdown, kPages).error, c.error) << c.markdown;
 }

@@ -1,8 +1,6 @@
 // helpc OUTPUT_FOLDER TITLE SOURCE_FOLDER PAGE.html=SOURCE.md ...: builds one help file, a
 // folder of HTML pages, from Markdown sources. The first page is the contents. Any fault is
 // reported on stderr and fails the build.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,29 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixels/file_write.h"
 #include "tools/helpc/markdown.h"
 #include "tools/helpc/page.h"
-
-namespace {
-
-bool WriteFile(const std::filesystem::path& path, const std::string& text) {
-  const std::string tmp = path.string() + ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) std::remove(tmp.c_str());
-  return !ec;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 5) {
@@ -86,8 +64,9 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(output, ec);
   for (const Page& p : pages) {
     const std::string html = helpc::BuildPage(helpTitle, p.converted.title, p.converted.body, list, p.html);
-    if (!WriteFile(output / p.html, html)) {
-      std::fprintf(stderr, "%s: error: %s: cannot write\n", argv[0], (output / p.html).c_str());
+    std::string error;
+    if (!pixels::WriteFileAtomically(output / p.html, html, &error)) {
+      std::fprintf(stderr, "%s: error: %s: %s\n", argv[0], (output / p.html).c_str(), error.c_str());
       return 1;
     }
   }

@@ -190,6 +190,23 @@ class Converter {
     return found->second + (hash == std::string_view::npos ? "" : std::string(target.substr(hash)));
   }
 
+  // The span that opens with `mark` at s[i], up to the next `mark`, as the element `tag`: code
+  // as it stands, emphasis with the markup inside it. False when it is not closed.
+  bool Span(std::string_view s, size_t& i, std::string_view mark, const char* tag, bool nested, size_t line,
+            std::string& out) {
+    const size_t from = i + mark.size();
+    const size_t end = s.find(mark, from);
+    if (end == std::string_view::npos) {
+      Fail(line, "a " + std::string(mark) + " is not closed");
+      return false;
+    }
+    const std::string_view inner = s.substr(from, end - from);
+    const std::string body = nested ? Inline(inner, line) : Escape(inner);
+    out.append("<").append(tag).append(">").append(body).append("</").append(tag).append(">");
+    i = end + mark.size();
+    return true;
+  }
+
   std::string Inline(std::string_view s, size_t line) {
     std::string out;
     size_t i = 0;
@@ -199,29 +216,11 @@ class Converter {
         out += Escape(s.substr(i + 1, 1));
         i += 2;
       } else if (c == '`') {
-        const size_t end = s.find('`', i + 1);
-        if (end == std::string_view::npos) {
-          Fail(line, "a ` is not closed");
-          return out;
-        }
-        out += "<code>" + Escape(s.substr(i + 1, end - i - 1)) + "</code>";
-        i = end + 1;
+        if (!Span(s, i, "`", "code", false, line, out)) return out;
       } else if (c == '*' && i + 1 < s.size() && s[i + 1] == '*') {
-        const size_t end = s.find("**", i + 2);
-        if (end == std::string_view::npos) {
-          Fail(line, "a ** is not closed");
-          return out;
-        }
-        out += "<strong>" + Inline(s.substr(i + 2, end - i - 2), line) + "</strong>";
-        i = end + 2;
+        if (!Span(s, i, "**", "strong", true, line, out)) return out;
       } else if (c == '*') {
-        const size_t end = s.find('*', i + 1);
-        if (end == std::string_view::npos) {
-          Fail(line, "a * is not closed");
-          return out;
-        }
-        out += "<em>" + Inline(s.substr(i + 1, end - i - 1), line) + "</em>";
-        i = end + 1;
+        if (!Span(s, i, "*", "em", true, line, out)) return out;
       } else if (c == '[') {
         const size_t close = s.find("](", i);
         const size_t end = close == std::string_view::npos ? close : s.find(')', close);

@@ -2,10 +2,8 @@
 // Any fault is reported on stderr and fails the build; the output is then left as it was.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
-#include <unistd.h>
-
+#include "platform/pixels/file_write.h"
 #include "tools/rc/compile.h"
 
 int main(int argc, char** argv) {
@@ -24,21 +22,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path output = argv[3];
   std::error_code ec;
   if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path(), ec);
-  const std::string tmp = output.string() + ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << source;
-    out.close();
-    if (!out) {
-      std::remove(tmp.c_str());
-      std::fprintf(stderr, "%s: error: %s: cannot write\n", argv[0], tmp.c_str());
-      return 1;
-    }
-  }
-  std::filesystem::rename(tmp, output, ec);
-  if (ec) {
-    std::remove(tmp.c_str());
-    std::fprintf(stderr, "%s: error: %s: %s\n", argv[0], output.string().c_str(), ec.message().c_str());
+  if (!pixels::WriteFileAtomically(output, source, &error)) {
+    std::fprintf(stderr, "%s: error: %s: %s\n", argv[0], output.string().c_str(), error.c_str());
     return 1;
   }
   return 0;

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/pixels/file_write.h"
 #include "platform/pixels/png.h"
 #include "tools/fontc/emit.h"
 #include "tools/fontc/glyph_table.h"
@@ -36,26 +36,6 @@ bool IsIdentifier(const std::string& s) {
   for (char c : s)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
   return true;
-}
-
-// Written beside the target and renamed, so a failed run never leaves half a source file.
-bool WriteAtomically(const std::string& path, const std::string& text) {
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) std::remove(temp.c_str());
-  return !ec;
 }
 
 }  // namespace
@@ -94,8 +74,9 @@ int main(int argc, char** argv) {
     fonts.push_back(std::move(f));
   }
   if (!ok) return 1;
-  if (!WriteAtomically(outPath, fontc::EmitFontSource(fonts))) {
-    std::fprintf(stderr, "%s: cannot write the output\n", outPath.c_str());
+  std::string error;
+  if (!pixels::WriteFileAtomically(outPath, fontc::EmitFontSource(fonts), &error)) {
+    std::fprintf(stderr, "%s: %s\n", outPath.c_str(), error.c_str());
     return 1;
   }
   return 0;
