@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/measure/raw_figures.h"
 #include "bench/video/rand15.h"
 #include "bench/video/video_scores.h"
 #include "bench/video/video_test_support.h"
@@ -250,6 +251,9 @@ TEST_F(GdiOperations, RunTimesTheEighteenCallsInTheirOrderIntoTheirSlots) {
   RunGdiOperations(actual_.dc(), MakeGdiTools(tools_, darkGrey), ScriptedTicks, block);
   watchedDC = 0;
   EXPECT_EQ(scriptedNext, scriptedTicks.size());
+  EXPECT_EQ(rawFigures.gdi[kGdiPie].count, 5);
+  EXPECT_EQ(rawFigures.gdi[kGdiPie].ms, 10000u);
+  EXPECT_EQ(rawFigures.gdi[kGdiPie].cap, 10000);
   // The SelectObject loop ends with the dark-grey pen selected again.
   EXPECT_EQ(watchedPen, static_cast<HGDIOBJ>(darkGrey));
   SelectObject(actual_.dc(), tools_.greenPen);
@@ -278,12 +282,15 @@ TEST_F(GdiOperations, RunTimesTheEighteenCallsInTheirOrderIntoTheirSlots) {
   EXPECT_EQ(block.gdiRates[19], 0);
 }
 
-TEST_F(GdiOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassed) {
+TEST_F(GdiOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassedInARunLongEnough) {
+  // 8 us a reading: the cap is reached after 80 ms, too short, so each loop runs again with
+  // 20000 iterations, and those 160 ms are rated.
   machine::TestClock clock(987654321);
   video_test::capClock = &clock;
+  video_test::capStepNs = 8000;
   video_test::capReadings = 0;
   machine::SetClockForTesting(&clock);
-  // A one-pixel surface clips nearly everything away, so 180000 iterations take little time.
+  // A one-pixel surface clips nearly everything away, so 540000 iterations take little time.
   pixels::Surface tiny(1, 1, video_test::kBlank);
   const HDC dc = gdi::CreateDCForSurface(tiny, {0, 0}, {0, 0, 1, 1});
   const HPEN darkGrey = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
@@ -294,15 +301,19 @@ TEST_F(GdiOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassed) {
   DeleteDC(dc);
   DeleteObject(darkGrey);
   machine::SetClockForTesting(nullptr);
+  video_test::capStepNs = 50000;
 
-  EXPECT_EQ(video_test::capReadings, 18 * 10001);
-  // 10000 iterations in 0.5 s: 20000 iterations a second, not 10000 over the whole window.
+  EXPECT_EQ(video_test::capReadings, 18 * (10001 + 20001));
+  // 20000 iterations in 0.16 s: 125000 iterations a second, not 10000 over the whole window.
   const int32_t calls[kGdiOperations] = {4, 1000, 1000, 60, 10, 15, 130, 4, 30, 4, 1000, 1000, 400, 15, 8, 4, 4, 400};
   for (int16_t slot = 0; slot < kGdiOperations; ++slot) {
+    EXPECT_EQ(rawFigures.gdi[slot].count, 20000) << "slot " << slot;
+    EXPECT_EQ(rawFigures.gdi[slot].ms, 160u) << "slot " << slot;
+    EXPECT_EQ(rawFigures.gdi[slot].cap, 20000) << "slot " << slot;
     if (slot == kGdiLineTo) continue;
-    EXPECT_EQ(block.gdiRates[slot], 20000.0 * calls[slot]) << "slot " << slot;
+    EXPECT_EQ(block.gdiRates[slot], 125000.0 * calls[slot]) << "slot " << slot;
   }
-  EXPECT_DOUBLE_EQ(block.gdiRates[kGdiLineTo], 1200000 * (1200000.0 / 20000000 + 1));
+  EXPECT_DOUBLE_EQ(block.gdiRates[kGdiLineTo], 7500000 * (7500000.0 / 125000000 + 1));
 }
 
 }  // namespace

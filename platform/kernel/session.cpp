@@ -392,6 +392,7 @@ Session* Current() { return g_current; }
 Header& HeaderOf(Session& s) { return *reinterpret_cast<Header*>(s.base_); }
 uint8_t* BaseOf(Session& s) { return s.base_; }
 uint16_t CurrentTaskOf(Session& s) { return s.task_; }
+uint32_t AttachmentSerialOf(Session& s) { return s.serial_; }
 
 bool LockHeldByThisProcess() { return g_lockDepth.load() > 0; }
 

@@ -90,6 +90,7 @@ class Session {
   friend detail::Header& detail::HeaderOf(Session&);
   friend uint8_t* detail::BaseOf(Session&);
   friend uint16_t detail::CurrentTaskOf(Session&);
+  friend uint32_t detail::AttachmentSerialOf(Session&);
   friend class detail::Locked;
   bool Initialise(const SessionOptions& options, std::string* error);
   void Detach();

@@ -77,6 +77,7 @@ bool CheckSessionFile(Session& s, std::string* what) {
       }
     }
   }
+  if (!CheckSysModal(s, what)) return false;
   // The module list ends, and every record on it is a whole module record.
   uint32_t modules = 0;
   for (uint16_t m = h.firstModule; m != 0;) {

@@ -67,6 +67,13 @@ struct TaskRecord {
   uint32_t reserved;
 };
 
+// The session's system-modal window, taken by one program for all input of the session.
+struct SysModalRecord {
+  uint16_t hwnd;    // 0 = none: then the rest is 0 too
+  uint16_t task;    // the owner's task, 0 for an attachment without one
+  uint32_t serial;  // the owner's attachment: its entry goes when that attachment does
+};
+
 struct Header {
   char magic[8];
   uint32_t layoutBytes;  // sizeof(Header): attachers check it
@@ -91,6 +98,7 @@ struct Header {
   uint32_t swapFileKB;   // the configured swap file, for the memory figures
   uint16_t searchAfter;  // arena block up to whose end no byte is free (0 = the arena's start)
   uint16_t reserved3;
+  SysModalRecord sysModal;
   TaskRecord tasks[kMaxTasks];
   ProcessSlot processes[kMaxProcesses];
   Descriptor descriptors[kDescriptorCount];
@@ -109,6 +117,8 @@ Header& HeaderOf(Session& s);
 uint8_t* BaseOf(Session& s);
 // The task this attachment registered (0 for tools that only look).
 uint16_t CurrentTaskOf(Session& s);
+// The serial of this attachment's process slot (unique among the session's attachments).
+uint32_t AttachmentSerialOf(Session& s);
 
 // Descriptor index of a selector or handle in any of its forms (RPL bits ignored), 0 if bogus
 // or if its block reaches outside the file.
@@ -195,10 +205,15 @@ uint16_t DataSegmentOf(Session& s, uint16_t handle);
 uint16_t ModuleOfInstance(Session& s, uint16_t hInstance);
 // Releases what a task holds: its blocks, its heap items, its instance and module use.
 void ReleaseTask(Session& s, int slot);
-// Releases the tasks and attachments of processes that no longer live.
+// Releases the tasks and attachments of processes that no longer live, and the system-modal
+// window of an attachment that is gone.
 void ReapDeadProcesses(Session& s);
 bool ProcessAlive(int32_t pid, uint64_t startTime);
 uint64_t ProcessStartTime(int32_t pid);
+
+// The system-modal window (lock held): cleared; checked by an attacher.
+void ClearSysModal(Header& h);
+bool CheckSysModal(Session& s, std::string* what);
 
 // Reads of the module record fields.
 uint16_t ModuleWord(Session& s, uint16_t hModule, uint16_t offset);

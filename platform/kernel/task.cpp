@@ -5,7 +5,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -117,6 +119,8 @@ void ReleaseTask(Session& s, int slot) {
   TaskRecord t = h.tasks[slot];
   if (t.hTask == 0) return;
   h.tasks[slot] = TaskRecord{};
+  // Its system-modal window goes before its window records do.
+  if (h.sysModal.hwnd != 0 && h.sysModal.task == t.hTask) ClearSysModal(h);
   for (uint16_t i = 1; i < kDescriptorCount; ++i) {
     Descriptor& d = h.descriptors[i];
     if ((d.flags & kInUse) && !(d.flags & (kSystemBlock | kNotInArena)) && d.owner == t.hTask) FreeBlock(s, i);
@@ -227,6 +231,9 @@ void ReapDeadProcesses(Session& s) {
     }
     if (!attached) ReleaseTask(s, i);
   }
+  if (h.sysModal.hwnd != 0 && std::none_of(std::begin(h.processes), std::end(h.processes),
+                                           [&](const ProcessSlot& p) { return p.pid != 0 && p.serial == h.sysModal.serial; }))
+    ClearSysModal(h);
 }
 
 }  // namespace detail

@@ -25,11 +25,13 @@ WPARAM KeyState(const display::Event& e) {
   return k;
 }
 
-// Whether input for `target` may pass while a system-modal window holds the screen.
-bool PassesSysModal(WindowManager& wm, HWND target) {
-  if (wm.sysModal == 0 || !wm.Find(wm.sysModal)) return true;
+// Whether input for `target` may pass while a system-modal window holds the screen: only to
+// that window and what it holds, and to none of ours while another program's is up.
+bool PassesSysModal(const WindowManager::SysModalView& modal, WindowManager& wm, HWND target) {
+  if (modal.foreign) return false;
+  if (modal.own == 0) return true;
   for (Window* w = wm.Find(target); w; w = wm.Find(w->parent ? w->parent : w->owner)) {
-    if (w->hwnd == wm.sysModal) return true;
+    if (w->hwnd == modal.own) return true;
   }
   return false;
 }
@@ -103,6 +105,9 @@ void WindowManager::HostWindowEvent(const display::Event& e) {
   Window* w = Find(e.window);
   if (!w || !IsTopLevel(w)) return;
   const HWND hwnd = w->hwnd;
+  const SysModalView modal = SysModalNow();
+  // While a system-modal window is up, only it may be activated or closed from outside.
+  const bool open = !modal.foreign && (!modal.own || modal.own == hwnd);
   switch (e.type) {
     case EventType::WindowMoved:
       // Moved by the window manager: the program sees WM_MOVE as for any other move.
@@ -111,7 +116,7 @@ void WindowManager::HostWindowEvent(const display::Event& e) {
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       break;
     case EventType::WindowActivated:
-      if (hwnd != active && w->enabled && (!sysModal || sysModal == hwnd)) SetActiveWindow(hwnd);
+      if (hwnd != active && w->enabled && open) SetActiveWindow(hwnd);
       break;
     case EventType::WindowDeactivated:
       // Another program's window was activated: ours keeps its place but loses the caption's
@@ -124,7 +129,7 @@ void WindowManager::HostWindowEvent(const display::Event& e) {
       }
       break;
     case EventType::WindowClosed:
-      if (!sysModal || sysModal == hwnd) Post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (open) Post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     default: break;
   }
@@ -149,7 +154,9 @@ void WindowManager::TranslateEvent(const display::Event& e) {
   }
   if (e.type == EventType::KeyDown || e.type == EventType::KeyUp || e.type == EventType::Char) {
     HWND target = Find(focus) ? focus : active;
-    if (sysModal && !PassesSysModal(*this, target)) target = sysModal;
+    const SysModalView modal = SysModalNow();
+    if (modal.foreign) return;  // keys are another program's now
+    if (modal.own && !PassesSysModal(modal, *this, target)) target = modal.own;
     if (!Find(target)) return;
     bool alt = (e.modifiers & display::kAltDown) != 0;
     if (e.type == EventType::Char) {
@@ -170,7 +177,7 @@ void WindowManager::TranslateEvent(const display::Event& e) {
   }
   if (!target) return;
   bool press = e.type == EventType::ButtonDown || e.type == EventType::DoubleClick;
-  if (!PassesSysModal(*this, target) || !EnabledChain(*this, target)) {
+  if (!PassesSysModal(SysModalNow(), *this, target) || !EnabledChain(*this, target)) {
     if (press) Screen().Bell();
     return;
   }

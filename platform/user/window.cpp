@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/kernel/session_sys_modal.h"
 #include "platform/user/window_manager.h"
 
 using user::Window;
@@ -617,15 +618,27 @@ HWND SetCapture(HWND hwnd) {
 void ReleaseCapture() { WindowManager::Get().capture = 0; }
 HWND GetCapture() { return WindowManager::Get().capture; }
 
+// The session holds the system-modal window for all its programs. A window of ours is also
+// kept here, for one the session's heap does not hold. Another program's window (the one a
+// message box of ours replaced) goes back to the session only while it lives, and 0 ends only
+// our own: no program ends another's.
 HWND SetSysModalWindow(HWND hwnd) {
   WindowManager& wm = WindowManager::Get();
-  HWND old = wm.sysModal;
-  if (hwnd == 0 || wm.Find(hwnd)) wm.sysModal = hwnd;
-  if (hwnd) SetActiveWindow(hwnd);
+  const bool ours = wm.Find(hwnd) != nullptr;
+  const HWND old = GetSysModalWindow();
+  if (hwnd == 0) kernel::EndSessionSysModal(old);
+  else kernel::SetSessionSysModal(hwnd, ours, nullptr);
+  if (hwnd == 0 || ours) wm.sysModal = hwnd;
+  if (ours) SetActiveWindow(hwnd);
   return old;
 }
 
-HWND GetSysModalWindow() { return WindowManager::Get().sysModal; }
+HWND GetSysModalWindow() {
+  WindowManager& wm = WindowManager::Get();
+  const kernel::SessionSysModal session = kernel::GetSessionSysModal();
+  if (session.hwnd) return session.hwnd;
+  return wm.Find(wm.sysModal) ? wm.sysModal : HWND{0};
+}
 
 WNDPROC SubclassWindow(HWND hwnd, WNDPROC proc) {
   Window* w = WindowManager::Get().Find(hwnd);

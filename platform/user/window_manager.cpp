@@ -9,6 +9,8 @@
 #include "platform/kernel/entry.h"
 #include "platform/kernel/layer_config.h"
 #include "platform/kernel/local_heap.h"
+#include "platform/kernel/session.h"
+#include "platform/kernel/session_sys_modal.h"
 #include "platform/kernel/system_heaps.h"
 
 namespace user {
@@ -46,6 +48,10 @@ void WindowManager::OpenScreen() {
   options.height = config.screenHeight;
   options.sizeFromHost = !config.screenSizeSet;
   options.colors = config.colors;
+  // The programs of one session share one desktop window on x11-desktop.
+  if (kernel::Session* session = kernel::Session::Current())
+    options.desktopSession = session->path().substr(session->path().find_last_of('/') + 1);
+  options.desktopColour = kDesktopColour;
   std::vector<std::string> args;
   for (const char* name : {"display", "screen", "colors", "scale", "screenshot", "script"}) {
     if (kernel::HasLayerOption(name)) args.push_back(std::string("--") + name + "=" + kernel::LayerOption(name));
@@ -128,6 +134,13 @@ Window* WindowManager::Find(HWND hwnd) {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
+WindowManager::SysModalView WindowManager::SysModalNow() {
+  const kernel::SessionSysModal session = kernel::GetSessionSysModal();
+  if (session.foreign()) return {0, true};
+  const HWND own = session.hwnd ? session.hwnd : sysModal;
+  return {Find(own) ? own : HWND{0}, false};
+}
+
 Window* WindowManager::TopLevelOf(Window* w) {
   while (w && !IsTopLevel(w)) w = Find(w->parent);
   return w;
@@ -156,6 +169,7 @@ HWND WindowManager::NewHandle(UINT extraBytes, HLOCAL& record) {
 }
 
 void WindowManager::FreeHandle(Window& w) {
+  kernel::EndSessionSysModal(w.hwnd);
   WORD heap = kernel::SystemHeaps().user;
   if (w.record != 0 && heap != 0) kernel::LocalFreeOn(heap, w.record);
   w.record = 0;
@@ -440,6 +454,7 @@ void WindowManager::Flush() {
 
 void WindowManager::ShowHostWindows() {
   std::vector<display::HostWindow> stack;
+  const HWND sysModalShown = SysModalNow().own;
   for (HWND h : zorder_) {
     Window* w = Find(h);
     if (!w || !w->visible || !w->surface) continue;
@@ -450,7 +465,8 @@ void WindowManager::ShowHostWindows() {
     if (Window* o = Find(w->owner)) hw.owner = TopLevelOf(o)->hwnd;
     // Menus and drop-down lists have no caption; the window manager leaves them alone.
     hw.popup = (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION && !w->iconic;
-    hw.topmost = w->topmost;
+    // The system-modal window stays above the other programs' windows, as topmost ones do.
+    hw.topmost = w->topmost || (h == sysModalShown && !w->iconic);
     hw.iconic = w->iconic;
     stack.push_back(std::move(hw));
   }

@@ -157,6 +157,16 @@ class WindowManager {
   bool quitPosted = false;
   int16_t quitCode = 0;
 
+  // The system-modal window as this program sees it: one of its own, which input must reach,
+  // or another program's of the session, while which no window of this one takes input. The
+  // session holds it (sysModal below is this program's own, for a window the session's heap
+  // could not hold); read at input time, so a program waiting for input pays nothing for it.
+  struct SysModalView {
+    HWND own = 0;
+    bool foreign = false;
+  };
+  SysModalView SysModalNow();
+
   HWND focus = 0;
   HWND active = 0;
   HWND capture = 0;
