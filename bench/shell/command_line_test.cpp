@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/results/stat_record.h"
+#include "platform/kernel/scratch_folder.h"
 
 namespace {
 
@@ -123,15 +124,6 @@ class Json {
 
 class CommandLine : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-cli-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
   std::string Read(const std::string& path) const {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -197,7 +189,8 @@ class CommandLine : public ::testing::Test {
     return !std::filesystem::exists(dir_ + "/kestrune");
   }
 
-  std::string dir_;
+  kernel::testing::ScratchFolder scratch_{"kestrune-cli"};
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(CommandLine, HelpVersionAndRefusedOptionsOfEachProgram) {
