@@ -32,6 +32,25 @@ KindLayout LayoutOf(int16_t kind) {
   }
 }
 
+// An entry kind's field at (8, 8) and its buttons below it; a kind without Cancel has cancelX 0.
+struct EntryLayout {
+  int16_t fieldId;
+  int16_t width, height;
+  UINT textLen;
+  BOOL multiLine;
+  UINT hint;
+  int16_t buttonY;
+  int16_t okX;
+  UINT okHint;
+  int16_t cancelX;
+  UINT cancelHint;
+};
+constexpr EntryLayout kFileNameEntry = {
+    kFileNameFieldId, 108, 24, kFileNameTextLen, FALSE, 1249, 37, 8, 1232, 68, 1233};
+constexpr EntryLayout kCommentsEntry = {
+    kCommentsFieldId, 292, 138, kCommentsTextLen, TRUE, 1229, 152, 68, 1256, 184, 1257};
+constexpr EntryLayout kPriceEntry = {kPriceFieldId, 108, 24, kPriceTextLen, FALSE, 1275, 37, 40, 1232, 0, 0};
+
 bool IsInformationKind(int16_t kind) { return kind >= kCpuInfoKind && kind <= kMemoryInfoKind; }
 bool HasIcon(int16_t kind) { return IsInformationKind(kind) || kind == kMessageKind; }
 bool IsValidKind(int16_t kind) { return kind >= 1 && kind <= kMessageKinds; }
@@ -159,27 +178,19 @@ void TMessageWindow::MakeControls() {
   auto cancel = [&](int16_t x, int16_t y, UINT hint) {
     cancelButton = button(kMessageCancelId, x, y, "CANCELUP", "CANCELDOWN", hint);
   };
+  auto entry = [&](THintEdit*& field, const EntryLayout& e) {
+    field = NewChild<THintEdit>(e.fieldId, "", int16_t{8}, int16_t{8}, e.width, e.height, e.textLen, e.multiLine,
+                                e.hint, target, line);
+    ok(e.okX, e.buttonY, e.okHint);
+    if (e.cancelX != 0) cancel(e.cancelX, e.buttonY, e.cancelHint);
+  };
   switch (kind) {
     case kNewStatFileKind:
-    case kNewTextFileKind:
-      fileNameField = NewChild<THintEdit>(kFileNameFieldId, "", int16_t{8}, int16_t{8}, int16_t{108}, int16_t{24},
-                                          kFileNameTextLen, FALSE, 1249u, target, line);
-      ok(8, 37, 1232);
-      cancel(68, 37, 1233);
-      break;
+    case kNewTextFileKind: entry(fileNameField, kFileNameEntry); break;
     case kSaveCommentsKind:
-    case kReviewCommentsKind:
-      commentsField = NewChild<THintEdit>(kCommentsFieldId, "", int16_t{8}, int16_t{8}, int16_t{292}, int16_t{138},
-                                          kCommentsTextLen, TRUE, 1229u, target, line);
-      ok(68, 152, 1256);
-      cancel(184, 152, 1257);
-      break;
+    case kReviewCommentsKind: entry(commentsField, kCommentsEntry); break;
     case kSavePriceKind:
-    case kReviewPriceKind:
-      priceField = NewChild<THintEdit>(kPriceFieldId, "", int16_t{8}, int16_t{8}, int16_t{108}, int16_t{24},
-                                       kPriceTextLen, FALSE, 1275u, target, line);
-      ok(40, 37, 1232);
-      break;
+    case kReviewPriceKind: entry(priceField, kPriceEntry); break;
     case kMessageKind: ok(131, 50, 1232); break;
     default: ok(131, 150, 1232); break;
   }

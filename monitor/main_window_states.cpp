@@ -19,6 +19,13 @@ namespace {
 
 bool Clicked(const TMessage& msg) { return HIWORD(static_cast<DWORD>(msg.LParam)) == BN_CLICKED; }
 
+// The about box and the options open once: while one is open, its command gives it the focus.
+bool FocusedIfOpen(const TWindow* open) {
+  if (!open) return false;
+  if (open->HWindow) SetFocus(open->HWindow);
+  return true;
+}
+
 }  // namespace
 
 void TMonitorWindow::RefreshWindowAttributes() {
@@ -270,10 +277,7 @@ void TMonitorWindow::WMMouseMove(TMessage& msg) {
 
 void TMonitorWindow::CmAbout(TMessage& msg) {
   if (msg.Message == WM_COMMAND && !Clicked(msg)) return;
-  if (monitorAbout) {
-    if (monitorAbout->HWindow) SetFocus(monitorAbout->HWindow);
-    return;
-  }
+  if (FocusedIfOpen(monitorAbout)) return;
   RefreshWindowAttributes();
   if (TApplication* app = GetApplication()) app->MakeWindow(std::make_unique<TAboutBox>(this, aboutBitmap));
 }
@@ -291,10 +295,7 @@ void TMonitorWindow::CmHistory(TMessage& msg) {
 
 void TMonitorWindow::CmOptions(TMessage& msg) {
   if (msg.Message == WM_COMMAND && !Clicked(msg)) return;
-  if (monitorOptions) {
-    if (monitorOptions->HWindow) SetFocus(monitorOptions->HWindow);
-    return;
-  }
+  if (FocusedIfOpen(monitorOptions)) return;
   RefreshWindowAttributes();
   if (TApplication* app = GetApplication()) app->MakeWindow(std::make_unique<TMonitorOptions>(this));
 }

@@ -1,5 +1,6 @@
 #include "monitor/resources.h"
 
+#include "kit/cmos_ram.h"
 #include "monitor/startup_facts.h"
 #include "platform/kernel/arith16.h"
 #include "platform/kernel/global_heap.h"
@@ -15,13 +16,8 @@ void SetInitialSystemFree() {
 
 void ReadMemoryTotals() {
   MemoryTotals& t = memoryTotals;
-  BYTE cmos[64];
-  _disable();
-  for (int16_t i = 0; i < 64; ++i) {
-    outp(0x70, i);
-    cmos[i] = static_cast<BYTE>(inp(0x71));
-  }
-  _enable();
+  uint8_t cmos[64];
+  kit::ReadCmosRam(cmos);
 
   // The CMOS words are sizes up to 65535 K; widening them with a sign would turn more than
   // 32 MB of extended memory into a negative amount.

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
+#include "kit/profile_numbers.h"
 #include "platform/kernel/win16.h"
 
-inline constexpr const char* kMonitorSettingsFile = "KESTRUNE.INI";
+inline constexpr const char* kMonitorSettingsFile = kit::kSettingsFile;
 inline constexpr const char* kMonitorSettingsSection = "KstrSRM";
 
 struct MonitorSettings {

@@ -6,12 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "kit/test_profile.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/test_home.h"
 
 namespace {
 
-using KeyValues = std::vector<std::pair<std::string, std::string>>;
+using kit::testing::KeyValues;
 
 class MonitorSettingsTest : public ::testing::Test {
  protected:
@@ -21,21 +22,7 @@ class MonitorSettingsTest : public ::testing::Test {
     WritePrivateProfileString(kMonitorSettingsSection, key, value, kMonitorSettingsFile);
   }
 
-  static KeyValues Section() {
-    std::vector<char> names(4096);
-    int16_t n = GetPrivateProfileString(kMonitorSettingsSection, nullptr, "", names.data(),
-                                        static_cast<int16_t>(names.size()), kMonitorSettingsFile);
-    KeyValues keys;
-    for (int16_t i = 0; i < n;) {
-      std::string key(names.data() + i);
-      if (key.empty()) break;
-      char value[64];
-      GetPrivateProfileString(kMonitorSettingsSection, key.c_str(), "", value, sizeof value, kMonitorSettingsFile);
-      keys.emplace_back(key, value);
-      i = static_cast<int16_t>(i + key.size() + 1);
-    }
-    return keys;
-  }
+  static KeyValues Section() { return kit::testing::SectionKeys(kMonitorSettingsSection, kMonitorSettingsFile); }
 
   kernel::TestHome home_;
 };

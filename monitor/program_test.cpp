@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/scratch_folder.h"
 #include "platform/pixels/png.h"
 
 #ifdef KSTRSRM_PATH
@@ -20,15 +21,7 @@ namespace {
 
 class ProgramRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kstrsrm-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-    session_ = "srm-" + std::to_string(getpid()) + "-" + std::to_string(++runs_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void SetUp() override { session_ = "srm-" + std::to_string(getpid()) + "-" + std::to_string(++runs_); }
   // The command line of one run in the test's folder and session; `tag` names its files.
   std::string Command(const std::string& tag, const std::string& script) {
     std::ofstream(dir_ + "/" + tag + ".script") << script;
@@ -48,7 +41,8 @@ class ProgramRun : public ::testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
-  std::string dir_;
+  kernel::testing::ScratchFolder scratch_{"kstrsrm"};
+  const std::string dir_ = scratch_.path();
   std::string session_;
   static inline int runs_ = 0;
 };

@@ -9,9 +9,18 @@
 struct CpuLoopFigures {
   int32_t configuredCount;  // the count the settings give the loop (its steps + 1)
   int32_t countUsed;        // the count each timed section really ran
-  int32_t sections;         // sections (timer variant) or passes (clock variant) run
+  int16_t timingsPerSection;  // timings of which the fastest was kept (timer variant)
+  int32_t sections;         // timings (timer variant) or passes (clock variant) run
   int64_t steps;            // loop steps run in them
   uint64_t hostNs;          // host time they took
+};
+
+// One timed loop of a video test as it was rated: `count` iterations over `ms` milliseconds,
+// in the run whose iteration cap was `cap` (10000, doubled while a capped run was too short).
+struct VideoLoopFigures {
+  int32_t count;
+  uint32_t ms;
+  int32_t cap;
 };
 
 struct RawFigures {
@@ -21,6 +30,7 @@ struct RawFigures {
 
   int16_t memoryVariant;
   int32_t memoryCopiesPerSection;  // 32 KB copies in each timed section (timer variant)
+  int16_t memoryTimingsPerSection;  // timings of which the fastest was kept (timer variant)
   int64_t memoryBytes;             // bytes copied
   uint64_t memoryHostNs;
 
@@ -30,6 +40,9 @@ struct RawFigures {
   uint64_t diskReadHostNs;
   int64_t systemFileBytes;
   uint64_t systemFileHostNs;
+
+  VideoLoopFigures video[7];  // the standard video test's loops, in their order
+  VideoLoopFigures gdi[18];   // the detailed GDI test's, by their slot of `gdiRates`
 };
 
 extern RawFigures rawFigures;

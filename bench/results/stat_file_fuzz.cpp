@@ -1,31 +1,21 @@
 // Any bytes as a stat file: loading must not crash, every loaded record must be readable as
 // text, and each record must come back unchanged from its own image. A rewrite of the list
 // as loaded gives back every whole record of the file, byte for byte.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "bench/results/fuzz_stat_file.h"
 #include "bench/results/stat_file.h"
-#include "platform/kernel/layer_config.h"
 
 namespace {
-std::string dataFolder;
 std::string hostFile;  // C:\FUZZ.KRS on the host
-void RemoveDataFolder() { std::filesystem::remove_all(dataFolder); }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A data folder of its own, so drive C: is laid out there and never in the user's home.
-  char pattern[] = "/tmp/krs-fuzz-XXXXXX";
-  if (!::mkdtemp(pattern)) std::abort();
-  dataFolder = pattern;
-  std::atexit(RemoveDataFolder);
-  ::setenv("XDG_DATA_HOME", pattern, 1);
-  hostFile = kernel::CurrentLayerConfig().driveC + "/FUZZ.KRS";
+  hostFile = PrepareFuzzStatFile("krs-fuzz");
   return 0;
 }
 

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
+#include "kit/profile_numbers.h"
 #include "platform/kernel/win16.h"
 
-inline constexpr const char* kSettingsFile = "KESTRUNE.INI";
+using kit::kSettingsFile;
 inline constexpr const char* kSettingsSection = "Kestrune";
 
 struct BenchSettings {

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "bench/settings/first_start_ini.h"
+#include "kit/test_profile.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/test_home.h"
 
 namespace {
 
-using KeyValues = std::vector<std::pair<std::string, std::string>>;
+using kit::testing::KeyValues;
 
 // Each test gets its own Windows directory, so KESTRUNE.INI starts absent.
 class SettingsTest : public ::testing::Test {
@@ -32,21 +33,7 @@ class SettingsTest : public ::testing::Test {
   }
 
   // The section's keys in file order, with their values.
-  static KeyValues Section() {
-    std::vector<char> names(4096);
-    int16_t n = GetPrivateProfileString(kSettingsSection, nullptr, "", names.data(), static_cast<int16_t>(names.size()),
-                                        kSettingsFile);
-    KeyValues keys;
-    for (int16_t i = 0; i < n;) {
-      std::string key(names.data() + i);
-      if (key.empty()) break;
-      char value[64];
-      GetPrivateProfileString(kSettingsSection, key.c_str(), "", value, sizeof value, kSettingsFile);
-      keys.emplace_back(key, value);
-      i = static_cast<int16_t>(i + key.size() + 1);
-    }
-    return keys;
-  }
+  static KeyValues Section() { return kit::testing::SectionKeys(kSettingsSection, kSettingsFile); }
 
   kernel::TestHome home_;
 };

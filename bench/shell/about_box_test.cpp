@@ -12,12 +12,8 @@ namespace {
 
 class AboutBoxTest : public shell_testing::ShellWindowTest {
  protected:
-  TAboutBox* Open() {
-    main_->Command(CM_ABOUT, FALSE);
-    Pump();
-    return Box();
-  }
-  TAboutBox* Box() const { return static_cast<TAboutBox*>(mainState.windows[kAboutWindow].window); }
+  TAboutBox* Open() { return OpenFromMain<TAboutBox>(CM_ABOUT, kAboutWindow); }
+  TAboutBox* Box() const { return WindowIn<TAboutBox>(kAboutWindow); }
   HWND BoxWindow() const { return Box() ? Box()->HWindow : NULL_HANDLE; }
   void RepaintBox() {
     InvalidateRect(BoxWindow(), nullptr, TRUE);
@@ -36,16 +32,7 @@ TEST_F(AboutBoxTest, ShowsItsPicturesInTheirPlacesBesideTheMainWindow) {
   Start();
   TAboutBox* box = Open();
   ASSERT_NE(box, nullptr);
-  RECT outer, mainOuter;
-  GetWindowRect(box->HWindow, &outer);
-  GetWindowRect(hwnd_, &mainOuter);
-  EXPECT_EQ(outer.left, mainOuter.left + 1 + 40);
-  EXPECT_EQ(outer.top, mainOuter.top + 20 + 16);
-  EXPECT_EQ(outer.right - outer.left, 310);
-  EXPECT_EQ(outer.bottom - outer.top, 209);
-  char title[32];
-  GetWindowText(box->HWindow, title, sizeof title);
-  EXPECT_STREQ(title, "About Kestrune");
+  ExpectBesideMainWindow(box->HWindow, 40, 16, 310, 209, "About Kestrune");
 
   const HWND b = box->HWindow;
   // W = 310 and H = 209: the title at W / 2 - 82, the tags at H - 19 - 1 - 41.

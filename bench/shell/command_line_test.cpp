@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "bench/results/stat_record.h"
+#include "platform/kernel/scratch_folder.h"
 
 namespace {
 
@@ -122,15 +124,6 @@ class Json {
 
 class CommandLine : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-cli-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
   std::string Read(const std::string& path) const {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -196,7 +189,8 @@ class CommandLine : public ::testing::Test {
     return !std::filesystem::exists(dir_ + "/kestrune");
   }
 
-  std::string dir_;
+  kernel::testing::ScratchFolder scratch_{"kestrune-cli"};
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(CommandLine, HelpVersionAndRefusedOptionsOfEachProgram) {
@@ -306,6 +300,10 @@ TEST_F(CommandLine, BatchJsonHoldsTheRecordItWroteAndTheRawFigures) {
   EXPECT_GT(j.Num("raw.memory.bytesPerSecond"), 0);
   EXPECT_GT(j.Num("raw.disk.writeBytesPerSecond"), 0);
   EXPECT_GT(j.Num("raw.video.bitBltPerSecond"), 0);
+  // Each video rate is the count of the run that was rated over its milliseconds.
+  const std::string bitBlt = "raw.video.loops.bitBlt";
+  EXPECT_EQ(std::floor(j.Num(bitBlt + ".count") * 4000 / j.Num(bitBlt + ".ms")), s.blitRate);
+  EXPECT_GE(j.Num(bitBlt + ".cap"), 10000);
   EXPECT_EQ(j.Str("raw.gdi"), "null");  // no --gdi
 }
 

@@ -1,24 +1,20 @@
 // Any bytes as a stat file in the compare window: loading must not crash, at most 999 rows are
 // kept, each order holds every row once and is sorted by its key, and every chart row can be
 // made for every measure on both CPU scales.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "bench/measure/measurement_set.h"
+#include "bench/results/fuzz_stat_file.h"
 #include "bench/results/stat_record.h"
 #include "bench/shell/compare_entries.h"
 #include "bench/shell/compare_window.h"
-#include "platform/kernel/layer_config.h"
 
 namespace {
-std::string dataFolder;
 std::string hostFile;  // C:\FUZZ.KRS on the host
-void RemoveDataFolder() { std::filesystem::remove_all(dataFolder); }
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -52,13 +48,7 @@ void CheckOrders() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A data folder of its own, so drive C: is laid out there and never in the user's home.
-  char pattern[] = "/tmp/krs-compare-fuzz-XXXXXX";
-  if (!::mkdtemp(pattern)) std::abort();
-  dataFolder = pattern;
-  std::atexit(RemoveDataFolder);
-  ::setenv("XDG_DATA_HOME", pattern, 1);
-  hostFile = kernel::CurrentLayerConfig().driveC + "/FUZZ.KRS";
+  hostFile = PrepareFuzzStatFile("krs-compare-fuzz");
   return 0;
 }
 

@@ -40,12 +40,8 @@ class CompareWindowTest : public shell_testing::ShellWindowTest {
     FreeCompareEntries();
   }
 
-  TCompareWindow* Open() {
-    main_->Command(CM_COMPARE, FALSE);
-    Pump();
-    return Window();
-  }
-  TCompareWindow* Window() const { return static_cast<TCompareWindow*>(mainState.windows[kCompareWindow].window); }
+  TCompareWindow* Open() { return OpenFromMain<TCompareWindow>(CM_COMPARE, kCompareWindow); }
+  TCompareWindow* Window() const { return WindowIn<TCompareWindow>(kCompareWindow); }
   HWND Hwnd() const { return Window() ? Window()->HWindow : NULL_HANDLE; }
   HWND ChartHwnd() const { return Window() && Window()->chart ? Window()->chart->HWindow : NULL_HANDLE; }
   void ClickTick(CompareTickRow row) {

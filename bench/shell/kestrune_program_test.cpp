@@ -19,6 +19,7 @@
 
 #include "bench/results/stat_record.h"
 #include "bench/settings/first_start_ini.h"
+#include "platform/kernel/scratch_folder.h"
 #include "platform/pixels/png.h"
 
 extern char** environ;
@@ -27,15 +28,7 @@ namespace {
 
 class KestruneRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-run-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-    session_ = "kestrune-run-" + std::to_string(getpid()) + "-" + std::to_string(++runs_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void SetUp() override { session_ = "kestrune-run-" + std::to_string(getpid()) + "-" + std::to_string(++runs_); }
 
   std::string Ini() const { return dir_ + "/kestrune/drive_c/WINDOWS/KESTRUNE.INI"; }
   std::string Read(const std::string& path) const {
@@ -100,7 +93,8 @@ class KestruneRun : public ::testing::Test {
     return s;
   }
 
-  std::string dir_;
+  kernel::testing::ScratchFolder scratch_{"kestrune-run"};
+  const std::string dir_ = scratch_.path();
   std::string session_;
   static inline int runs_ = 0;
 };

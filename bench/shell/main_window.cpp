@@ -214,13 +214,16 @@ void TMainWindow::WMMove(TMessage& msg) {
   DefWndProc(msg);
 }
 
+BOOL FocusedIfOpen(SecondaryWindow slot) {
+  const SecondaryWindowSlot& open = mainState.windows[slot];
+  if (!open.open) return FALSE;
+  if (open.window && open.window->HWindow) SetFocus(open.window->HWindow);
+  return TRUE;
+}
+
 template <class T>
 void TMainWindow::OpenSecondary(SecondaryWindow slot, const char* title) {
-  const SecondaryWindowSlot& open = mainState.windows[slot];
-  if (open.open) {
-    if (open.window && open.window->HWindow) SetFocus(open.window->HWindow);
-    return;
-  }
+  if (FocusedIfOpen(slot)) return;
   TApplication* app = TApplication::Current();
   if (!app) return;
   mainState.anchorPosition = mainState.clientOrigin;

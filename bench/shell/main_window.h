@@ -102,6 +102,20 @@ struct ShellBitmaps {
 };
 extern ShellBitmaps shellBitmaps;
 
+// What both video windows draw with, from the main window: the text background and the pictures.
+template <class Setup>
+void SetVideoPictures(Setup& setup) {
+  setup.textBackground = mainState.lightGreyColour;
+  setup.largeBitmap = shellBitmaps.largePicture;
+  setup.ballBitmap = shellBitmaps.ballPicture;
+  setup.cubeBitmap = shellBitmaps.cubePicture;
+  setup.pyramidBitmap = shellBitmaps.pyramidPicture;
+}
+
+// A secondary window is opened once: while the window of `slot` is open, TRUE, and it has the
+// focus.
+BOOL FocusedIfOpen(SecondaryWindow slot);
+
 class TMainWindow : public TWindow {
  public:
   TMainWindow(TWindow* parent, const char* title);

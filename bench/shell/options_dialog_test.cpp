@@ -39,12 +39,8 @@ std::string Replaced(std::string text, const std::string& key, const std::string
 
 class OptionsDialogTest : public shell_testing::ShellWindowTest {
  protected:
-  TOptionsDialog* Open() {
-    main_->Command(CM_OPTIONS, FALSE);
-    Pump();
-    return Dialog();
-  }
-  TOptionsDialog* Dialog() const { return static_cast<TOptionsDialog*>(mainState.windows[kOptionsWindow].window); }
+  TOptionsDialog* Open() { return OpenFromMain<TOptionsDialog>(CM_OPTIONS, kOptionsWindow); }
+  TOptionsDialog* Dialog() const { return WindowIn<TOptionsDialog>(kOptionsWindow); }
   HWND DialogWindow() const { return Dialog() ? Dialog()->HWindow : NULL_HANDLE; }
   void ClickIn(const RECT& r) { Click(DialogWindow(), (r.left + r.right) / 2, (r.top + r.bottom) / 2); }
   void ClickTick(OptionsTick row) { ClickIn(OptionsTickArea(row)); }
@@ -61,17 +57,8 @@ TEST_F(OptionsDialogTest, OpensBesideTheMainWindowOnceWithTheSettingsAsWorkingCo
   TOptionsDialog* dialog = Open();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(mainState.windows[kOptionsWindow].open);
-  RECT outer, mainOuter;
-  GetWindowRect(dialog->HWindow, &outer);
-  GetWindowRect(hwnd_, &mainOuter);
   // The main window's client origin plus (40, 16); 308 x 188 inside a captioned border.
-  EXPECT_EQ(outer.left, mainOuter.left + 1 + 40);
-  EXPECT_EQ(outer.top, mainOuter.top + 20 + 16);
-  EXPECT_EQ(outer.right - outer.left, 310);
-  EXPECT_EQ(outer.bottom - outer.top, 209);
-  char title[32];
-  GetWindowText(dialog->HWindow, title, sizeof title);
-  EXPECT_STREQ(title, "Kestrune Options");
+  ExpectBesideMainWindow(dialog->HWindow, 40, 16, 310, 209, "Kestrune Options");
   EXPECT_EQ(dialog->ticks, (std::array<int16_t, kTickRows>{1, 0, 0, 0, 0, 1}));
 
   // Ticked and unticked boxes, the arrows and the two numbers.

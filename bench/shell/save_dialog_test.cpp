@@ -61,11 +61,9 @@ class SaveDialogTest : public shell_testing::ShellWindowTest {
   }
 
   TSaveDialog* Open(BOOL fromSystemMenu = FALSE) {
-    main_->Command(CM_SAVE, fromSystemMenu);
-    Pump();
-    return Dialog();
+    return OpenFromMain<TSaveDialog>(CM_SAVE, kSaveWindow, fromSystemMenu);
   }
-  TSaveDialog* Dialog() const { return static_cast<TSaveDialog*>(mainState.windows[kSaveWindow].window); }
+  TSaveDialog* Dialog() const { return WindowIn<TSaveDialog>(kSaveWindow); }
   void Press(TWindow* w, UINT id) {
     SendMessage(w->HWindow, WM_COMMAND, id, 0);
     Pump();
@@ -148,16 +146,7 @@ TEST_F(SaveDialogTest, OpensWithTheFilesOfTheFolderAndTheStandardOnesChosen) {
   Start();
   TSaveDialog* d = Open();
   ASSERT_NE(d, nullptr);
-  RECT outer, mainOuter;
-  GetWindowRect(d->HWindow, &outer);
-  GetWindowRect(hwnd_, &mainOuter);
-  EXPECT_EQ(outer.left, mainOuter.left + 1 + 30);
-  EXPECT_EQ(outer.top, mainOuter.top + 20 + 4);
-  EXPECT_EQ(outer.right - outer.left, 310);
-  EXPECT_EQ(outer.bottom - outer.top, 219);
-  char title[32];
-  GetWindowText(d->HWindow, title, sizeof title);
-  EXPECT_STREQ(title, "Save Information");
+  ExpectBesideMainWindow(d->HWindow, 30, 4, 310, 219, "Save Information");
   EXPECT_FALSE(d->statTick);
   EXPECT_TRUE(d->textTick);
 

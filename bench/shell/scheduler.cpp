@@ -75,11 +75,7 @@ void StartVideoTest(TMainWindow& mainWindow) {
   VideoTestSetup setup;
   setup.diskReset = benchSettings.diskReset;
   setup.mainWindow = mainWindow.HWindow;
-  setup.textBackground = mainState.lightGreyColour;
-  setup.largeBitmap = shellBitmaps.largePicture;
-  setup.ballBitmap = shellBitmaps.ballPicture;
-  setup.cubeBitmap = shellBitmaps.cubePicture;
-  setup.pyramidBitmap = shellBitmaps.pyramidPicture;
+  SetVideoPictures(setup);
   setup.finished = &scheduler.closeVideoWindowRequested;
   setup.replacedCursor = &scheduler.savedCursor;
   setup.windowGone = &VideoWindowGone;

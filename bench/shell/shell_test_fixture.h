@@ -73,6 +73,35 @@ class ShellWindowTest : public kernel::testing::SessionTest {
   }
 
   void Pump() { user::testing::Pump(); }
+
+  // The program's window of `slot` (mainState.windows), or null.
+  template <class W>
+  static W* WindowIn(int16_t slot) {
+    return static_cast<W*>(mainState.windows[slot].window);
+  }
+  // The main window's `command` (its button, or with `fromSystemMenu` its menu item), and the
+  // window of `slot` it opened.
+  template <class W>
+  W* OpenFromMain(UINT command, int16_t slot, BOOL fromSystemMenu = FALSE) {
+    main_->Command(command, fromSystemMenu);
+    Pump();
+    return WindowIn<W>(slot);
+  }
+  // `hwnd` placed at the main window's client origin (inside its one-pixel border and 20-pixel
+  // caption) plus (dx, dy), `w` x `h` with its own frame, and titled `title`.
+  void ExpectBesideMainWindow(HWND hwnd, int32_t dx, int32_t dy, int32_t w, int32_t h, const char* title) const {
+    SCOPED_TRACE(title);
+    RECT outer, mainOuter;
+    GetWindowRect(hwnd, &outer);
+    GetWindowRect(hwnd_, &mainOuter);
+    EXPECT_EQ(outer.left, mainOuter.left + 1 + dx);
+    EXPECT_EQ(outer.top, mainOuter.top + 20 + dy);
+    EXPECT_EQ(outer.right - outer.left, w);
+    EXPECT_EQ(outer.bottom - outer.top, h);
+    char text[32];
+    GetWindowText(hwnd, text, sizeof text);
+    EXPECT_STREQ(text, title);
+  }
   void Idle() {
     app_->IdleAction();
     Pump();

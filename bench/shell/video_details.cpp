@@ -19,11 +19,8 @@ void ShowHelpFailure() {
 }  // namespace
 
 void OpenVideoDetails(TMainWindow& mainWindow, const char* title) {
+  if (FocusedIfOpen(kVideoDetailWindow)) return;
   SecondaryWindowSlot& slot = mainState.windows[kVideoDetailWindow];
-  if (slot.open) {
-    if (slot.window && slot.window->HWindow) SetFocus(slot.window->HWindow);
-    return;
-  }
   TApplication* app = TApplication::Current();
   if (!app) return;
   mainState.anchorPosition = mainState.clientOrigin;
@@ -33,11 +30,7 @@ void OpenVideoDetails(TMainWindow& mainWindow, const char* title) {
   setup.hintTarget = &mainState.currentHint;
   setup.defaultHint = shellTexts.title;
   setup.hintRect = kHintRect;
-  setup.textBackground = mainState.lightGreyColour;
-  setup.largeBitmap = shellBitmaps.largePicture;
-  setup.ballBitmap = shellBitmaps.ballPicture;
-  setup.cubeBitmap = shellBitmaps.cubePicture;
-  setup.pyramidBitmap = shellBitmaps.pyramidPicture;
+  SetVideoPictures(setup);
   setup.open = &slot.open;
   setup.object = &slot.window;
   setup.reviewWindow = &mainState.windows[kReviewWindow].window;

@@ -24,6 +24,13 @@ void DrawLabel(LPCSTR text, int16_t x, int16_t y, HDC dc, HDC memDC) {
   DrawBitmapText(text, x, y, dc, memDC, FALSE, FALSE);
 }
 
+// A label at x 42 and a text field after it at `fieldX`, on the row at `y`.
+template <std::size_t N>
+void DrawLabelledField(LPCSTR label, const char (&field)[N], int16_t fieldX, int16_t y, HDC dc, HDC memDC) {
+  DrawLabel(label, 42, y, dc, memDC);
+  DrawField(field, fieldX, y, dc, memDC);
+}
+
 // A number drawn plain: signed decimal digits without grouping. Returns d, its length.
 int16_t DrawPlain(int32_t value, int16_t x, int16_t y, HDC dc, HDC memDC) {
   char digits[12];
@@ -79,27 +86,20 @@ const char* SizeIndexRating(int16_t memorySizeIndex) {
 
 void DrawCpuSystemInformation(HDC dc, HDC memDC) {
   const StatRecord& f = currentObservation;
-  DrawLabel("Name....:", 42, 40, dc, memDC);
-  DrawField(f.biosMaker, 122, 40, dc, memDC);
-  DrawLabel("BIOS....:", 42, 60, dc, memDC);
-  DrawField(f.biosName, 122, 60, dc, memDC);
-  DrawLabel("Date....:", 42, 80, dc, memDC);
-  DrawField(f.biosDate, 122, 80, dc, memDC);
+  DrawLabelledField("Name....:", f.biosMaker, 122, 40, dc, memDC);
+  DrawLabelledField("BIOS....:", f.biosName, 122, 60, dc, memDC);
+  DrawLabelledField("Date....:", f.biosDate, 122, 80, dc, memDC);
   DrawLabel("Math CPU:", 42, 100, dc, memDC);
   DrawLabel(CoprocessorText(f.hasFpu, f.winFlags), 122, 100, dc, memDC);
 }
 
 void DrawVideoInformation(HDC dc, HDC memDC) {
   const StatRecord& f = currentObservation;
-  DrawLabel("BIOS....:", 42, 20, dc, memDC);
-  DrawField(f.videoBiosMaker, 120, 20, dc, memDC);
-  DrawLabel("Model...:", 42, 40, dc, memDC);
-  DrawField(f.videoModel, 120, 40, dc, memDC);
-  DrawLabel("Version.:", 42, 60, dc, memDC);
-  DrawField(f.videoVersion, 120, 60, dc, memDC);
+  DrawLabelledField("BIOS....:", f.videoBiosMaker, 120, 20, dc, memDC);
+  DrawLabelledField("Model...:", f.videoModel, 120, 40, dc, memDC);
+  DrawLabelledField("Version.:", f.videoVersion, 120, 60, dc, memDC);
 
-  DrawLabel("Driver..:", 42, 80, dc, memDC);
-  DrawField(f.displayDriver, 120, 80, dc, memDC);
+  DrawLabelledField("Driver..:", f.displayDriver, 120, 80, dc, memDC);
   DrawLabel("Version:", 192, 80, dc, memDC);
   const int16_t major = static_cast<int16_t>((static_cast<uint16_t>(f.driverVersion) >> 8) & 0xFF);
   const int16_t minor = static_cast<int16_t>(static_cast<uint16_t>(f.driverVersion) & 0xFF);

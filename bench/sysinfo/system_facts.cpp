@@ -8,6 +8,7 @@
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/timing.h"
 #include "bench/results/observation_block.h"
+#include "kit/cmos_ram.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/arith16.h"
 #include "platform/kernel/dos_stdio.h"
@@ -115,12 +116,7 @@ void GatherMachineFacts() {
 
   // 2. The 64 bytes of the real-time clock's CMOS RAM.
   uint8_t cmos[64];
-  _disable();
-  for (int16_t i = 0; i < 64; ++i) {
-    outp(0x70, i);
-    cmos[i] = static_cast<uint8_t>(inp(0x71));
-  }
-  _enable();
+  kit::ReadCmosRam(cmos);
 
   // 3. Base memory; a negative word gives way to the BIOS's count.
   f.baseMemoryKb = static_cast<int16_t>((cmos[0x16] << 8) | cmos[0x15]);

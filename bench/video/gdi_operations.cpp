@@ -157,60 +157,61 @@ void GetCharWidthIteration(HDC dc) {
 void RunGdiOperations(HDC dc, const GdiTools& tools, TickSource tickCount, StatRecord& block) {
   const VideoTools& v = tools.video;
   double* rate = block.gdiRates;
+  VideoLoopFigures* raw = rawFigures.gdi;
 
   TimedLoop loop = RunTimedLoop(tickCount, 10000, [&] { DrawBitmapIteration(dc, v); });
-  rate[kGdiBitBlt] = TimedRate(loop, 4);
+  rate[kGdiBitBlt] = RecordedRate(loop, 4, raw[kGdiBitBlt]);
 
   loop = RunTimedLoop(tickCount, 2000, [&] { MoveToIteration(dc); });
-  rate[kGdiMoveTo] = TimedRate(loop, 1000);
+  rate[kGdiMoveTo] = RecordedRate(loop, 1000, raw[kGdiMoveTo]);
 
   loop = RunTimedLoop(tickCount, 5000, [&] { DrawLineIteration(dc, v); });
-  rate[kGdiLineTo] = CorrectLineRate(TimedRate(loop, 60), rate[kGdiMoveTo]);
+  rate[kGdiLineTo] = CorrectLineRate(RecordedRate(loop, 60, raw[kGdiLineTo]), rate[kGdiMoveTo]);
 
   loop = RunTimedLoop(tickCount, 5000, [&] { SelectObjectIteration(dc, v); });
-  rate[kGdiSelectObject] = TimedRate(loop, 1000);
+  rate[kGdiSelectObject] = RecordedRate(loop, 1000, raw[kGdiSelectObject]);
   SelectObject(dc, tools.darkGreyPen);
 
   loop = RunTimedLoop(tickCount, 10000, [&] { DrawPieIteration(dc, v); });
-  rate[kGdiPie] = TimedRate(loop, 4);
+  rate[kGdiPie] = RecordedRate(loop, 4, raw[kGdiPie]);
 
   loop = RunTimedLoop(tickCount, 2000, [&] { InvalidateRectIteration(tools.mainWindow, tools.hintRect); });
-  rate[kGdiInvalidateRect] = TimedRate(loop, 10);
+  rate[kGdiInvalidateRect] = RecordedRate(loop, 10, raw[kGdiInvalidateRect]);
 
   const uint16_t titleWidth = LOWORD(GetTextExtent(dc, kVideoTestText, kVideoTestTextLength));
   loop = RunTimedLoop(tickCount, 2000, [&] { DrawTextIteration(dc, titleWidth); });
-  rate[kGdiExtTextOut] = TimedRate(loop, 15);
+  rate[kGdiExtTextOut] = RecordedRate(loop, 15, raw[kGdiExtTextOut]);
 
   loop = RunTimedLoop(tickCount, 2000, [&] { SetPixelIteration(dc); });
-  rate[kGdiSetPixel] = TimedRate(loop, 130);
+  rate[kGdiSetPixel] = RecordedRate(loop, 130, raw[kGdiSetPixel]);
 
   loop = RunTimedLoop(tickCount, 10000, [&] { DrawGdiEllipseIteration(dc, v); });
-  rate[kGdiEllipse] = TimedRate(loop, 4);
+  rate[kGdiEllipse] = RecordedRate(loop, 4, raw[kGdiEllipse]);
 
   loop = RunTimedLoop(tickCount, 10000, [&] { DrawGdiRectangleIteration(dc, v); });
-  rate[kGdiRectangle] = TimedRate(loop, 30);
+  rate[kGdiRectangle] = RecordedRate(loop, 30, raw[kGdiRectangle]);
 
   loop = RunTimedLoop(tickCount, 10000, [&] { DrawPolygonIteration(dc, v); });
-  rate[kGdiPolygon] = TimedRate(loop, 4);
+  rate[kGdiPolygon] = RecordedRate(loop, 4, raw[kGdiPolygon]);
 
   loop = RunTimedLoop(tickCount, 2000, [&] { SetTextJustificationIteration(dc); });
-  rate[kGdiSetTextJustification] = TimedRate(loop, 1000);
+  rate[kGdiSetTextJustification] = RecordedRate(loop, 1000, raw[kGdiSetTextJustification]);
 
   loop = RunTimedLoop(tickCount, 2000, [&] { TextOutIteration(dc, titleWidth); });
-  rate[kGdiTextOut] = TimedRate(loop, 15);
+  rate[kGdiTextOut] = RecordedRate(loop, 15, raw[kGdiTextOut]);
 
   loop = RunTimedLoop(tickCount, 2000, [&] { SetBkModeIteration(dc); });
-  rate[kGdiSetBkMode] = TimedRate(loop, 1000);
+  rate[kGdiSetBkMode] = RecordedRate(loop, 1000, raw[kGdiSetBkMode]);
 
   loop = RunTimedLoop(tickCount, 4000, [&] { DrawArcIteration(dc, v); });
-  rate[kGdiArc] = TimedRate(loop, 8);
+  rate[kGdiArc] = RecordedRate(loop, 8, raw[kGdiArc]);
 
   loop = RunTimedLoop(tickCount, 2000, [&] { SetTextColorIteration(dc); });
-  rate[kGdiSetTextColor] = TimedRate(loop, 400);
+  rate[kGdiSetTextColor] = RecordedRate(loop, 400, raw[kGdiSetTextColor]);
 
   loop = RunTimedLoop(tickCount, 10000, [&] { DrawChordIteration(dc, v); });
-  rate[kGdiChord] = TimedRate(loop, 4);
+  rate[kGdiChord] = RecordedRate(loop, 4, raw[kGdiChord]);
 
   loop = RunTimedLoop(tickCount, 2000, [&] { GetCharWidthIteration(dc); });
-  rate[kGdiGetCharWidth] = TimedRate(loop, 400);
+  rate[kGdiGetCharWidth] = RecordedRate(loop, 400, raw[kGdiGetCharWidth]);
 }

@@ -1,5 +1,6 @@
 #include "bench/video/video_operations.h"
 
+#include "bench/measure/raw_figures.h"
 #include "bench/video/rand15.h"
 #include "bench/video/video_scores.h"
 #include "platform/gdi/gdi.h"
@@ -7,6 +8,25 @@
 void SelectPenAndBrush(HDC dc, HPEN pen, HBRUSH brush) {
   SelectObject(dc, pen);
   SelectObject(dc, brush);
+}
+
+void CreateColouredBrushes(VideoTools& tools) {
+  tools.redBrush = CreateSolidBrush(kVideoRed);
+  tools.blueBrush = CreateSolidBrush(kVideoBlue);
+  tools.greenBrush = CreateSolidBrush(kVideoGreen);
+  tools.yellowBrush = CreateSolidBrush(kVideoYellow);
+}
+
+void CreateColouredPens(VideoTools& tools) {
+  tools.redPen = CreatePen(PS_SOLID, 1, kVideoRed);
+  tools.bluePen = CreatePen(PS_SOLID, 1, kVideoBlue);
+  tools.greenPen = CreatePen(PS_SOLID, 1, kVideoGreen);
+  tools.yellowPen = CreatePen(PS_SOLID, 1, kVideoYellow);
+}
+
+void DeleteColouredPensAndBrushes(const VideoTools& tools) {
+  for (HGDIOBJ object : {tools.redBrush, tools.blueBrush, tools.greenBrush, tools.yellowBrush}) DeleteObject(object);
+  for (HGDIOBJ object : {tools.redPen, tools.bluePen, tools.greenPen, tools.yellowPen}) DeleteObject(object);
 }
 
 void CopyLargeBitmap(HDC dc, const VideoTools& tools) {
@@ -145,27 +165,28 @@ void DrawLineIteration(HDC dc, const VideoTools& tools) {
 }
 
 void RunVideoOperations(HDC dc, const VideoTools& tools, TickSource tickCount, StatRecord& block) {
+  VideoLoopFigures* raw = rawFigures.video;
   TimedLoop loop = RunTimedLoop(tickCount, 3000, [&] { DrawBitmapIteration(dc, tools); });
-  block.blitRate = TimedRate(loop, 4);
+  block.blitRate = RecordedRate(loop, 4, raw[0]);
 
   loop = RunTimedLoop(tickCount, 2000, [&] { DrawEllipseIteration(dc, tools); });
-  block.ellipseRate = TimedRate(loop, 4);
+  block.ellipseRate = RecordedRate(loop, 4, raw[1]);
 
   loop = RunTimedLoop(tickCount, 2000, [&] { DrawPolygonIteration(dc, tools); });
-  block.polygonRate = TimedRate(loop, 4);
+  block.polygonRate = RecordedRate(loop, 4, raw[2]);
 
   loop = RunTimedLoop(tickCount, 2000, [&] { DrawRectangleIteration(dc, tools); });
-  block.rectangleRate = TimedRate(loop, 10);
+  block.rectangleRate = RecordedRate(loop, 10, raw[3]);
 
   const uint16_t titleWidth = LOWORD(GetTextExtent(dc, kVideoTestText, kVideoTestTextLength));
   loop = RunTimedLoop(tickCount, 2000, [&] { DrawTextIteration(dc, titleWidth); });
-  block.textRate = TimedRate(loop, 15);
+  block.textRate = RecordedRate(loop, 15, raw[4]);
 
   loop = RunTimedLoop(tickCount, 1000, [&] { MoveToIteration(dc); });
-  block.moveToRate = TimedRate(loop, 1000);
+  block.moveToRate = RecordedRate(loop, 1000, raw[5]);
 
   loop = RunTimedLoop(tickCount, 2000, [&] { DrawLineIteration(dc, tools); });
-  block.lineRate = CorrectLineRate(TimedRate(loop, 60), block.moveToRate);
+  block.lineRate = CorrectLineRate(RecordedRate(loop, 60, raw[6]), block.moveToRate);
 
   CopyLargeBitmap(dc, tools);
   ComputeVideoComponents(block);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/measure/raw_figures.h"
 #include "bench/video/rand15.h"
 #include "bench/video/video_scores.h"
 #include "bench/video/video_test_support.h"
@@ -177,42 +178,56 @@ TEST_F(VideoOperations, MoveToIterationDrawsNothingAndEndsAt200) {
   EXPECT_EQ(GetCurrentPosition(actual_.dc()), MAKELONG(200, 200));
 }
 
-// A tick count that moves `step` ms at every reading.
-DWORD stepNow = 0;
-DWORD stepMs = 0;
+// A tick count that moves `stepUs` microseconds at every reading.
+uint64_t stepNowUs = 0;
+uint64_t stepUs = 0;
 DWORD SteppingTicks() {
-  const DWORD now = stepNow;
-  stepNow += stepMs;
+  const DWORD now = static_cast<DWORD>(stepNowUs / 1000);
+  stepNowUs += stepUs;
   return now;
 }
 
 TEST(TimedLoop, CountsIterationsEndingWithinTheWindowAndRatesThem) {
   struct Case {
-    DWORD start, step, window;
+    DWORD start;
+    uint64_t stepUs;
+    DWORD window;
     int32_t count, drawn;
     DWORD ms;
+    int32_t cap;
     double rateOf4;  // four calls an iteration
   };
+  constexpr int32_t kLargest = kLargestTimedCap;
+  // clang-format off
   const Case cases[] = {
-      {0, 1, 3000, 3000, 3001, 3000, 4000},
-      {0, 1000, 3000, 3, 4, 3000, 4},  // 12 / 3
-      {0, 3000, 3000, 1, 2, 3000, 1},  // ends exactly at the end of the window: counts
-      {0, 3001, 3000, 0, 1, 3000, 0},  // 1 ms after: does not
-      {0, 1000, 2000, 2, 3, 2000, 4},
-      {0, 0, 2000, 10000, 10000, 1, 40000000},  // the clock stands still: capped, over 1 ms
-      {7, 0, 1000, 10000, 10000, 1, 40000000},
-      {0xFFFFFF00u, 1, 20000, 10000, 10000, 10000, 4000},  // capped after 10 s, across the wrap
-      {0xFFFFFF00u, 1, 2000, 2000, 2001, 2000, 4000},      // the tick count wraps inside the window
+      {0, 1000, 3000, 3000, 3001, 3000, 10000, 4000},
+      {0, 1000000, 3000, 3, 4, 3000, 10000, 4},  // 12 / 3
+      {0, 3000000, 3000, 1, 2, 3000, 10000, 1},  // ends exactly at the end of the window: counts
+      {0, 3001000, 3000, 0, 1, 3000, 10000, 0},  // 1 ms after: does not
+      {0, 1000000, 2000, 2, 3, 2000, 10000, 4},
+      {0, 10, 2000, 10000, 10000, 100, 10000, 400000},  // capped after 100 ms: long enough
+      // Capped after 50 ms: run again with twice the cap, rated over the 100 ms of that run.
+      {0, 5, 2000, 20000, 30000, 100, 20000, 800000},
+      // 10, 20, 40 and 80 ms are too short; 160 ms are not.
+      {0, 1, 2000, 160000, 310000, 160, 160000, 4000000},
+      // The fifth run's window runs out first: rated over the window, as the period rates.
+      {0, 1, 150, 150995, 300996, 150, 160000, 4026533},
+      // The clock stands still: the cap doubled as far as it goes, rated over 1 ms.
+      {0, 0, 2000, kLargest, 2 * kLargest - 10000, 1, kLargest, 4000.0 * kLargest},
+      {0xFFFFFF00u, 1000, 20000, 10000, 10000, 10000, 10000, 4000},  // capped after 10 s, across the wrap
+      {0xFFFFFF00u, 1000, 2000, 2000, 2001, 2000, 10000, 4000},      // the tick count wraps inside the window
   };
+  // clang-format on
   for (const Case& c : cases) {
-    stepNow = c.start;
-    stepMs = c.step;
+    stepNowUs = static_cast<uint64_t>(c.start) * 1000;
+    stepUs = c.stepUs;
     int32_t drawn = 0;
     const TimedLoop loop = RunTimedLoop(SteppingTicks, c.window, [&] { ++drawn; });
-    EXPECT_EQ(loop.count, c.count) << c.step << " " << c.window;
-    EXPECT_EQ(drawn, c.drawn) << c.step << " " << c.window;
-    EXPECT_EQ(loop.ms, c.ms) << c.step << " " << c.window;
-    EXPECT_EQ(TimedRate(loop, 4), c.rateOf4) << c.step << " " << c.window;
+    EXPECT_EQ(loop.count, c.count) << c.stepUs << " " << c.window;
+    EXPECT_EQ(drawn, c.drawn) << c.stepUs << " " << c.window;
+    EXPECT_EQ(loop.ms, c.ms) << c.stepUs << " " << c.window;
+    EXPECT_EQ(loop.cap, c.cap) << c.stepUs << " " << c.window;
+    EXPECT_EQ(TimedRate(loop, 4), c.rateOf4) << c.stepUs << " " << c.window;
   }
 }
 
@@ -233,30 +248,19 @@ TEST(TimedLoop, RatesInThePeriodsIntegerArithmetic) {
   for (const Case& c : cases) EXPECT_EQ(TimedRate(c.loop, c.calls), c.rate) << c.loop.count << " " << c.loop.ms;
 }
 
-// Readings in turn from a script; the last one repeats.
-std::vector<DWORD> scriptedTicks;
-size_t scriptedNext = 0;
-DWORD ScriptedTicks() {
-  const DWORD now = scriptedTicks[scriptedNext < scriptedTicks.size() ? scriptedNext : scriptedTicks.size() - 1];
-  ++scriptedNext;
-  return now;
-}
-
 TEST_F(VideoOperations, RunTimesTheSevenOperationsInTheirOrder) {
   // Loop k of the seven counts k iterations, so each rate shows which loop it came from.
-  scriptedTicks.clear();
-  scriptedNext = 0;
-  DWORD t = 1000;
-  for (int32_t k = 1; k <= 7; ++k) {
-    scriptedTicks.push_back(t);
-    for (int32_t i = 0; i < k; ++i) scriptedTicks.push_back(t);
-    t += 5000;
-    scriptedTicks.push_back(t);
-  }
+  video_test::ScriptLoops(7, 5000, [](int32_t k) { return k; });
   StatRecord block{};
-  RunVideoOperations(actual_.dc(), tools_, ScriptedTicks, block);
+  RunVideoOperations(actual_.dc(), tools_, video_test::ScriptedTicks, block);
 
-  EXPECT_EQ(scriptedNext, scriptedTicks.size());
+  EXPECT_EQ(video_test::scriptedNext, video_test::scriptedTicks.size());
+  const DWORD windows[7] = {3000, 2000, 2000, 2000, 2000, 1000, 2000};
+  for (int32_t k = 0; k < 7; ++k) {
+    EXPECT_EQ(rawFigures.video[k].count, k + 1);
+    EXPECT_EQ(rawFigures.video[k].ms, windows[k]);
+    EXPECT_EQ(rawFigures.video[k].cap, 10000);
+  }
   EXPECT_EQ(block.blitRate, 1);  // 4 / 3 truncated
   EXPECT_EQ(block.ellipseRate, 4);
   EXPECT_EQ(block.polygonRate, 6);
@@ -286,43 +290,35 @@ TEST_F(VideoOperations, RunTimesTheSevenOperationsInTheirOrder) {
 }
 
 TEST_F(VideoOperations, AMoveToLoopThatCountsNothingLeavesTheLineRateUncorrected) {
-  scriptedTicks.clear();
-  scriptedNext = 0;
-  DWORD t = 0;
-  for (int32_t k = 1; k <= 7; ++k) {
-    scriptedTicks.push_back(t);
-    if (k != 6) scriptedTicks.push_back(t);  // the MoveTo loop's first iteration ends too late
-    t += 5000;
-    scriptedTicks.push_back(t);
-  }
+  // The MoveTo loop's first iteration ends too late.
+  video_test::ScriptLoops(7, 5000, [](int32_t k) { return k == 6 ? 0 : 1; });
   StatRecord block{};
-  RunVideoOperations(actual_.dc(), tools_, ScriptedTicks, block);
+  RunVideoOperations(actual_.dc(), tools_, video_test::ScriptedTicks, block);
   EXPECT_EQ(block.moveToRate, 0);
   EXPECT_EQ(block.lineRate, 30);
   EXPECT_TRUE(std::isfinite(block.videoScore));
 }
 
-TEST_F(VideoOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassed) {
-  machine::TestClock clock(123456789);
-  video_test::capClock = &clock;
-  video_test::capReadings = 0;
-  machine::SetClockForTesting(&clock);
-  // A one-pixel surface clips nearly everything away, so 70000 iterations take little time.
-  pixels::Surface tiny(1, 1, video_test::kBlank);
-  const HDC dc = gdi::CreateDCForSurface(tiny, {0, 0}, {0, 0, 1, 1});
+TEST_F(VideoOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassedInARunLongEnough) {
+  // 8 us a reading: the cap is reached after 80 ms, too short, so each loop runs again with
+  // 20000 iterations, and those 160 ms are rated.
   StatRecord block{};
-  RunVideoOperations(dc, tools_, video_test::TestClockTicks, block);
-  DeleteDC(dc);
-  machine::SetClockForTesting(nullptr);
+  video_test::RunOnTinyDCWithCapClock(
+      8000, [&](HDC dc) { RunVideoOperations(dc, tools_, video_test::TestClockTicks, block); });
 
-  EXPECT_EQ(video_test::capReadings, 7 * 10001);
-  EXPECT_EQ(block.blitRate, 80000);  // 10000 x 4 in 0.5 s, not 10000 x 4 / 3
-  EXPECT_EQ(block.ellipseRate, 80000);
-  EXPECT_EQ(block.polygonRate, 80000);
-  EXPECT_EQ(block.rectangleRate, 200000);
-  EXPECT_EQ(block.textRate, 300000);
-  EXPECT_EQ(block.moveToRate, 20000000);
-  EXPECT_DOUBLE_EQ(block.lineRate, 1200000 * (1200000.0 / 20000000 + 1));
+  EXPECT_EQ(video_test::capReadings, 7 * (10001 + 20001));
+  EXPECT_EQ(block.blitRate, 500000);  // 20000 x 4 in 0.16 s, not 10000 x 4 / 3
+  EXPECT_EQ(block.ellipseRate, 500000);
+  EXPECT_EQ(block.polygonRate, 500000);
+  EXPECT_EQ(block.rectangleRate, 1250000);
+  EXPECT_EQ(block.textRate, 1875000);
+  EXPECT_EQ(block.moveToRate, 125000000);
+  EXPECT_DOUBLE_EQ(block.lineRate, 7500000 * (7500000.0 / 125000000 + 1));
+  for (const VideoLoopFigures& f : rawFigures.video) {
+    EXPECT_EQ(f.count, 20000);
+    EXPECT_EQ(f.ms, 160u);
+    EXPECT_EQ(f.cap, 20000);
+  }
   StatRecord expected = block;
   ComputeVideoComponents(expected);
   EXPECT_EQ(block.videoScore, expected.videoScore);

@@ -9,20 +9,13 @@
 #include <string>
 
 #include "platform/display/xvfb_fixture.h"
+#include "platform/kernel/scratch_folder.h"
 #include "platform/pixels/png.h"
 
 namespace {
 
 class DemoRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "userdemo-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
   int Run(const std::string& display, const std::string& script, const std::string& env = "",
           const std::string& options = "") {
     std::ofstream(dir_ + "/in.script") << script;
@@ -36,7 +29,8 @@ class DemoRun : public ::testing::Test {
     EXPECT_TRUE(pixels::ReadPng(dir_ + "/" + name, s)) << name;
     return s;
   }
-  std::string dir_;
+  kernel::testing::ScratchFolder scratch_{"userdemo"};
+  const std::string dir_ = scratch_.path();
 };
 
 // The open list shows its items highlighted and plain; the caption is the active colour.
