@@ -22,13 +22,15 @@ std::unique_ptr<display::Display> OpenX11(int scale, bool shm, benchmark::State&
     return nullptr;
   }
   display::DisplayOptions o;
-  o.backend = display::Backend::X11Desktop;
+  o.backend = display::Backend::X11;
   o.xDisplayName = Server().Name();
   o.scale = scale;
   o.xSharedMemory = shm;
   std::string err;
   auto d = display::Open(o, err);
   if (!d) state.SkipWithError(err.c_str());
+  // One window as large as the screen, as a maximised one is.
+  if (d) d->SetHostWindows({{1, d->Bounds(), "Bench"}}, 1);
   return d;
 }
 

@@ -69,7 +69,8 @@ std::string ApplyOne(std::string_view arg, DisplayOptions& o) {
 const char* DisplayOptionsHelp() {
   return "  --display=headless|x11|x11-desktop\n"
          "                          where the screen is shown: x11 puts each window on the desktop,\n"
-         "                          x11-desktop the whole screen in one window (x11 when DISPLAY is set)\n"
+         "                          x11-desktop in one window that all programs of the session share\n"
+         "                          (x11 when DISPLAY is set)\n"
          "  --screen=WxH            the virtual screen's size (640x480)\n"
          "  --colors=2|16|256       the display mode's colours (16)\n"
          "  --scale=N               x11: each pixel shown N times as wide and high (2 on large screens)\n"

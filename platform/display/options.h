@@ -14,7 +14,7 @@ enum class Backend : uint8_t {
   Automatic,  // x11 when DISPLAY is set and its server answers, else headless
   Headless,
   X11,         // each top-level window an X window of its own, on the real desktop
-  X11Desktop,  // the whole virtual screen in one X window
+  X11Desktop,  // the session's virtual screen in one X window, shared by all its programs
 };
 
 inline constexpr int32_t kMinScreenSide = 64;
@@ -37,6 +37,10 @@ struct DisplayOptions {
   std::string xDisplayName;   // empty: $DISPLAY
   bool xSharedMemory = true;  // MIT-SHM when the server offers it
   std::string iconPath;       // the host windows' icon; empty: the program's own, found by name
+  // x11-desktop: the session whose programs share the desktop (empty: the user's on the X
+  // display), and what the desktop shows where no window is.
+  std::string desktopSession;
+  uint32_t desktopColour = 0xC0C0C0;
 };
 
 // The options with one line of explanation each, for a program's usage text.

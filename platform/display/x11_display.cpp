@@ -18,6 +18,9 @@
 #include "platform/pixels/png.h"
 
 // Xlib after our headers: its macros (None, Bool, Status, ...) must not reach them.
+#include "platform/display/x11_desktop.h"
+#include "platform/display/x11_support.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -61,81 +64,9 @@ int IgnoreError(XDisplay*, XErrorEvent*) { return 0; }
 
 int FloorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
-// Tells the window manager the window has this one size, and where it is when `at` is given.
-struct HintPlace {
-  int x, y;
-};
-void SetFixedSize(XDisplay* x, ::Window xw, int width, int height, const HintPlace* at = nullptr) {
-  XSizeHints* size = XAllocSizeHints();
-  size->flags = PMinSize | PMaxSize;
-  if (at) {
-    size->flags |= USPosition | PPosition;
-    size->x = at->x;
-    size->y = at->y;
-  }
-  size->min_width = size->max_width = width;
-  size->min_height = size->max_height = height;
-  XSetWMNormalHints(x, xw, size);
-  XFree(size);
-}
-
-// A window of ours takes input, opens in its normal state and is classed under the program's
-// name.
-void SetInputAndClass(XDisplay* x, ::Window xw) {
-  XWMHints* hints = XAllocWMHints();
-  hints->flags = InputHint | StateHint;
-  hints->input = True;
-  hints->initial_state = NormalState;
-  XSetWMHints(x, xw, hints);
-  XFree(hints);
-  const char* name = program_invocation_short_name;
-  XClassHint* cls = XAllocClassHint();
-  cls->res_name = const_cast<char*>(name);
-  cls->res_class = const_cast<char*>(name);
-  XSetClassHint(x, xw, cls);
-  XFree(cls);
-}
-
-// The Windows character set's text as UTF-8, for _NET_WM_NAME (Latin-1 is its first 256).
-std::string Utf8FromLatin1(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// The program's icon art, as its desktop entry shows it: NAME.png in share/pixmaps beside the
-// folder of the installed program, or next to the program in the build tree.
-std::string FindProgramIcon() {
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return {};
-  std::string dir(exe, static_cast<size_t>(n));
-  dir.erase(dir.find_last_of('/') == std::string::npos ? 0 : dir.find_last_of('/'));
-  const std::string file = std::string(program_invocation_short_name) + ".png";
-  for (const std::string& candidate : {dir + "/../share/pixmaps/" + file, dir + "/" + file})
-    if (access(candidate.c_str(), R_OK) == 0) return candidate;
-  return {};
-}
-
-// _NET_WM_ICON's layout: width, height, then opaque ARGB pixels, each in a long as Xlib passes
-// 32-bit properties.
-std::vector<unsigned long> NetWmIcon(const pixels::Surface& s) {
-  std::vector<unsigned long> out;
-  if (s.width <= 0 || s.height <= 0) return out;
-  out.reserve(2 + static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
-  out.push_back(static_cast<unsigned long>(s.width));
-  out.push_back(static_cast<unsigned long>(s.height));
-  for (int32_t y = 0; y < s.height; ++y)
-    for (int32_t x = 0; x < s.width; ++x) out.push_back(0xFF000000ul | (s.Row(y)[x] & 0xFFFFFFu));
-  return out;
-}
+using x11::Channel;
+using x11::HintPlace;
+using x11::SetFixedSize;
 
 uint8_t Modifiers(unsigned state) {
   uint8_t m = 0;
@@ -145,36 +76,28 @@ uint8_t Modifiers(unsigned state) {
   return m;
 }
 
-struct Channel {
-  int shift = 0;  // of the channel's lowest bit
-  int bits = 0;
-  explicit Channel(unsigned long mask = 0) {
-    if (mask == 0) return;
-    // clang-format off
-    while (!(mask & 1)) { mask >>= 1; ++shift; }
-    while (mask & 1) { mask >>= 1; ++bits; }
-    // clang-format on
-  }
-  unsigned long From8(uint32_t v) const {
-    return bits >= 8 ? static_cast<unsigned long>(v) << (shift + bits - 8)
-                     : static_cast<unsigned long>(v >> (8 - bits)) << shift;
-  }
-};
-
 class X11Display final : public Display {
  public:
-  X11Display(XDisplay* x, int32_t width, int32_t height, int32_t scale, bool hostWindows)
-      : Display(width, height), x_(x), scale_(scale), hostMode_(hostWindows) {}
+  // Each top-level window an X window of its own: a child of `parent`, the root window for the
+  // real desktop, the session's desktop window for the shared one.
+  X11Display(XDisplay* x, int32_t width, int32_t height, int32_t scale, const x11::JoinedDesktop* desktop)
+      : Display(width, height), x_(x), scale_(scale) {
+    if (desktop) {
+      desktop_ = desktop->desktop;
+      presence_ = desktop->presence;
+    }
+    parent_ = desktop_ ? desktop_ : DefaultRootWindow(x_);
+  }
   ~X11Display() override;
 
   bool Init(const DisplayOptions& options, std::string& why);
-  const char* BackendName() const override { return hostMode_ ? "x11" : "x11-desktop"; }
+  const char* BackendName() const override { return desktop_ ? "x11-desktop" : "x11"; }
   std::string Details() const override {
     return std::string(BackendName()) + " " + DisplayString(x_) + ", scale " + std::to_string(scale_) +
            (shm_used_ ? ", shared memory" : ", no shared memory");
   }
   int32_t Scale() const override { return scale_; }
-  bool ShowsHostWindows() const override { return hostMode_; }
+  bool ShowsHostWindows() const override { return true; }
   void SetHostWindows(const std::vector<HostWindow>& stack, uint16_t active) override;
 
  protected:
@@ -192,14 +115,8 @@ class X11Display final : public Display {
   }
   void ShowPointerShape(PointerShape shape) override {
     cursor_ = shape == PointerShape::Wait ? waitCursor_ : arrowCursor_;
-    if (window_) XDefineCursor(x_, window_, cursor_);
     for (auto& [id, h] : hosts_) XDefineCursor(x_, h.xw, cursor_);
     XFlush(x_);
-  }
-  void ShowTitle(const std::string& title) override {
-    if (!window_) return;                    // host windows carry their own titles
-    XStoreName(x_, window_, title.c_str());  // STRING is Latin-1, as the Windows text is
-    XSync(x_, False);                        // rare; and then the window manager and other clients see it at once
   }
   void WarpPointer(int32_t x, int32_t y) override;
 
@@ -218,8 +135,13 @@ class X11Display final : public Display {
   void HandleButton(const XButtonEvent& b, bool press);
   void HandleKey(XKeyEvent& k, bool press);
   void ReleaseHeldKeys();
-  // The virtual-screen point of an event at (x, y) in its window, (rootX, rootY) on the screen.
-  pixels::Point EventPoint(int x, int y, int rootX, int rootY) const;
+  // The virtual-screen point of an event at (rootX, rootY) on the X screen. Host windows move
+  // under the pointer; its root position is where it really is.
+  pixels::Point EventPoint(int rootX, int rootY) const {
+    return {FloorDiv(rootX - originX_, scale_), FloorDiv(rootY - originY_, scale_)};
+  }
+  // Where the shared desktop's corner is on the X screen, after it moved.
+  void FindDesktopOrigin();
 
   // A top-level window of the program shown as an X window of its own.
   struct HostX {
@@ -237,17 +159,18 @@ class X11Display final : public Display {
 
   XDisplay* x_;
   int32_t scale_;
-  bool hostMode_ = false;
+  Window desktop_ = 0;             // the shared desktop; 0 on the real one
+  Window presence_ = 0;            // this program's presence on the shared desktop
+  Window parent_ = 0;              // of every host window
+  int originX_ = 0, originY_ = 0;  // the parent's corner on the X screen
   std::map<uint16_t, HostX> hosts_;
   std::vector<uint16_t> hostOrder_;  // top first, as last shown
   uint16_t hostActive_ = 0;
   bool focusLeft_ = false;  // one of our windows lost the keyboard; to whom is yet to be asked
   Cursor cursor_ = 0;
-  Atom netWmState_ = 0, netWmStateAbove_ = 0, netWmName_ = 0, utf8String_ = 0, motifHints_ = 0, netWmIcon_ = 0;
-  Atom wmCheck_ = 0;
+  Atom netWmState_ = 0, netWmStateAbove_ = 0, motifHints_ = 0, wmCheck_ = 0, closeAtom_ = 0;
   bool restacked_ = false;           // a window not ours was mapped or restacked
   std::vector<unsigned long> icon_;  // _NET_WM_ICON of every host window; empty for none
-  Window window_ = 0;
   GC gc_ = nullptr;
   Visual* visual_ = nullptr;
   int depth_ = 0;
@@ -292,70 +215,34 @@ bool X11Display::Init(const DisplayOptions& options, std::string& why) {
   Bool supported = False;
   XkbSetDetectableAutoRepeat(x_, True, &supported);
 
-  if (hostMode_) {
-    // No window of our own yet: each top-level window gets one when it is shown.
-    netWmState_ = XInternAtom(x_, "_NET_WM_STATE", False);
-    netWmStateAbove_ = XInternAtom(x_, "_NET_WM_STATE_ABOVE", False);
-    netWmName_ = XInternAtom(x_, "_NET_WM_NAME", False);
-    utf8String_ = XInternAtom(x_, "UTF8_STRING", False);
-    motifHints_ = XInternAtom(x_, "_MOTIF_WM_HINTS", False);
-    netWmIcon_ = XInternAtom(x_, "_NET_WM_ICON", False);
-    wmCheck_ = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
+  // No window of our own yet: each top-level window gets one when it is shown.
+  netWmState_ = XInternAtom(x_, "_NET_WM_STATE", False);
+  netWmStateAbove_ = XInternAtom(x_, "_NET_WM_STATE_ABOVE", False);
+  motifHints_ = XInternAtom(x_, "_MOTIF_WM_HINTS", False);
+  wmCheck_ = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
+  closeAtom_ = XInternAtom(x_, x11::kCloseAtom, False);
+  if (desktop_) {
+    // Joining selected the desktop's moves and its other programs' windows coming and going.
+    FindDesktopOrigin();
+  } else {
     // Other programs' windows coming and going above ours, for topmost windows to stay on top
     // where no window manager keeps them there.
-    XSelectInput(x_, RootWindow(x_, screen), SubstructureNotifyMask);
+    XSelectInput(x_, parent_, SubstructureNotifyMask);
     // Without its icon art the window manager shows a generic one; that is no reason to fail.
-    const std::string iconPath = options.iconPath.empty() ? FindProgramIcon() : options.iconPath;
-    pixels::Surface art;
-    if (!iconPath.empty() && pixels::ReadPng(iconPath, art)) icon_ = NetWmIcon(art);
-    gc_ = XCreateGC(x_, RootWindow(x_, screen), 0, nullptr);
-    if (!MakeImage(options.xSharedMemory)) {
-      why = "cannot make an image of the screen's size";
-      return false;
-    }
-    XSetErrorHandler(IgnoreError);
-    return true;
+    icon_ = x11::NetWmIconFromPng(options.iconPath.empty() ? x11::FindProgramIcon() : options.iconPath);
   }
-
-  const int w = Width() * scale_, h = Height() * scale_;
-  XSetWindowAttributes attrs{};
-  attrs.background_pixmap = None;  // every pixel comes from the screen; no flash of a fill
-  attrs.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                     PointerMotionMask | StructureNotifyMask | FocusChangeMask;
-  window_ = XCreateWindow(x_, RootWindow(x_, screen), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
-                          depth_, InputOutput, visual_, CWBackPixmap | CWEventMask, &attrs);
-  if (!window_) {
-    why = "cannot create the X window";
-    return false;
-  }
-  gc_ = XCreateGC(x_, window_, 0, nullptr);
-
-  // The virtual screen has one size: tell the window manager not to offer another.
-  SetFixedSize(x_, window_, static_cast<int>(w), static_cast<int>(h));
-  SetInputAndClass(x_, window_);
-  XStoreName(x_, window_, program_invocation_short_name);
-  XSetWMProtocols(x_, window_, &wmDelete_, 1);
-  XDefineCursor(x_, window_, arrowCursor_);
-
+  gc_ = XCreateGC(x_, RootWindow(x_, screen), 0, nullptr);
   if (!MakeImage(options.xSharedMemory)) {
     why = "cannot make an image of the screen's size";
     return false;
   }
-
-  XMapWindow(x_, window_);
-  // Wait (briefly) until the window is on the screen, so that the first picture is seen.
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  for (;;) {
-    XEvent ev;
-    if (XCheckTypedWindowEvent(x_, window_, MapNotify, &ev)) break;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
-    if (left <= 0) break;
-    XFlush(x_);
-    pollfd p{ConnectionNumber(x_), POLLIN, 0};
-    poll(&p, 1, static_cast<int>(left));
-    XEventsQueued(x_, QueuedAfterReading);
-  }
+  XSetErrorHandler(IgnoreError);
   return true;
+}
+
+void X11Display::FindDesktopOrigin() {
+  Window child = 0;
+  XTranslateCoordinates(x_, desktop_, DefaultRootWindow(x_), 0, 0, &originX_, &originY_, &child);
 }
 
 bool X11Display::MakeImage(bool wantShm) {
@@ -431,8 +318,9 @@ X11Display::~X11Display() {
   if (gc_) XFreeGC(x_, gc_);
   if (arrowCursor_) XFreeCursor(x_, arrowCursor_);
   if (waitCursor_) XFreeCursor(x_, waitCursor_);
-  if (window_) XDestroyWindow(x_, window_);
   for (auto& [id, h] : hosts_) XDestroyWindow(x_, h.xw);
+  // The presence goes last: the desktop closes when it has no child left.
+  if (presence_) XDestroyWindow(x_, presence_);
   XCloseDisplay(x_);
 }
 
@@ -492,41 +380,24 @@ void X11Display::ShowRects(const std::vector<pixels::Rect>& rects) {
   if (rects.empty()) return;
   WaitForPutsDone();
   const int s = scale_;
-  if (hostMode_) {
-    // Each window shows the screen's pixels inside its rectangle.
-    for (const pixels::Rect& r : rects) {
-      CopyToImage(r);
-      for (auto& [id, h] : hosts_) {
-        const pixels::Rect part = r.Intersected(h.w.rect);
-        if (part.IsEmpty()) continue;
-        const int sx = part.left * s, sy = part.top * s;
-        const int dx = (part.left - h.w.rect.left) * s, dy = (part.top - h.w.rect.top) * s;
-        const auto w = static_cast<unsigned>(part.Width() * s), ht = static_cast<unsigned>(part.Height() * s);
-#ifdef KESTRUNE_HAVE_XSHM
-        if (shm_used_) {
-          XShmPutImage(x_, h.xw, gc_, image_, sx, sy, dx, dy, w, ht, True);
-          ++putsInFlight_;
-          continue;
-        }
-#endif
-        XPutImage(x_, h.xw, gc_, image_, sx, sy, dx, dy, w, ht);
-      }
-    }
-    XFlush(x_);
-    return;
-  }
+  // Each window shows the screen's pixels inside its rectangle.
   for (const pixels::Rect& r : rects) {
     CopyToImage(r);
-    const int x = r.left * s, y = r.top * s;
-    const auto w = static_cast<unsigned>(r.Width() * s), h = static_cast<unsigned>(r.Height() * s);
+    for (auto& [id, h] : hosts_) {
+      const pixels::Rect part = r.Intersected(h.w.rect);
+      if (part.IsEmpty()) continue;
+      const int sx = part.left * s, sy = part.top * s;
+      const int dx = (part.left - h.w.rect.left) * s, dy = (part.top - h.w.rect.top) * s;
+      const auto w = static_cast<unsigned>(part.Width() * s), ht = static_cast<unsigned>(part.Height() * s);
 #ifdef KESTRUNE_HAVE_XSHM
-    if (shm_used_) {
-      XShmPutImage(x_, window_, gc_, image_, x, y, x, y, w, h, True);
-      ++putsInFlight_;
-      continue;
-    }
+      if (shm_used_) {
+        XShmPutImage(x_, h.xw, gc_, image_, sx, sy, dx, dy, w, ht, True);
+        ++putsInFlight_;
+        continue;
+      }
 #endif
-    XPutImage(x_, window_, gc_, image_, x, y, x, y, w, h);
+      XPutImage(x_, h.xw, gc_, image_, sx, sy, dx, dy, w, ht);
+    }
   }
   XFlush(x_);
 }
@@ -558,12 +429,6 @@ void X11Display::ReadInput() {
   Present();  // what was exposed
 }
 
-pixels::Point X11Display::EventPoint(int x, int y, int rootX, int rootY) const {
-  // Host windows move under the pointer; the root position is where it really is.
-  if (hostMode_) return {FloorDiv(rootX, scale_), FloorDiv(rootY, scale_)};
-  return {FloorDiv(x, scale_), FloorDiv(y, scale_)};
-}
-
 X11Display::HostX* X11Display::HostOf(Window xw) {
   for (auto& [id, h] : hosts_)
     if (h.xw == xw) return &h;
@@ -572,25 +437,33 @@ X11Display::HostX* X11Display::HostOf(Window xw) {
 
 void X11Display::Handle(XEvent& ev) {
   const int s = scale_;
-  HostX* host = hostMode_ ? HostOf(ev.xany.window) : nullptr;
+  HostX* host = HostOf(ev.xany.window);
   switch (ev.type) {
     case Expose: {
+      if (!host) break;
       const XExposeEvent& e = ev.xexpose;
-      pixels::Rect r{FloorDiv(e.x, s), FloorDiv(e.y, s), FloorDiv(e.x + e.width + s - 1, s),
-                     FloorDiv(e.y + e.height + s - 1, s)};
-      if (hostMode_) {
-        if (!host) break;
-        r = r.Translated({host->w.rect.left, host->w.rect.top});
-      }
-      MarkDirty(r);
+      const pixels::Rect r{FloorDiv(e.x, s), FloorDiv(e.y, s), FloorDiv(e.x + e.width + s - 1, s),
+                           FloorDiv(e.y + e.height + s - 1, s)};
+      MarkDirty(r.Translated({host->w.rect.left, host->w.rect.top}));
       break;
     }
     case ConfigureNotify:
       if (host) HostConfigured(*host, ev.xconfigure);
-      if (hostMode_ && ev.xconfigure.event != ev.xconfigure.window && !HostOf(ev.xconfigure.window)) restacked_ = true;
+      if (desktop_ && ev.xconfigure.window == desktop_) FindDesktopOrigin();
+      if (ev.xconfigure.event != ev.xconfigure.window && !HostOf(ev.xconfigure.window)) restacked_ = true;
+      break;
+    case ReparentNotify:
+      if (desktop_ && ev.xreparent.window == desktop_) FindDesktopOrigin();  // a window manager framed it
+      break;
+    case DestroyNotify:
+      if (desktop_ && ev.xdestroywindow.window == desktop_) {
+        // Its keeper was ended: our windows went with it, and nothing is left to show them in.
+        std::fprintf(stderr, "display: the shared desktop was closed\n");
+        std::exit(1);
+      }
       break;
     case MapNotify:
-      if (hostMode_ && ev.xmap.event != ev.xmap.window && !HostOf(ev.xmap.window)) restacked_ = true;
+      if (ev.xmap.event != ev.xmap.window && !HostOf(ev.xmap.window)) restacked_ = true;
       break;
     case FocusIn:
       if (host && ev.xfocus.detail != NotifyPointer && ev.xfocus.detail != NotifyInferior &&
@@ -607,7 +480,7 @@ void X11Display::Handle(XEvent& ev) {
     case MotionNotify: {
       Event e;
       e.type = EventType::MouseMove;
-      const pixels::Point p = EventPoint(ev.xmotion.x, ev.xmotion.y, ev.xmotion.x_root, ev.xmotion.y_root);
+      const pixels::Point p = EventPoint(ev.xmotion.x_root, ev.xmotion.y_root);
       e.x = p.x;
       e.y = p.y;
       e.modifiers = Modifiers(ev.xmotion.state);
@@ -626,10 +499,15 @@ void X11Display::Handle(XEvent& ev) {
         focusLeft_ = true;
       break;
     case ClientMessage:
-      if (ev.xclient.format == 32 && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_) {
+      if (presence_ && ev.xclient.window == presence_ && ev.xclient.message_type == closeAtom_) {
+        // The user closed the shared desktop: this program closes as its main window would.
         Event e;
-        e.type = host ? EventType::WindowClosed : EventType::Quit;
-        if (host) e.window = host->w.id;
+        e.type = EventType::Quit;
+        Deliver(e);
+      } else if (host && ev.xclient.format == 32 && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_) {
+        Event e;
+        e.type = EventType::WindowClosed;
+        e.window = host->w.id;
         Deliver(e);
       }
       break;
@@ -644,7 +522,7 @@ void X11Display::HandleButton(const XButtonEvent& b, bool press) {
   if (which == Button::NoButton) return;  // the middle button and the wheel have no Windows 3.1 message here
   Event e;
   e.button = which;
-  const pixels::Point p = EventPoint(b.x, b.y, b.x_root, b.y_root);
+  const pixels::Point p = EventPoint(b.x_root, b.y_root);
   e.x = p.x;
   e.y = p.y;
   e.modifiers = Modifiers(b.state);
@@ -714,63 +592,55 @@ void X11Display::ReleaseHeldKeys() {
 }
 
 void X11Display::WarpPointer(int32_t x, int32_t y) {
-  // Only a pointer already over the screen is moved: the user's pointer elsewhere is theirs.
+  // Only a pointer already over one of our windows is moved: the user's pointer elsewhere is
+  // theirs.
   Window root = 0, child = 0;
   int rx = 0, ry = 0, wx = 0, wy = 0;
   unsigned mask = 0;
-  if (hostMode_) {
-    if (!XQueryPointer(x_, DefaultRootWindow(x_), &root, &child, &rx, &ry, &wx, &wy, &mask)) return;
-    const pixels::Point at{FloorDiv(rx, scale_), FloorDiv(ry, scale_)};
-    bool over = false;
-    for (auto& [id, h] : hosts_) over = over || h.w.rect.Contains(at);
-    if (!over) return;
-    XWarpPointer(x_, None, root, 0, 0, 0, 0, x * scale_ + scale_ / 2, y * scale_ + scale_ / 2);
-    XSync(x_, False);  // the pointer is there when the call returns, for every client that asks
-    return;
-  }
-  if (!XQueryPointer(x_, window_, &root, &child, &rx, &ry, &wx, &wy, &mask)) return;
-  if (wx < 0 || wy < 0 || wx >= Width() * scale_ || wy >= Height() * scale_) return;
-  XWarpPointer(x_, None, window_, 0, 0, 0, 0, x * scale_ + scale_ / 2, y * scale_ + scale_ / 2);
-  XSync(x_, False);
+  if (!XQueryPointer(x_, parent_, &root, &child, &rx, &ry, &wx, &wy, &mask)) return;
+  const pixels::Point at{FloorDiv(wx, scale_), FloorDiv(wy, scale_)};
+  bool over = false;
+  for (auto& [id, h] : hosts_) over = over || h.w.rect.Contains(at);
+  if (!over) return;
+  XWarpPointer(x_, None, parent_, 0, 0, 0, 0, x * scale_ + scale_ / 2, y * scale_ + scale_ / 2);
+  XSync(x_, False);  // the pointer is there when the call returns, for every client that asks
 }
 
 void X11Display::CreateHost(const HostWindow& w) {
   const int s = scale_;
-  const int screen = DefaultScreen(x_);
   XSetWindowAttributes attrs{};
   attrs.background_pixmap = None;
-  attrs.override_redirect = w.popup ? True : False;
+  // Inside the shared desktop no window manager comes between.
+  attrs.override_redirect = w.popup && !desktop_ ? True : False;
   attrs.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                      PointerMotionMask | StructureNotifyMask | FocusChangeMask;
   const auto width = static_cast<unsigned>(std::max(1, w.rect.Width() * s));
   const auto height = static_cast<unsigned>(std::max(1, w.rect.Height() * s));
-  Window xw = XCreateWindow(x_, RootWindow(x_, screen), w.rect.left * s, w.rect.top * s, width, height, 0, depth_,
-                            InputOutput, visual_, CWBackPixmap | CWOverrideRedirect | CWEventMask, &attrs);
+  Window xw = XCreateWindow(x_, parent_, w.rect.left * s, w.rect.top * s, width, height, 0, depth_, InputOutput,
+                            visual_, CWBackPixmap | CWOverrideRedirect | CWEventMask, &attrs);
   if (!xw) return;
   HostX& h = hosts_[w.id];
   h.xw = xw;
   h.w = w;
-  // Our own frame is drawn inside: the window manager adds none, and keeps our place and size.
-  struct {
-    unsigned long flags, functions, decorations;
-    long inputMode;
-    unsigned long status;
-  } motif{2, 0, 0, 0, 0};  // MWM_HINTS_DECORATIONS: none
-  XChangeProperty(x_, xw, motifHints_, motifHints_, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&motif), 5);
-  const HintPlace at{w.rect.left * s, w.rect.top * s};
-  SetFixedSize(x_, xw, static_cast<int>(width), static_cast<int>(height), &at);
-  SetInputAndClass(x_, xw);
-  XSetWMProtocols(x_, xw, &wmDelete_, 1);
-  if (auto o = hosts_.find(w.owner); o != hosts_.end() && o->second.xw) XSetTransientForHint(x_, xw, o->second.xw);
-  XStoreName(x_, xw, w.title.c_str());
-  const std::string utf8 = Utf8FromLatin1(w.title);
-  XChangeProperty(x_, xw, netWmName_, utf8String_, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
-  if (!icon_.empty())
-    XChangeProperty(x_, xw, netWmIcon_, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(icon_.data()), static_cast<int>(icon_.size()));
+  if (!desktop_) {
+    // Our own frame is drawn inside: the window manager adds none, and keeps our place and size.
+    struct {
+      unsigned long flags, functions, decorations;
+      long inputMode;
+      unsigned long status;
+    } motif{2, 0, 0, 0, 0};  // MWM_HINTS_DECORATIONS: none
+    XChangeProperty(x_, xw, motifHints_, motifHints_, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&motif), 5);
+    const HintPlace at{w.rect.left * s, w.rect.top * s};
+    SetFixedSize(x_, xw, static_cast<int>(width), static_cast<int>(height), &at);
+    x11::SetInputAndClass(x_, xw, program_invocation_short_name);
+    XSetWMProtocols(x_, xw, &wmDelete_, 1);
+    if (auto o = hosts_.find(w.owner); o != hosts_.end() && o->second.xw) XSetTransientForHint(x_, xw, o->second.xw);
+    x11::SetNetWmIcon(x_, xw, icon_);
+  }
+  x11::SetNames(x_, xw, w.title);
   if (w.topmost) {
-    // Asked for before the map, as the window manager reads it then.
+    // Asked for before the map, as the window manager reads it then; on the shared desktop the
+    // other programs read it.
     XChangeProperty(x_, xw, netWmState_, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&netWmStateAbove_), 1);
   }
@@ -780,16 +650,18 @@ void X11Display::CreateHost(const HostWindow& w) {
 }
 
 void X11Display::SetAbove(HostX& h, bool above) {
-  // A mapped window asks the window manager; without one the property alone is harmless.
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = h.xw;
-  ev.xclient.message_type = netWmState_;
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = above ? 1 : 0;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
-  ev.xclient.data.l[1] = static_cast<long>(netWmStateAbove_);
-  ev.xclient.data.l[3] = 1;  // a normal application
-  XSendEvent(x_, DefaultRootWindow(x_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  if (!desktop_) {
+    // A mapped window asks the window manager; without one the property alone is harmless.
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = h.xw;
+    ev.xclient.message_type = netWmState_;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = above ? 1 : 0;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+    ev.xclient.data.l[1] = static_cast<long>(netWmStateAbove_);
+    ev.xclient.data.l[3] = 1;  // a normal application
+    XSendEvent(x_, DefaultRootWindow(x_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  }
   if (above) {
     XChangeProperty(x_, h.xw, netWmState_, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&netWmStateAbove_), 1);
@@ -803,20 +675,20 @@ void X11Display::UpdateHost(HostX& h, const HostWindow& w) {
   if (w.rect != h.w.rect) {
     const auto width = static_cast<unsigned>(std::max(1, w.rect.Width() * s));
     const auto height = static_cast<unsigned>(std::max(1, w.rect.Height() * s));
-    if (w.rect.Width() != h.w.rect.Width() || w.rect.Height() != h.w.rect.Height()) {
+    if (!desktop_ && (w.rect.Width() != h.w.rect.Width() || w.rect.Height() != h.w.rect.Height())) {
       const HintPlace at{w.rect.left * s, w.rect.top * s};
       SetFixedSize(x_, h.xw, static_cast<int>(width), static_cast<int>(height), &at);
     }
     h.movedAt = NextRequest(x_);
     XMoveResizeWindow(x_, h.xw, w.rect.left * s, w.rect.top * s, width, height);
   }
-  if (w.title != h.w.title) {
-    XStoreName(x_, h.xw, w.title.c_str());
-    const std::string utf8 = Utf8FromLatin1(w.title);
-    XChangeProperty(x_, h.xw, netWmName_, utf8String_, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+  if (w.title != h.w.title) x11::SetNames(x_, h.xw, w.title);
+  if (w.topmost != h.w.topmost) {
+    SetAbove(h, w.topmost);
+    // Without a window manager nothing else would lift it over what already stands above it
+    // (a system-modal window under another program's topmost one).
+    if (w.topmost) XRaiseWindow(x_, h.xw);
   }
-  if (w.topmost != h.w.topmost) SetAbove(h, w.topmost);
   h.w = w;
 }
 
@@ -824,9 +696,9 @@ void X11Display::HostConfigured(HostX& h, const XConfigureEvent& c) {
   // Only what the server did after our last move of it: earlier events say where it was.
   if (c.serial < h.movedAt) return;
   Window child = 0;
-  int rx = 0, ry = 0;
-  if (!XTranslateCoordinates(x_, h.xw, DefaultRootWindow(x_), 0, 0, &rx, &ry, &child)) return;
-  const pixels::Point at{FloorDiv(rx, scale_), FloorDiv(ry, scale_)};
+  int px = 0, py = 0;
+  if (!XTranslateCoordinates(x_, h.xw, parent_, 0, 0, &px, &py, &child)) return;
+  const pixels::Point at{FloorDiv(px, scale_), FloorDiv(py, scale_)};
   if (at.x == h.w.rect.left && at.y == h.w.rect.top) return;
   // The window manager (or the user through it) moved it: the program is told, and follows.
   h.w.rect = h.w.rect.Translated({at.x - h.w.rect.left, at.y - h.w.rect.top});
@@ -853,41 +725,55 @@ bool X11Display::HasAboveState(Window xw) {
 }
 
 void X11Display::KeepTopmostAbove() {
-  // A window manager keeps _NET_WM_STATE_ABOVE windows above the rest itself.
-  const Window root = DefaultRootWindow(x_);
-  Atom type = 0;
-  int format = 0;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool managed =
-      XGetWindowProperty(x_, root, wmCheck_, 0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
-      n == 1;
-  if (data) XFree(data);
-  if (managed) return;
+  if (!desktop_) {
+    // A window manager keeps _NET_WM_STATE_ABOVE windows above the rest itself.
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool managed = XGetWindowProperty(x_, DefaultRootWindow(x_), wmCheck_, 0, 1, False, XA_WINDOW, &type, &format,
+                                            &n, &after, &data) == Success &&
+                         n == 1;
+    if (data) XFree(data);
+    if (managed) return;
+  }
   Window rootOut = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(x_, root, &rootOut, &parent, &children, &count)) return;
+  if (!XQueryTree(x_, parent_, &rootOut, &parent, &children, &count)) return;
   // Bottom to top: is any ordinary window of another program above one of our topmost ones?
+  // Another program's window of the above band (its topmost or system-modal one) is where ours
+  // stop: among those the order stays as it came, as a window manager keeps it.
   bool below = false, covered = false;
-  for (unsigned i = 0; i < count && !covered; ++i) {
+  Window limit = 0;
+  for (unsigned i = 0; i < count; ++i) {
     if (HostX* h = HostOf(children[i])) {
       below = below || (h->w.topmost && !h->w.iconic);
       continue;
     }
-    if (!below) continue;
     XWindowAttributes a;
-    covered = XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable && !a.override_redirect &&
-              !HasAboveState(children[i]);
+    if (!below || !XGetWindowAttributes(x_, children[i], &a) || a.map_state != IsViewable || a.override_redirect)
+      continue;
+    if (!HasAboveState(children[i])) covered = true;
+    else if (!limit) limit = children[i];
   }
   if (children) XFree(children);
   if (!covered) return;
-  for (auto id = hostOrder_.rbegin(); id != hostOrder_.rend(); ++id)
-    if (auto it = hosts_.find(*id); it != hosts_.end() && it->second.w.topmost) XRaiseWindow(x_, it->second.xw);
+  for (auto id = hostOrder_.rbegin(); id != hostOrder_.rend(); ++id) {
+    auto it = hosts_.find(*id);
+    if (it == hosts_.end() || !it->second.w.topmost) continue;
+    if (!limit) {
+      XRaiseWindow(x_, it->second.xw);
+      continue;
+    }
+    XWindowChanges under{};
+    under.sibling = limit;
+    under.stack_mode = Below;
+    XConfigureWindow(x_, it->second.xw, CWSibling | CWStackMode, &under);
+  }
   XFlush(x_);
 }
 
 void X11Display::SetHostWindows(const std::vector<HostWindow>& stack, uint16_t active) {
-  if (!hostMode_) return;
   bool changed = false;
   for (auto it = hosts_.begin(); it != hosts_.end();) {
     const bool kept = std::any_of(stack.begin(), stack.end(), [&](const HostWindow& w) { return w.id == it->first; });
@@ -954,14 +840,33 @@ std::unique_ptr<Display> OpenX11(const DisplayOptions& options, std::string& why
   int32_t scale = options.scale > 0 ? options.scale
                                     : AutomaticScale(DisplayWidth(x, screen), DisplayHeight(x, screen), options.width,
                                                      options.height);
-  const bool hostWindows = options.backend == Backend::X11;
   int32_t width = options.width, height = options.height;
-  if (hostWindows && options.sizeFromHost) {
+  if (options.backend == Backend::X11 && options.sizeFromHost) {
     // The windows share the user's desktop, so the virtual screen is all of it.
     width = std::clamp(DisplayWidth(x, screen) / scale, kMinScreenSide, kMaxScreenSide);
     height = std::clamp(DisplayHeight(x, screen) / scale, kMinScreenSide, kMaxScreenSide);
   }
-  auto d = std::make_unique<X11Display>(x, width, height, scale, hostWindows);
+  x11::JoinedDesktop desktop;
+  if (options.backend == Backend::X11Desktop) {
+    x11::DesktopRequest request;
+    request.displayName = DisplayString(x);
+    request.session = options.desktopSession.empty() ? "kestrune-" + std::to_string(geteuid()) + "-" + DisplayString(x)
+                                                     : options.desktopSession;
+    request.width = width;
+    request.height = height;
+    request.scale = scale;
+    request.colour = options.desktopColour;
+    request.iconPath = options.iconPath.empty() ? x11::FindProgramIcon() : options.iconPath;
+    if (!x11::JoinDesktop(x, request, desktop, why)) {
+      XCloseDisplay(x);
+      return nullptr;
+    }
+    // A later program joins at the size of the desktop it finds.
+    width = desktop.width;
+    height = desktop.height;
+    scale = desktop.scale;
+  }
+  auto d = std::make_unique<X11Display>(x, width, height, scale, desktop.desktop ? &desktop : nullptr);
   if (!d->Init(options, why)) return nullptr;  // the destructor closes the connection
   return d;
 }

@@ -1,5 +1,7 @@
-// The x11 backend: the virtual screen shown in an X window, scaled by a whole factor, with the
-// window's mouse and keyboard mapped back to the virtual screen.
+// The x11 backends: each top-level window an X window of its own, scaled by a whole factor,
+// with its mouse and keyboard mapped back to the virtual screen. On the real desktop (x11) they
+// are the root's children; on the shared desktop (x11-desktop, x11_desktop.h) the children of
+// one window that every program of the session draws into.
 #pragma once
 
 #include <memory>

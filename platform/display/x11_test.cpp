@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/pixels/png.h"
 
 // Xlib after our headers: its macros must not reach them.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -65,6 +68,25 @@ TEST(X11Open, FallsBackToHeadlessOnlyWhenChosenAutomatically) {
   EXPECT_EQ(err, "cannot open the X display \":31999\"");
 }
 
+// The viewable window named `name` at or under `under`, or 0.
+Window FindNamed(::Display* peer, Window under, const char* name) {
+  char* title = nullptr;
+  if (XFetchName(peer, under, &title) && title) {
+    const bool match = std::string(title) == name;
+    XFree(title);
+    XWindowAttributes a;
+    if (match && XGetWindowAttributes(peer, under, &a) && a.map_state == IsViewable) return under;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  Window found = 0;
+  if (XQueryTree(peer, under, &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n && !found; ++i) found = FindNamed(peer, children[i], name);
+    XFree(children);
+  }
+  return found;
+}
+
 // A second client of the same server: it reads the window back and sends it input.
 class X11Fixture : public ::testing::Test {
  protected:
@@ -76,50 +98,79 @@ class X11Fixture : public ::testing::Test {
     ASSERT_NE(peer_, nullptr);
   }
   void TearDown() override {
+    displays_.clear();
     display_.reset();
     if (peer_) XCloseDisplay(peer_);
   }
 
-  void OpenDisplay(int scale, bool shm, int32_t w = 160, int32_t h = 120) {
+  display::DisplayOptions Options(display::Backend backend, int scale, bool shm, int32_t w, int32_t h) {
     display::DisplayOptions o;
-    o.backend = display::Backend::X11Desktop;
+    o.backend = backend;
     o.xDisplayName = server_->Name();
     o.width = w;
     o.height = h;
     o.scale = scale;
     o.xSharedMemory = shm;
-    std::string err;
-    display_ = display::Open(o, err);
-    ASSERT_NE(display_, nullptr) << err;
-    ASSERT_STREQ(display_->BackendName(), "x11-desktop");
-    ASSERT_EQ(display_->Scale(), scale);
-    window_ = FindWindow(static_cast<unsigned>(w * scale), static_cast<unsigned>(h * scale));
-    ASSERT_NE(window_, 0u);
+    o.desktopSession = session_;
+    o.desktopColour = kDesktop;
+    return o;
   }
 
-  Window FindWindow(unsigned w, unsigned h) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned n = 0;
+  // A display showing one top-level window as large as its screen: on the real desktop, or
+  // inside the shared one.
+  void OpenDisplay(int scale, bool shm, bool shared = true, int32_t w = 160, int32_t h = 120) {
+    std::string err;
+    display_ =
+        display::Open(Options(shared ? display::Backend::X11Desktop : display::Backend::X11, scale, shm, w, h), err);
+    ASSERT_NE(display_, nullptr) << err;
+    ASSERT_STREQ(display_->BackendName(), shared ? "x11-desktop" : "x11");
+    ASSERT_EQ(display_->Scale(), scale);
+    display_->SetHostWindows({{1, display_->Bounds(), "Screen"}}, 1);
+    window_ = WaitForWindow("Screen");
+    ASSERT_NE(window_, 0u);
+    Window child = 0;
+    XTranslateCoordinates(peer_, window_, DefaultRootWindow(peer_), 0, 0, &originX_, &originY_, &child);
+  }
+
+  // The viewable window named `name`, waited for.
+  Window WaitForWindow(const char* name) {
     Window found = 0;
-    if (XQueryTree(peer_, DefaultRootWindow(peer_), &root, &parent, &children, &n)) {
-      for (unsigned i = 0; i < n; ++i) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(peer_, children[i], &a) && a.map_state == IsViewable &&
-            static_cast<unsigned>(a.width) == w && static_cast<unsigned>(a.height) == h)
-          found = children[i];
-      }
-      XFree(children);
-    }
+    WaitUntil([&] { return (found = FindWindow(DefaultRootWindow(peer_), name)) != 0; });
     return found;
   }
+  Window FindWindow(Window under, const char* name) { return FindNamed(peer_, under, name); }
 
-  // The window's pixels as 0x00RRGGBB.
-  pixels::Surface Grab() {
-    display_->Sync();
+  // Pumps every open display until `done` holds or a few seconds have passed: the X server and
+  // the desktop's keeper are other processes.
+  bool WaitUntil(const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      XSync(peer_, False);
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > until) return false;
+      Event e;
+      for (display::Display* d : Open()) {
+        d->WaitForEvent(10);
+        while (d->PollEvent(e)) events_[d].push_back(display::Describe(e));
+      }
+      if (Open().empty()) usleep(10000);
+    }
+  }
+  std::vector<display::Display*> Open() {
+    std::vector<display::Display*> out;
+    if (display_) out.push_back(display_.get());
+    for (auto& d : displays_)
+      if (d) out.push_back(d.get());
+    return out;
+  }
+
+  // A window's pixels as 0x00RRGGBB.
+  pixels::Surface Grab(Window w) {
+    for (display::Display* d : Open()) d->Sync();
     XWindowAttributes a;
-    XGetWindowAttributes(peer_, window_, &a);
-    XImage* img = XGetImage(peer_, window_, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                            AllPlanes, ZPixmap);
+    XGetWindowAttributes(peer_, w, &a);
+    XImage* img =
+        XGetImage(peer_, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
     pixels::Surface s(a.width, a.height);
     if (!img) return s;
     for (int y = 0; y < a.height; ++y)
@@ -127,7 +178,9 @@ class X11Fixture : public ::testing::Test {
     XDestroyImage(img);
     return s;
   }
+  pixels::Surface Grab() { return Grab(window_); }
 
+  // Input as the server reports it: at a place in the window and on the root.
   void Send(XEvent ev, long mask) {
     ev.xany.window = window_;
     ev.xany.display = peer_;
@@ -140,6 +193,8 @@ class X11Fixture : public ::testing::Test {
     ev.xbutton.button = button;
     ev.xbutton.x = x;
     ev.xbutton.y = y;
+    ev.xbutton.x_root = originX_ + x;
+    ev.xbutton.y_root = originY_ + y;
     ev.xbutton.time = t;
     ev.xbutton.same_screen = True;
     Send(ev, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask);
@@ -175,17 +230,23 @@ class X11Fixture : public ::testing::Test {
     return out;
   }
 
+  static constexpr uint32_t kDesktop = 0x408080;
+  // One shared desktop a test process: ctest runs the cases side by side on servers of their own.
+  std::string session_ = "x11-test-" + std::to_string(getpid());
   std::unique_ptr<display::testing::XvfbServer> server_;
   ::Display* peer_ = nullptr;
   std::unique_ptr<display::Display> display_;
+  std::vector<std::unique_ptr<display::Display>> displays_;       // more programs of the session
+  std::map<display::Display*, std::vector<std::string>> events_;  // what WaitUntil took from each
   Window window_ = 0;
+  int originX_ = 0, originY_ = 0;
 };
 
-class X11Display : public X11Fixture, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+class X11Display : public X11Fixture, public ::testing::WithParamInterface<std::tuple<int, bool, bool>> {};
 
 TEST_P(X11Display, ShowsPresentedPixelsScaledAndOnlyTheDirtyPart) {
-  auto [scale, shm] = GetParam();
-  OpenDisplay(scale, shm);
+  auto [scale, shm, shared] = GetParam();
+  OpenDisplay(scale, shm, shared);
   pixels::Surface& s = display_->Screen();
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x)
@@ -215,9 +276,10 @@ TEST_P(X11Display, ShowsPresentedPixelsScaledAndOnlyTheDirtyPart) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Real desktop and shared desktop, each with and without shared memory.
 INSTANTIATE_TEST_SUITE_P(ScaleAndTransport, X11Display,
-                         ::testing::Values(std::tuple{1, true}, std::tuple{2, true}, std::tuple{2, false},
-                                           std::tuple{3, false}));
+                         ::testing::Values(std::tuple{1, true, false}, std::tuple{2, true, true},
+                                           std::tuple{2, false, false}, std::tuple{3, false, true}));
 
 TEST_F(X11Fixture, MapsMouseAndKeysBackToTheVirtualScreenAtScale2) {
   OpenDisplay(2, true);
@@ -237,6 +299,8 @@ TEST_F(X11Fixture, MapsMouseAndKeysBackToTheVirtualScreenAtScale2) {
   motion.type = MotionNotify;
   motion.xmotion.x = 21;
   motion.xmotion.y = 41;
+  motion.xmotion.x_root = originX_ + 21;
+  motion.xmotion.y_root = originY_ + 41;
   motion.xmotion.same_screen = True;
   Send(motion, PointerMotionMask);
   SendKey(KeyPress, XK_a);
@@ -250,14 +314,6 @@ TEST_F(X11Fixture, MapsMouseAndKeysBackToTheVirtualScreenAtScale2) {
             (V{"move 10,20", "key-down 0x41", "char 'a'", "key-up 0x41", "key-down 0x41", "char 'A'",
                "key-down 0x41 repeat", "char 'A'", "key-up 0x41", "key-down 0x0D", "char 0x0D", "key-down 0x2E"}));
   EXPECT_EQ(display_->PointerX(), 10);
-
-  XEvent close{};
-  close.type = ClientMessage;
-  close.xclient.message_type = XInternAtom(peer_, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(peer_, "WM_DELETE_WINDOW", False));
-  Send(close, NoEventMask);
-  EXPECT_EQ(Receive(1), V{"quit"});
 }
 
 TEST_F(X11Fixture, RepaintsWhatAnotherWindowUncovers) {
@@ -283,6 +339,160 @@ TEST_F(X11Fixture, RepaintsWhatAnotherWindowUncovers) {
       for (int x = 0; x < shown.width; ++x) wrong += shown.At(x, y) != s.At(x / 2, y / 2);
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// The shared desktop as another client finds it: the root's property names it; 0 for none.
+Window DesktopOf(::Display* peer, const std::string& session) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window w = 0;
+  if (XGetWindowProperty(peer, DefaultRootWindow(peer),
+                         XInternAtom(peer, ("_KESTRUNE_DESKTOP_" + session).c_str(), False), 0, 2, False, XA_CARDINAL,
+                         &type, &format, &n, &after, &data) == Success &&
+      data && n == 2)
+    w = reinterpret_cast<unsigned long*>(data)[0];
+  if (data) XFree(data);
+  return w;
+}
+
+int IgnoreErrors(::Display*, XErrorEvent*) { return 0; }
+bool Exists(::Display* peer, Window w) {
+  XErrorHandler old = XSetErrorHandler(IgnoreErrors);
+  XWindowAttributes a;
+  const bool there = XGetWindowAttributes(peer, w, &a) != 0;
+  XSync(peer, False);
+  XSetErrorHandler(old);
+  return there;
+}
+
+// Windows of `under` bottom to top, by name (unnamed ones left out).
+std::vector<std::string> Stacking(::Display* peer, Window under) {
+  std::vector<std::string> out;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(peer, under, &root, &parent, &children, &n)) return out;
+  for (unsigned i = 0; i < n; ++i) {
+    char* name = nullptr;
+    if (XFetchName(peer, children[i], &name) && name) {
+      out.emplace_back(name);
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return out;
+}
+
+// Two programs of one session, each a display of its own with one window filled with its colour.
+class X11SharedDesktop : public X11Fixture {
+ protected:
+  void OpenTwo(bool firstTopmost = false) {
+    std::string err;
+    auto first = display::Open(Options(display::Backend::X11Desktop, 2, true, 160, 120), err);
+    ASSERT_NE(first, nullptr) << err;
+    // A later program joins at the size of the desktop it finds, whatever it asked for.
+    auto second = display::Open(Options(display::Backend::X11Desktop, 1, false, 320, 200), err);
+    ASSERT_NE(second, nullptr) << err;
+    EXPECT_EQ(second->Width(), 160);
+    EXPECT_EQ(second->Height(), 120);
+    EXPECT_EQ(second->Scale(), 2);
+    for (auto& p : first->Screen().pixels) p = 0xC00000;
+    for (auto& p : second->Screen().pixels) p = 0x0000C0;
+    display::HostWindow a{1, {10, 10, 50, 40}, "First"}, b{1, {30, 20, 70, 60}, "Second"};
+    a.topmost = firstTopmost;
+    first->SetHostWindows({a}, 1);
+    second->SetHostWindows({b}, 1);
+    first->Present(first->Bounds());
+    second->Present(second->Bounds());
+    displays_.push_back(std::move(first));
+    displays_.push_back(std::move(second));
+    desktop_ = DesktopOf(peer_, session_);
+    ASSERT_NE(desktop_, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return FindWindow(desktop_, "First") && FindWindow(desktop_, "Second"); }));
+  }
+  uint32_t Pixel(int x, int y) { return Grab(desktop_).At(x, y); }
+
+  Window desktop_ = 0;
+};
+
+TEST_F(X11SharedDesktop, ProgramsOfASessionDrawIntoOneDesktopThatOutlivesTheFirst) {
+  OpenTwo();
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(peer_, desktop_, &a));
+  EXPECT_EQ(a.width, 320);
+  EXPECT_EQ(a.height, 240);
+  // One picture: each program's window at its place times the scale, the later one above, the
+  // desktop's colour around them.
+  EXPECT_TRUE(WaitUntil([&] {
+    return Pixel(2 * 15, 2 * 15) == 0xC00000 && Pixel(2 * 40, 2 * 30) == 0x0000C0 &&
+           Pixel(2 * 65, 2 * 55) == 0x0000C0 && Pixel(2, 2) == kDesktop;
+  })) << std::hex
+      << Pixel(2 * 15, 2 * 15) << " " << Pixel(2 * 40, 2 * 30) << " " << Pixel(2, 2);
+
+  // The program that made the desktop leaves: its window goes, the desktop and the other stay.
+  displays_[0].reset();
+  EXPECT_TRUE(WaitUntil([&] { return !FindWindow(desktop_, "First") && Pixel(2 * 15, 2 * 15) == kDesktop; }));
+  EXPECT_EQ(DesktopOf(peer_, session_), desktop_);
+  EXPECT_NE(FindWindow(desktop_, "Second"), 0u);
+  // The last one leaves: so does the desktop.
+  displays_[1].reset();
+  EXPECT_TRUE(WaitUntil([&] { return DesktopOf(peer_, session_) == 0 && !Exists(peer_, desktop_); }));
+  // And the next program starts a desktop of its own size again.
+  std::string err;
+  auto next = display::Open(Options(display::Backend::X11Desktop, 1, true, 200, 100), err);
+  ASSERT_NE(next, nullptr) << err;
+  EXPECT_EQ(next->Width(), 200);
+  EXPECT_NE(DesktopOf(peer_, session_), 0u);
+}
+
+TEST_F(X11SharedDesktop, ClosingTheDesktopAsksEveryProgramToClose) {
+  OpenTwo();
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = desktop_;
+  close.xclient.message_type = XInternAtom(peer_, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(peer_, "WM_DELETE_WINDOW", False));
+  XSendEvent(peer_, desktop_, False, NoEventMask, &close);  // as a window manager sends it
+  XFlush(peer_);
+  auto quit = [&](display::Display* d) {
+    const auto& got = events_[d];
+    return std::find(got.begin(), got.end(), "quit") != got.end();
+  };
+  EXPECT_TRUE(WaitUntil([&] { return quit(displays_[0].get()) && quit(displays_[1].get()); }));
+  // Until they do, the desktop stays.
+  EXPECT_TRUE(Exists(peer_, desktop_));
+}
+
+TEST_F(X11SharedDesktop, ATopmostWindowStaysAboveTheOtherProgramsWindows) {
+  OpenTwo(true);
+  // The second program's window came later, above; the first puts its topmost one back on top.
+  EXPECT_TRUE(WaitUntil([&] { return Stacking(peer_, desktop_) == std::vector<std::string>{"Second", "First"}; }));
+  EXPECT_TRUE(WaitUntil([&] { return Pixel(2 * 40, 2 * 30) == 0xC00000; }));
+  // Raised again, as a click on it raises it.
+  XRaiseWindow(peer_, FindWindow(desktop_, "Second"));
+  XFlush(peer_);
+  EXPECT_TRUE(WaitUntil([&] { return Stacking(peer_, desktop_) == std::vector<std::string>{"Second", "First"}; }));
+}
+
+TEST_F(X11SharedDesktop, PointerAndMovesCountFromTheDesktopsCorner) {
+  OpenDisplay(2, true);
+  const Window desktop = DesktopOf(peer_, session_);
+  ASSERT_NE(desktop, 0u);
+  // The desktop moves on the X screen: the virtual screen's points stay where they were.
+  XMoveWindow(peer_, desktop, 100, 60);
+  XSync(peer_, False);
+  originX_ = 100;
+  originY_ = 60;
+  SendButton(ButtonPress, Button1, 41, 21, 1000);
+  SendButton(ButtonRelease, Button1, 41, 21, 1050);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Receive(2), (V{"down left 20,10", "up left 20,10"}));
+  // A window moved inside the desktop by someone else: the program is told where it went.
+  XMoveWindow(peer_, window_, 40, 20);
+  XFlush(peer_);
+  EXPECT_EQ(Receive(1), V{"window-moved 0001 20,10"});
 }
 
 TEST(X11Open, HostWindowsTakeTheXScreensSizeOverTheScaleUnlessAScreenIsGiven) {
@@ -333,6 +543,7 @@ TEST(X11Depth16, ConvertsPixelsToTheServersFormat) {
   std::string err;
   auto d = display::Open(o, err);
   ASSERT_NE(d, nullptr) << err;
+  d->SetHostWindows({{1, d->Bounds(), "Screen"}}, 1);
   pixels::Surface& s = d->Screen();
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) s.Row(y)[x] = static_cast<uint32_t>((x * 4) << 16 | (y * 4) << 8 | ((x + y) * 2));
@@ -341,12 +552,9 @@ TEST(X11Depth16, ConvertsPixelsToTheServersFormat) {
   ::Display* peer = XOpenDisplay(server.Name().c_str());
   ASSERT_NE(peer, nullptr);
   ASSERT_EQ(DefaultDepth(peer, DefaultScreen(peer)), 16);
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned n = 0;
-  XQueryTree(peer, DefaultRootWindow(peer), &root, &parent, &children, &n);
-  ASSERT_EQ(n, 1u);
-  XImage* img = XGetImage(peer, children[0], 0, 0, 128, 128, AllPlanes, ZPixmap);
-  XFree(children);
+  const Window shown = FindNamed(peer, DefaultRootWindow(peer), "Screen");
+  ASSERT_NE(shown, 0u);
+  XImage* img = XGetImage(peer, shown, 0, 0, 128, 128, AllPlanes, ZPixmap);
   ASSERT_NE(img, nullptr);
   int wrong = 0;
   for (int y = 0; y < 128; ++y)
@@ -374,7 +582,7 @@ TEST(X11Connection, LossEndsTheProgramWithAMessageAndStillWritesTheScreenshot) {
 #endif
         display::testing::XvfbServer server;
         display::DisplayOptions o;
-        o.backend = display::Backend::X11Desktop;
+        o.backend = display::Backend::X11;
         o.xDisplayName = server.Name();
         o.width = 64;
         o.height = 64;
@@ -394,14 +602,8 @@ TEST(X11Connection, LossEndsTheProgramWithAMessageAndStillWritesTheScreenshot) {
   std::filesystem::remove(shot);
 }
 
-TEST_F(X11Fixture, TitleAndPointerReachTheWindow) {
+TEST_F(X11Fixture, ThePointerIsMovedOnlyWhenItIsOverOurWindow) {
   OpenDisplay(2, true);
-  display_->SetTitle("Caf\xE9 Monitor");  // Latin-1, as Windows text is
-  char* name = nullptr;
-  ASSERT_TRUE(XFetchName(peer_, window_, &name));
-  EXPECT_STREQ(name, "Caf\xE9 Monitor");
-  XFree(name);
-
   auto pointer = [&] {
     Window root = 0, child = 0;
     int rx = 0, ry = 0, wx = 0, wy = 0;

@@ -61,7 +61,7 @@ void BM_PaintCycleX11(benchmark::State& state) {
     return;
   }
   display::DisplayOptions o;
-  o.backend = display::Backend::X11Desktop;
+  o.backend = display::Backend::X11;
   o.xDisplayName = x.Name();
   o.scale = 1;
   std::string why;

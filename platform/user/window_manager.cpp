@@ -9,6 +9,7 @@
 #include "platform/kernel/entry.h"
 #include "platform/kernel/layer_config.h"
 #include "platform/kernel/local_heap.h"
+#include "platform/kernel/session.h"
 #include "platform/kernel/session_sys_modal.h"
 #include "platform/kernel/system_heaps.h"
 
@@ -47,6 +48,10 @@ void WindowManager::OpenScreen() {
   options.height = config.screenHeight;
   options.sizeFromHost = !config.screenSizeSet;
   options.colors = config.colors;
+  // The programs of one session share one desktop window on x11-desktop.
+  if (kernel::Session* session = kernel::Session::Current())
+    options.desktopSession = session->path().substr(session->path().find_last_of('/') + 1);
+  options.desktopColour = kDesktopColour;
   std::vector<std::string> args;
   for (const char* name : {"display", "screen", "colors", "scale", "screenshot", "script"}) {
     if (kernel::HasLayerOption(name)) args.push_back(std::string("--") + name + "=" + kernel::LayerOption(name));

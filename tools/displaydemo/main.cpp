@@ -4,7 +4,7 @@
 // Escape or closing the window ends it. With --idle=SECONDS it waits for input that long
 // and reports the processor time the waiting used.
 //
-//   displaydemo [--display=headless|x11] [--screen=WxH] [--scale=N] [--script=FILE]
+//   displaydemo [--display=headless|x11|x11-desktop] [--screen=WxH] [--scale=N] [--script=FILE]
 //               [--screenshot=FILE.png] [--idle=SECONDS]
 #include <sys/resource.h>
 
@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
   }
   display::Install(std::move(opened));
   display::Display& d = *display::Current();
-  d.SetTitle("Display demo");
+  // The screen shown as one window, at the corner of the X desktop or of the shared one.
+  d.SetHostWindows({{1, d.Bounds(), "Display demo"}}, 1);
   std::printf("%s, %dx%d\n", d.Details().c_str(), d.Width(), d.Height());
   std::fflush(stdout);
 
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
                                                                                  : display::PointerShape::Wait);
           if (e.key == 'B') d.Bell();
           break;
-        case display::EventType::Quit: running = false; break;
+        case display::EventType::Quit:
+        case display::EventType::WindowClosed: running = false; break;
         default: break;
       }
     }
