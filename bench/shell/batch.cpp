@@ -229,14 +229,20 @@ std::string ObservationJson(const StatRecord& o) {
     const CpuLoopFigures& f = r.cpu[k];
     const double loops = f.configuredCount > 1 ? static_cast<double>(f.steps) / (f.configuredCount - 1) : 0.0;
     raw += std::string(",\"") + kLoops[k] + "\":{\"configuredCount\":" + std::to_string(f.configuredCount) +
-           ",\"countUsed\":" + std::to_string(f.countUsed) + ",\"sections\":" + std::to_string(f.sections) +
+           ",\"countUsed\":" + std::to_string(f.countUsed) +
+           ",\"timingsPerSection\":" + std::to_string(f.timingsPerSection) + ",\"sections\":" + std::to_string(f.sections) +
            ",\"steps\":" + std::to_string(f.steps) + ",\"hostSeconds\":" + Real(f.hostNs / 1e9) +
            ",\"loopsPerSecond\":" + Real(PerSecond(loops, f.hostNs)) +
            ",\"stepsPerSecond\":" + Real(PerSecond(static_cast<double>(f.steps), f.hostNs)) + "}";
   }
+  // The iCOMP components before their weighing, which the 16-bit index cuts off on a fast machine.
+  const MeasurementSet& m = measurementSet;
+  raw += ",\"int16Index\":" + std::to_string(m.int16Index) + ",\"floatIndex\":" + std::to_string(m.floatIndex) +
+         ",\"int32Index\":" + std::to_string(m.int32Index);
   raw += "},\"memory\":{\"variant\":";
   raw += r.memoryVariant == 1 ? "\"stopwatch\"" : r.memoryVariant == 2 ? "\"tick count\"" : "null";
   raw += ",\"copiesPerSection\":" + std::to_string(r.memoryCopiesPerSection) +
+         ",\"timingsPerSection\":" + std::to_string(r.memoryTimingsPerSection) +
          ",\"bytes\":" + std::to_string(r.memoryBytes) +
          ",\"bytesPerSecond\":" + Real(PerSecond(static_cast<double>(r.memoryBytes), r.memoryHostNs)) + "}";
   // clang-format off
@@ -248,9 +254,9 @@ std::string ObservationJson(const StatRecord& o) {
          ",\"lineToPerSecond\":" + Real(o.lineRate) + ",\"textOutPerSecond\":" + Real(o.textRate) +
          ",\"ellipsePerSecond\":" + Real(o.ellipseRate) + ",\"rectanglePerSecond\":" + Real(o.rectangleRate) +
          ",\"polygonPerSecond\":" + Real(o.polygonRate) + ",\"loops\":{";
-  static const char* const kVideoLoops[7] = {"bitBlt", "ellipse", "polygon", "rectangle", "textOut", "moveTo", "lineTo"};
-  for (int k = 0; k < 7; ++k)
-    raw += std::string(k ? "," : "") + "\"" + kVideoLoops[k] + "\":" + LoopJson(r.video[k]);
+  static const char* const kVideoLoops[7] = {"bitBlt",  "ellipse", "polygon", "rectangle",
+                                             "textOut", "moveTo",  "lineTo"};
+  for (int k = 0; k < 7; ++k) raw += std::string(k ? "," : "") + "\"" + kVideoLoops[k] + "\":" + LoopJson(r.video[k]);
   raw += "}}";
   // clang-format off
   static const char* const kGdi[kGdiOperations] = {
