@@ -43,12 +43,16 @@ struct Place {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-// param: the window manager to run, or "" for none.
-class SysModalDesktop : public ::testing::TestWithParam<const char*> {
+struct Setting {
+  const char* wm;       // the window manager to run, "" for none
+  const char* display;  // windows on the real desktop, or the shared virtual desktop
+};
+
+class SysModalDesktop : public ::testing::TestWithParam<Setting> {
  protected:
   void SetUp() override {
     if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
-    const std::string wm = GetParam();
+    const std::string wm = GetParam().wm;
     if (!wm.empty() && FindProgram(wm.c_str()).empty()) GTEST_SKIP() << wm << " is not installed";
     server_ = std::make_unique<display::testing::XvfbServer>("1024x768x24");
     ASSERT_TRUE(server_->Running());
@@ -68,7 +72,7 @@ class SysModalDesktop : public ::testing::TestWithParam<const char*> {
     // Apart from each other, so that the click on the monitor lands on it.
     std::filesystem::create_directories(dir_ + "/kestrune/drive_c/WINDOWS");
     std::ofstream(dir_ + "/kestrune/drive_c/WINDOWS/KESTRUNE.INI", std::ios::binary)
-        << "[Kestrune]\r\nX Loc=20\r\nY Loc=30\r\n[KstrSRM]\r\nX Loc=600\r\nY Loc=100\r\n";
+        << "[Kestrune]\r\nX Loc=20\r\nY Loc=30\r\n[KstrSRM]\r\nX Loc=400\r\nY Loc=100\r\n";
   }
   void TearDown() override {
     for (auto it = pids_.rbegin(); it != pids_.rend(); ++it) {
@@ -165,32 +169,34 @@ class SysModalDesktop : public ::testing::TestWithParam<const char*> {
     if (data) XFree(data);
     return found;
   }
-  // The window at the top of the stack: as the window manager lists it, else the server's.
-  Window Top() {
-    Window top = 0;
-    if (Managed()) {
+  // The window at the top of the stack that `w` is in: the shared desktop's, the window
+  // manager's list of the real desktop, or the server's.
+  Window TopBeside(Window w) {
+    Window top = 0, root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    const bool shared = std::string(GetParam().display) == "x11-desktop";
+    if (!shared && Managed()) {
       const Atom stacking = XInternAtom(x_, "_NET_CLIENT_LIST_STACKING", False);
       Atom type = 0;
       int format = 0;
-      unsigned long n = 0, after = 0;
+      unsigned long count = 0, after = 0;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(x_, DefaultRootWindow(x_), stacking, 0, 1024, False, XA_WINDOW, &type, &format, &n, &after,
-                             &data) == Success &&
-          data && n > 0)
-        top = reinterpret_cast<Window*>(data)[n - 1];
+      if (XGetWindowProperty(x_, DefaultRootWindow(x_), stacking, 0, 1024, False, XA_WINDOW, &type, &format, &count,
+                             &after, &data) == Success &&
+          data && count > 0)
+        top = reinterpret_cast<Window*>(data)[count - 1];
       if (data) XFree(data);
       return top;
     }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned n = 0;
-    if (XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &n)) {
-      for (unsigned i = 0; i < n; ++i) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable && !a.override_redirect)
-          top = children[i];
-      }
-      if (children) XFree(children);
+    if (!XQueryTree(x_, w, &root, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    if (!XQueryTree(x_, parent, &root, &parent, &children, &n)) return 0;
+    for (unsigned i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable && !a.override_redirect)
+        top = children[i];
     }
+    if (children) XFree(children);
     return top;
   }
   // Clicks at (dx, dy) from the corner of the window named `title`, as the pointer would.
@@ -211,9 +217,10 @@ class SysModalDesktop : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(SysModalDesktop, TheBenchmarksSystemModalMessageHoldsTheMonitorsClicksUntilItGoes) {
-  pids_.push_back(Spawn({KSTRSRM_PATH, "--display=x11", "--scale=1"}, "monitor.err"));
+  const std::string display = std::string("--display=") + GetParam().display;
+  pids_.push_back(Spawn({KSTRSRM_PATH, display, "--scale=1"}, "monitor.err"));
   ASSERT_TRUE(Until([&] { return Named("SRM") != 0; })) << "the monitor's small window did not show";
-  pids_.push_back(Spawn({KESTRUNE_PATH, "--display=x11", "--scale=1"}, "kestrune.err"));
+  pids_.push_back(Spawn({KESTRUNE_PATH, display, "--scale=1"}, "kestrune.err"));
   ASSERT_TRUE(Until([&] { return Named("Kestrune") != 0; })) << "the benchmark did not show";
   const Window monitor = Named("SRM");
   const Place small = Where(monitor);
@@ -227,7 +234,7 @@ TEST_P(SysModalDesktop, TheBenchmarksSystemModalMessageHoldsTheMonitorsClicksUnt
   EXPECT_TRUE(Until([&] { return KeptAbove(message); })) << "the system-modal window is kept above";
   // Above the monitor's too, which floats on top (the monitor's default).
   EXPECT_TRUE(KeptAbove(monitor));
-  EXPECT_TRUE(Until([&] { return Top() == message; }));
+  EXPECT_TRUE(Until([&] { return TopBeside(message) == message; }));
 
   // The monitor's maximise box: refused while the message is up.
   Click("SRM", small.w - 10, 10);
@@ -244,9 +251,14 @@ TEST_P(SysModalDesktop, TheBenchmarksSystemModalMessageHoldsTheMonitorsClicksUnt
   EXPECT_GT(Where(monitor).w, small.w);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, SysModalDesktop, ::testing::Values("", "openbox"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(*info.param ? info.param : "none");
+INSTANTIATE_TEST_SUITE_P(Desktops, SysModalDesktop,
+                         ::testing::Values(Setting{"", "x11"}, Setting{"openbox", "x11"}, Setting{"", "x11-desktop"},
+                                           Setting{"openbox", "x11-desktop"}),
+                         [](const ::testing::TestParamInfo<Setting>& info) {
+                           std::string name = std::string(*info.param.wm ? info.param.wm : "none") + "_" +
+                                              info.param.display;
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
                          });
 
 }  // namespace
