@@ -293,6 +293,10 @@ int Keeper::Run(char** argv) {
         case CreateNotify:
           if (ev.xcreatewindow.parent == desktop_) joined = true;
           break;
+        case MapNotify:
+          // The desktop had the keyboard before any window inside could take it.
+          if (ev.xmap.event == desktop_ && ev.xmap.window != desktop_) PassFocusOn();
+          break;
         case DestroyNotify:
           if (ev.xdestroywindow.window == desktop_) _exit(0);  // killed by someone
           if (ev.xdestroywindow.event == desktop_) CloseIfEmpty();
@@ -377,7 +381,7 @@ void Keeper::AskProgramsToClose() {
 
 void Keeper::PassFocusOn() {
   // The window manager gave the desktop the keyboard, or the window that had it went: the
-  // top window inside gets it, unless the pointer is over one, which its click activates.
+  // top window inside gets it, unless this is a click on one, which activates that one.
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(x_, &focus, &revert);
@@ -387,7 +391,8 @@ void Keeper::PassFocusOn() {
   unsigned mask = 0;
   XWindowAttributes a;
   if (XQueryPointer(x_, desktop_, &root, &under, &rx, &ry, &wx, &wy, &mask) && under &&
-      XGetWindowAttributes(x_, under, &a) && a.c_class == InputOutput)
+      (mask & (Button1Mask | Button2Mask | Button3Mask)) && XGetWindowAttributes(x_, under, &a) &&
+      a.c_class == InputOutput)
     return;
   Window parent = 0, *children = nullptr;
   unsigned n = 0;
