@@ -22,14 +22,24 @@ void AppendPadded(std::string& out, int32_t value, const char* suffix, int32_t w
   if (spaces > 0) out.append(static_cast<size_t>(spaces), ' ');
 }
 
-void WriteTaskLine(DosFile* f, const char* label, const char (&names)[kMaxTaskChanges][9]) {
+void AppendTaskLine(std::string& out, const char* label, const char (&names)[kMaxTaskChanges][9]) {
   bool any = false;
   for (int16_t i = 0; i < kMaxTaskChanges && names[i][0] != '\0'; ++i) {
-    dos_fputs(any ? " " : label, f);
-    dos_fwrite(names[i], 1, strnlen(names[i], 9), f);
+    out += any ? " " : label;
+    out.append(names[i], strnlen(names[i], 9));
     any = true;
   }
-  if (any) dos_fputs("\n", f);
+  if (any) out += "\n";
+}
+
+// Writes `text` at the end of the open log; a write the disk could not take is cut back, so
+// that no part of it is left for the next entry to run on from.
+bool AppendWhole(DosFile* f, const std::string& text) {
+  long end = dos_fseek(f, 0, SEEK_END) == 0 ? dos_ftell(f) : -1;
+  if (end < 0) return false;
+  bool ok = dos_fwrite(text.data(), 1, text.size(), f) == text.size() && dos_fflush(f) == 0;
+  if (!ok) dos_fchsize(f, end);
+  return ok;
 }
 
 }  // namespace
@@ -61,19 +71,24 @@ void AppendLogEntry(time_t sampleTime, const int32_t usedAmounts[5]) {
   if (DosFile* existing = dos_fopen(kLogFileName, "r")) {
     dos_fclose(existing);
   } else if (DosFile* created = dos_fopen(kLogFileName, "w")) {
-    dos_fputs("Kestrune SRM 3.10 Log File\n\n", created);
-    dos_fputs("Time      Memory      GDI Heap    User Heap   Menu Heap   String Heap   GDI Acct\n\n", created);
-    dos_fclose(created);
+    bool ok = AppendWhole(created,
+                          "Kestrune SRM 3.10 Log File\n\n"
+                          "Time      Memory      GDI Heap    User Heap   Menu Heap   String Heap   GDI Acct\n\n");
+    // Without its whole header the log is not begun: the next sample tries again.
+    if (dos_fclose(created) != 0 || !ok) {
+      dos_remove(kLogFileName);
+      return;
+    }
   }
 
   DosFile* f = dos_fopen(kLogFileName, "a");
   if (!f) return;
-  std::string line = FormatLogEntry(time, usedAmounts);
-  line += "\n";
-  dos_fputs(line.c_str(), f);
+  std::string entry = FormatLogEntry(time, usedAmounts);
+  entry += "\n";
   if (monitorSettings.resourceAccounting != 0) {
-    WriteTaskLine(f, "New Tasks: ", taskChanges.started);
-    WriteTaskLine(f, "End Tasks: ", taskChanges.ended);
+    AppendTaskLine(entry, "New Tasks: ", taskChanges.started);
+    AppendTaskLine(entry, "End Tasks: ", taskChanges.ended);
   }
+  AppendWhole(f, entry);
   dos_fclose(f);
 }

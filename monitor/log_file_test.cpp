@@ -1,7 +1,9 @@
 // The sample log: its header, the entry line's fixed and shifting columns, the task lines, and
 // the file written through the DOS text streams (CR LF line ends), closed between samples.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
@@ -127,6 +129,38 @@ TEST_F(LogFile, AFileThatCannotBeOpenedSkipsTheEntryQuietly) {
   std::vector<std::string> boxes = ErrorBoxesOf([&] { AppendLogEntry(at_, used_); });
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(std::filesystem::is_directory(Path()));
+}
+
+// A full disk (here a file-size limit) leaves no part of an entry or of the header behind, so
+// that the entries logged once there is room again start on lines of their own.
+TEST_F(LogFile, AFullDiskLeavesNoPartOfAnEntryAndTheLogGoesOnWhenThereIsRoomAgain) {
+  auto withRoomFor = [](rlim_t bytes, auto&& body) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    body();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, SIG_DFL);
+  };
+  // The disk fills during the header: no log yet, and the next sample writes it whole.
+  withRoomFor(20, [&] { AppendLogEntry(at_, used_); });
+  EXPECT_FALSE(std::filesystem::exists(Path()) && !Content().empty()) << Content();
+  AppendLogEntry(at_, used_);
+  const std::string one = Content();
+  ASSERT_EQ(one.rfind(kHeader, 0), 0u) << one;
+
+  // The disk fills in the middle of an entry and of its task lines.
+  Started(0, "MYAPP");
+  for (rlim_t room : {rlim_t{10}, rlim_t{80}}) {
+    withRoomFor(one.size() + room, [&] { AppendLogEntry(at_ + 2, used_); });
+    EXPECT_EQ(Content(), one) << room;
+  }
+  AppendLogEntry(at_ + 4, used_);
+  EXPECT_EQ(Content().substr(one.size()),
+            "14:03:26  0%  2345    0%  29490   0%  24903   0%  7864    0%  5898      0\r\nNew Tasks: MYAPP\r\n");
 }
 
 TEST_F(LogFile, ASampleLogsOnlyWhileLoggingIsOnAndTurningItOnAgainContinuesTheFile) {

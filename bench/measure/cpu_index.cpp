@@ -42,33 +42,32 @@ int32_t RepeatedCount(int32_t count, int32_t factor) {
   return Saturate32(static_cast<int64_t>(count - 1) * factor + 1);
 }
 
-// One timed section of the timer variant: reset the stopwatch, read it, run the loop, read it.
-// The loop runs `factor` times its configured steps. While `calibrating`, a reading the
-// stopwatch cannot resolve doubles the factor and times the section again; the factor found
-// stays for the later passes. The reading is of the repeated loop: the caller scales back.
+// One timed section of the timer variant: the loop, run `factor` times its configured steps,
+// timed on the stopwatch. While `calibrating`, a reading the stopwatch cannot resolve raises
+// the factor and times the section again; the factor found stays for the later passes. The
+// reading is of the repeated loop: the caller scales back.
 template <class Step>
 int16_t TimeSection(CpuLoop which, int32_t count, int32_t& factor, bool calibrating, Step&& step) {
   CpuLoopFigures& f = rawFigures.cpu[static_cast<int16_t>(which)];
-  for (;;) {
-    const int32_t n = RepeatedCount(count, factor);
-    pitStarted = 0;
-    ReadPitElapsed();
-    const uint64_t start = HostNanoseconds();
-    RunStepLoop(n, step);
-    LoopRan(which, n);
-    const uint64_t end = HostNanoseconds();
-    const int16_t reading = ReadPitElapsed();
-    if (calibrating && reading < kResolvedPitUnits && count > 1 && factor < kMaxRepeatFactor) {
-      factor *= 2;
-      continue;
-    }
-    f.configuredCount = count;
-    f.countUsed = n;
-    f.sections += 1;
-    f.steps += n > 1 ? n - 1 : 0;
-    f.hostNs += end - start;
-    return reading;
-  }
+  f.configuredCount = count;
+  int16_t timings = 0;
+  const int16_t reading = TimeResolvedSection(
+      factor, calibrating, count > 1 ? kMaxRepeatFactor : 1,
+      [&](int32_t k) {
+        const int32_t n = RepeatedCount(count, k);
+        RunStepLoop(n, step);
+        LoopRan(which, n);
+      },
+      [&](int32_t k, uint64_t hostNs) {
+        const int32_t n = RepeatedCount(count, k);
+        f.countUsed = n;
+        ++timings;
+        f.sections += 1;
+        f.steps += n > 1 ? n - 1 : 0;
+        f.hostNs += hostNs;
+      });
+  f.timingsPerSection = timings;
+  return reading;
 }
 
 // One phase of the clock variant: passes counted until the window ends or the pass limit is

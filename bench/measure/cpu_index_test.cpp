@@ -174,12 +174,12 @@ TEST_F(CpuTestTimer, ReplacesOutliersByTheAverageOverThePassesUsed) {
       fixture_->RunForUnits(pass == 3 ? 150 : 100);
       ++pass;
     } else {
-      // 10 units are timed as 80, eight sections at once, and scaled back.
+      // 10 units are timed as 80, eight sections at once, three times, and scaled back.
       fixture_->RunForUnits(static_cast<int16_t>(10 * fixture_->FactorOf(loop, count)));
     }
   };
-  // The first pass, with the other loops' trials, takes 118 ms, the later ones 73 ms.
-  benchSettings.cpuTestLengthMs = 300;
+  // The first pass, with the other loops' trials, takes 195 ms, the later ones 176 ms.
+  benchSettings.cpuTestLengthMs = 600;
   RunCpuTestTimer();
   EXPECT_EQ(pass, 4);
   MeasurementSet& m = measurementSet;
@@ -225,8 +225,9 @@ TEST_F(CpuTestTimer, NormalisesForTheLoopCounts) {
 TEST_F(CpuTestTimer, ASectionTheStopwatchCannotResolveIsRepeatedAndScaledBack) {
   // Two machines with the same work: one whose sections read 128 units, and one 256 times
   // faster, whose sections take half a unit. The fast one times each loop at doubled counts
-  // until it reads 64 units (128 times the steps) and rates it as a stopwatch that resolved
-  // half units would: exactly 256 times the slow machine's unrounded figure.
+  // until it reads 64 units (128 times the steps; from 16 units on, the doublings still
+  // needed are made at once) and rates it as a stopwatch that resolved half units would:
+  // exactly 256 times the slow machine's unrounded figure.
   Facts(4, 33, 1);
   struct Machine {
     int32_t halfUnitsPerConfiguredSection;
@@ -255,13 +256,44 @@ TEST_F(CpuTestTimer, ASectionTheStopwatchCannotResolveIsRepeatedAndScaledBack) {
     EXPECT_EQ(native.countUsed, (1070 * 2 - 1) * m.factor + 1);
     // The first pass doubles the count until the section resolves; the later ones keep it.
     ASSERT_GE(nativeCounts.size(), 2u);
-    for (size_t k = 0; k + 1 < nativeCounts.size() && nativeCounts[k] != native.countUsed; ++k)
-      EXPECT_EQ(nativeCounts[k + 1] - 1, (nativeCounts[k] - 1) * 2);
+    for (size_t k = 0; k + 1 < nativeCounts.size() && nativeCounts[k] != native.countUsed; ++k) {
+      const int32_t ratio = (nativeCounts[k + 1] - 1) / (nativeCounts[k] - 1);
+      EXPECT_EQ(nativeCounts[k + 1] - 1, (nativeCounts[k] - 1) * ratio);
+      EXPECT_TRUE(ratio >= 2 && (ratio & (ratio - 1)) == 0) << ratio;
+    }
     EXPECT_EQ(nativeCounts.back(), native.countUsed);
+    EXPECT_EQ(native.timingsPerSection, m.factor == 1 ? 1 : kSectionTimings);
     EXPECT_EQ(measurementSet.int16Index, m.expectedRaw);
     EXPECT_EQ(measurementSet.int32Index, m.expectedRaw);
     EXPECT_EQ(measurementSet.floatIndex, m.expectedRaw * 3);
     EXPECT_EQ(measurementSet.nativeTicks, m.factor == 1 ? 128 : 0);  // in whole units of a configured section
+  }
+}
+
+TEST_F(CpuTestTimer, ARepeatedSectionIsRatedByItsFastestTiming) {
+  // A unit a configured section: doubled to 16 units, then 64 at once. The three timings at
+  // 64 times the steps read 80, 64 and 72; the 64 rates the machine, not their mean.
+  Facts(4, 33, 1);
+  static int timing[4];
+  std::fill(std::begin(timing), std::end(timing), 0);
+  measureClockSeams.cpuLoopRan = [](CpuLoop loop, int32_t count) {
+    const int32_t factor = fixture_->FactorOf(loop, count);
+    static constexpr int16_t kResolved[3] = {80, 64, 72};
+    int& t = timing[static_cast<int>(loop)];
+    fixture_->RunForUnits(factor < 64 ? static_cast<int16_t>(factor) : kResolved[t++ % 3]);
+  };
+  RunCpuTestTimer();
+  const int32_t raw = 45600 * 64 / (640 / 2);  // t10 640 at 64 times, d 320
+  MeasurementSet& m = measurementSet;
+  EXPECT_EQ(m.int16Index, raw);
+  EXPECT_EQ(m.int32Index, raw);
+  EXPECT_EQ(m.floatIndex, raw * 3);
+  EXPECT_EQ(m.nativeCpuIndex, raw * 250 / 350);
+  for (const CpuLoopFigures& f : rawFigures.cpu) {
+    EXPECT_EQ(f.countUsed, (f.configuredCount - 1) * 64 + 1);
+    EXPECT_EQ(f.timingsPerSection, kSectionTimings);
+    EXPECT_EQ(f.sections, kSectionTimings);  // one pass: it ends the 200 ms test
+    EXPECT_EQ(f.steps, static_cast<int64_t>(kSectionTimings) * (f.countUsed - 1));
   }
 }
 

@@ -86,33 +86,28 @@ void RunMemoryTestTimer(HWND mainWindow) {
   // the first copy finds the factor, which then stays for the whole test. Copy times are then
   // in units of 1 / factor of a copy, and the factor comes back in with the pass value.
   int32_t factor = 1;
-  bool calibrating = true;
   int32_t copyTime[kMemorySourceBlocks] = {};
   int32_t passValue[100] = {};
+  int16_t timings = 0;
   int16_t last = 99;
   const DWORD t0 = GetTickCount();
   for (int16_t p = 0; p < 100; ++p) {
     for (int16_t i = 0; i < m.blocks; ++i) {
       const uint16_t* source = static_cast<const uint16_t*>(GlobalLock(m.source[i]));
-      for (;;) {
-        pitStarted = 0;
-        ReadPitElapsed();
-        const uint64_t start = HostNanoseconds();
-        for (int32_t k = 0; k < factor; ++k) {
-          if (source) CopyBlock(m.targetWords, source);
-          if (measureClockSeams.memoryCopied) measureClockSeams.memoryCopied(i, m.targetWords, source);
-        }
-        const uint64_t end = HostNanoseconds();
-        copyTime[i] = ReadPitElapsed();
-        if (calibrating && copyTime[i] < kResolvedPitUnits && factor < kMaxRepeatFactor) {
-          factor *= 2;
-          continue;
-        }
-        calibrating = false;
-        raw.memoryBytes += static_cast<int64_t>(factor) * kMemoryBlockBytes;
-        raw.memoryHostNs += end - start;
-        break;
-      }
+      timings = 0;
+      copyTime[i] = TimeResolvedSection(
+          factor, p == 0 && i == 0, kMaxRepeatFactor,
+          [&](int32_t k) {
+            for (int32_t c = 0; c < k; ++c) {
+              if (source) CopyBlock(m.targetWords, source);
+              if (measureClockSeams.memoryCopied) measureClockSeams.memoryCopied(i, m.targetWords, source);
+            }
+          },
+          [&](int32_t k, uint64_t hostNs) {
+            ++timings;
+            raw.memoryBytes += static_cast<int64_t>(k) * kMemoryBlockBytes;
+            raw.memoryHostNs += hostNs;
+          });
       GlobalUnlock(m.source[i]);
     }
     int32_t t = 0;
@@ -127,6 +122,7 @@ void RunMemoryTestTimer(HWND mainWindow) {
   }
   const int32_t n = last + 1;
   raw.memoryCopiesPerSection = factor;
+  raw.memoryTimingsPerSection = timings;
 
   ReleaseMemoryBlocks(m);
 
@@ -149,6 +145,7 @@ void RunMemoryTestClock(HWND mainWindow) {
   RawFigures& raw = rawFigures;
   raw.memoryVariant = 2;
   raw.memoryCopiesPerSection = 1;
+  raw.memoryTimingsPerSection = 1;
 
   // Copies counted in 32 bits: with the pass limit doubled, a fast machine passes 32767.
   // The limit doubles whenever it is reached before the three seconds are up, as if the test

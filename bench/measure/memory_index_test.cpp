@@ -147,32 +147,40 @@ TEST_F(MemoryTest, FreeMemoryDecidesTheMessageAndHowManyBlocksAreCopied) {
 
 TEST_F(MemoryTest, TimerVariantRatesPassesByTheirCopyTimes) {
   // A copy under 64 units is timed as that many copies of its block in a row that read 64 or
-  // more, found on the first copy; the pass value is then 45690 x factor / a, a formed from
-  // the repeated times. Two passes fit the second: each takes 32 x 80 units = 549 ms.
+  // more, found on the first copy; each block's copy is then timed three times and its
+  // fastest reading kept. The pass value is 45690 x factor / a, a formed from the repeated
+  // times. One pass of 32 x 3 timings of 80 units takes 1648 ms and ends the test.
   struct Case {
     int16_t unitsPerCopy;
+    int32_t disturbedCopy;  // the copy whose timing takes 10 ms more (-1: none)
     int32_t factor;
     int32_t copies;  // seen by the clock, the first copy's trials included
     int16_t index;
     int32_t rate;
   } cases[] = {
-      // T 2560, a 775, pass 45690 x 8 / 775 = 471, mean 489 (the period arithmetic on whole
-      // units gives 494: its a of 96 drops 0.97 of a unit).
-      {10, 8, (1 + 2 + 4) + 8 * 32 + 8 * 32, 312, 156},
+      // Doubled to 20 units, then to 80 at once. T 2560, a 775, pass 45690 x 8 / 775 = 471,
+      // mean 489 (the period arithmetic on whole units gives 494: its a of 96 drops 0.97 of
+      // a unit).
+      {10, -1, 8, (1 + 2) + 8 * 3 * 32, 312, 156},
       // Repeated 4 times: pass 235, mean 244, as the period arithmetic gives.
-      {20, 4, (1 + 2) + 4 * 32 + 4 * 32, 156, 78},
-      // A unit a copy: 64 at once, three passes. T 2048, a 620, pass 4716, mean 4904.
-      {1, 64, (1 + 2 + 4 + 8 + 16 + 32) + 64 * 32 * 3, 3138, 1569},
-      // Resolved at once: the period figures. T 3200, a 969, pass 47, mean 48. One pass
-      // takes 687 ms, the second ends the test.
-      {100, 1, 32 * 2, 30, 15},
+      {20, -1, 4, 1 + 4 * 3 * 32, 156, 78},
+      // The same with the first timing of block 0 disturbed: its other two give the figures.
+      {20, 3, 4, 1 + 4 * 3 * 32, 156, 78},
+      // A unit a copy: 16, then 64 at once. T 2048, a 620, pass 4716, mean 4904.
+      {1, -1, 64, (1 + 2 + 4 + 8 + 16) + 64 * 3 * 32, 3138, 1569},
+      // Resolved at once: the period figures, each copy timed once. T 3200, a 969, pass 47,
+      // mean 48. One pass takes 687 ms, the second ends the test.
+      {100, -1, 1, 32 * 2, 30, 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unitsPerCopy);
     copies_ = 0;
     unitsPerCopy_ = c.unitsPerCopy;
+    advanceAtCopy_ = c.disturbedCopy;
+    advanceMs_ = 10;
     RunMemoryTestTimer(kMainWindow);
     EXPECT_EQ(rawFigures.memoryCopiesPerSection, c.factor);
+    EXPECT_EQ(rawFigures.memoryTimingsPerSection, c.factor > 1 ? kSectionTimings : 1);
     EXPECT_EQ(copies_, c.copies);
     EXPECT_EQ(measurementSet.memoryIndex, c.index);
     EXPECT_EQ(measurementSet.memoryTransferRate, c.rate);

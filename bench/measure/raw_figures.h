@@ -9,7 +9,8 @@
 struct CpuLoopFigures {
   int32_t configuredCount;  // the count the settings give the loop (its steps + 1)
   int32_t countUsed;        // the count each timed section really ran
-  int32_t sections;         // sections (timer variant) or passes (clock variant) run
+  int16_t timingsPerSection;  // timings of which the fastest was kept (timer variant)
+  int32_t sections;         // timings (timer variant) or passes (clock variant) run
   int64_t steps;            // loop steps run in them
   uint64_t hostNs;          // host time they took
 };
@@ -29,6 +30,7 @@ struct RawFigures {
 
   int16_t memoryVariant;
   int32_t memoryCopiesPerSection;  // 32 KB copies in each timed section (timer variant)
+  int16_t memoryTimingsPerSection;  // timings of which the fastest was kept (timer variant)
   int64_t memoryBytes;             // bytes copied
   uint64_t memoryHostNs;
 

@@ -37,6 +37,14 @@ int16_t ReadPitElapsed() {
   return Low16(v + 255 - pitBase);
 }
 
+int32_t NextRepeatFactor(int32_t factor, int16_t units) {
+  int64_t next = static_cast<int64_t>(factor) * 2;
+  if (units >= kForeseeingPitUnits) {
+    for (int32_t foreseen = units * 2; foreseen < kResolvedPitUnits; foreseen *= 2) next *= 2;
+  }
+  return next < kMaxRepeatFactor ? static_cast<int32_t>(next) : kMaxRepeatFactor;
+}
+
 namespace {
 
 // Twenty copies in line, no loop: DX:AX = 0 divided by a register holding 1234.

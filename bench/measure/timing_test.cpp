@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/machine/clock.h"
 #include "platform/machine/dos.h"
 #include "platform/machine/dos_services.h"
@@ -63,6 +65,82 @@ TEST_F(StopwatchReadings, ReadHighByteAgainstTheBase) {
     clock.AdvancePitTicks(TicksAtV(c.laterV, c.laterPeriods) - TicksAtV(c.baseV));
     EXPECT_EQ(ReadPitElapsed(), c.expected) << "base " << c.baseV << " later " << c.laterV;
     EXPECT_TRUE(machine::InterruptsEnabled());
+  }
+}
+
+TEST(RepeatFactor, DoublesAndMakesTheDoublingsAReadingForetellsAtOnce) {
+  struct Case {
+    int32_t factor;
+    int16_t units;
+    int32_t next;
+  } cases[] = {
+      {1, 0, 2},  {1, 15, 2},  // too few units to foretell from: one doubling
+      {1, 16, 4},              // 16 foretells 64 at four times the count
+      {2, 16, 8}, {1, 31, 4}, {1, 32, 2}, {4, 63, 8},
+      {1 << 15, 1, 1 << 16}, {1 << 15, 20, 1 << 16},  // never past the limit
+  };
+  for (const Case& c : cases) EXPECT_EQ(NextRepeatFactor(c.factor, c.units), c.next) << c.factor << " " << c.units;
+}
+
+// A section whose successive timings read the units a case gives, on a test clock.
+class ResolvedSection : public TimerFixture {
+ protected:
+  void SetUp() override {
+    Use(clock_);
+    clock_.AdvancePitTicks(128);
+    ProgramSystemTimer();
+    clock_.AdvancePitTicks(128);  // half a unit in, so whole units read exactly
+  }
+  // Moves the clock so that the running section reads `units`, one unit more across the
+  // counter's wrap, which reads one short; past the stopwatch's range it reads what it reads.
+  void RunForUnits(int16_t units) {
+    const uint64_t now = clock_.Nanoseconds() * machine::kPitHz / 1000000000u;
+    const int v = static_cast<int>((now - 128) % 65536 / 256);
+    const int16_t given = v + units > 255 && units < 255 ? units + 1 : units;
+    clock_.AdvancePitTicks(static_cast<uint64_t>(given) * 256);
+  }
+  machine::TestClock clock_;
+};
+
+TEST_F(ResolvedSection, ARepeatedSectionKeepsItsFastestTimingAndAPeriodOneIsTimedOnce) {
+  struct Case {
+    const char* what;
+    bool calibrating;
+    int32_t maxFactor;
+    std::vector<int16_t> units;  // what each run of the work reads, in order
+    int32_t factor;
+    int16_t reading;
+    int32_t counted;  // timings that count
+  } cases[] = {
+      {"resolves as configured: once, as the period test", true, kMaxRepeatFactor, {100}, 1, 100, 1},
+      {"a later section at the configured count: once", false, kMaxRepeatFactor, {30}, 1, 30, 1},
+      {"doubled, then foretold; the fastest of three", true, kMaxRepeatFactor, {8, 16, 80, 70, 90}, 8, 70, 3},
+      {"a later repeated section: three timings", false, kMaxRepeatFactor, {95, 99, 91}, 4, 91, 3},
+      // 300 units pass the stopwatch's range and read 45: a long section, never the fastest.
+      {"a wrapped timing is not taken", true, kMaxRepeatFactor, {40, 300, 90, 95}, 2, 90, 3},
+      {"a section that cannot repeat", true, 1, {3}, 1, 3, 1},
+      {"a stopped clock: up to the limit, then once", true, kMaxRepeatFactor, std::vector<int16_t>(17, 0),
+       kMaxRepeatFactor, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t run = 0;
+    int32_t counted = 0;
+    int32_t factor = c.calibrating ? 1 : c.factor;
+    const int16_t reading = TimeResolvedSection(
+        factor, c.calibrating, c.maxFactor,
+        [&](int32_t) {
+          ASSERT_LT(run, c.units.size());
+          RunForUnits(c.units[run++]);
+        },
+        [&](int32_t k, uint64_t) {
+          EXPECT_EQ(k, c.factor);
+          ++counted;
+        });
+    EXPECT_EQ(run, c.units.size());
+    EXPECT_EQ(factor, c.factor);
+    EXPECT_EQ(reading, c.reading);
+    EXPECT_EQ(counted, c.counted);
   }
 }
 
