@@ -1,4 +1,6 @@
 // DC attributes: colours, modes, current position and text justification.
+#include <type_traits>
+
 #include "platform/gdi/color_map.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
@@ -9,72 +11,48 @@ namespace {
 constexpr DWORD PackPoint(Point p) {
   return MAKELONG(static_cast<WORD>(static_cast<int16_t>(p.x)), static_cast<WORD>(static_cast<int16_t>(p.y)));
 }
+
+// A DC attribute's setter: the old value, or `fail` for an unknown DC or a value it refuses.
+template <typename T>
+T Exchange(HDC hdc, T DeviceContext::*field, std::type_identity_t<T> value, bool valid, std::type_identity_t<T> fail) {
+  DeviceContext* dc = FindDC(hdc);
+  if (!dc || !valid) return fail;
+  const T old = dc->*field;
+  dc->*field = value;
+  return old;
+}
+
+template <typename T>
+T Read(HDC hdc, T DeviceContext::*field, std::type_identity_t<T> fail) {
+  const DeviceContext* dc = FindDC(hdc);
+  return dc ? dc->*field : fail;
+}
 }  // namespace
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
-  DeviceContext* dc = FindDC(hdc);
-  if (!dc) return CLR_INVALID;
-  const COLORREF old = dc->textColor;
-  dc->textColor = color & 0x00FFFFFFu;
-  return old;
+  return Exchange(hdc, &DeviceContext::textColor, color & 0x00FFFFFFu, true, CLR_INVALID);
 }
-
-COLORREF GetTextColor(HDC hdc) {
-  const DeviceContext* dc = FindDC(hdc);
-  return dc ? dc->textColor : CLR_INVALID;
-}
+COLORREF GetTextColor(HDC hdc) { return Read(hdc, &DeviceContext::textColor, CLR_INVALID); }
 
 COLORREF SetBkColor(HDC hdc, COLORREF color) {
-  DeviceContext* dc = FindDC(hdc);
-  if (!dc) return CLR_INVALID;
-  const COLORREF old = dc->bkColor;
-  dc->bkColor = color & 0x00FFFFFFu;
-  return old;
+  return Exchange(hdc, &DeviceContext::bkColor, color & 0x00FFFFFFu, true, CLR_INVALID);
 }
-
-COLORREF GetBkColor(HDC hdc) {
-  const DeviceContext* dc = FindDC(hdc);
-  return dc ? dc->bkColor : CLR_INVALID;
-}
+COLORREF GetBkColor(HDC hdc) { return Read(hdc, &DeviceContext::bkColor, CLR_INVALID); }
 
 int16_t SetBkMode(HDC hdc, int16_t mode) {
-  DeviceContext* dc = FindDC(hdc);
-  if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-  const int16_t old = dc->bkMode;
-  dc->bkMode = mode;
-  return old;
+  return Exchange(hdc, &DeviceContext::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE, 0);
 }
-
-int16_t GetBkMode(HDC hdc) {
-  const DeviceContext* dc = FindDC(hdc);
-  return dc ? dc->bkMode : 0;
-}
+int16_t GetBkMode(HDC hdc) { return Read(hdc, &DeviceContext::bkMode, 0); }
 
 int16_t SetROP2(HDC hdc, int16_t mode) {
-  DeviceContext* dc = FindDC(hdc);
-  if (!dc || mode < R2_BLACK || mode > R2_WHITE) return 0;
-  const int16_t old = dc->rop2;
-  dc->rop2 = mode;
-  return old;
+  return Exchange(hdc, &DeviceContext::rop2, mode, mode >= R2_BLACK && mode <= R2_WHITE, 0);
 }
-
-int16_t GetROP2(HDC hdc) {
-  const DeviceContext* dc = FindDC(hdc);
-  return dc ? dc->rop2 : 0;
-}
+int16_t GetROP2(HDC hdc) { return Read(hdc, &DeviceContext::rop2, 0); }
 
 int16_t SetPolyFillMode(HDC hdc, int16_t mode) {
-  DeviceContext* dc = FindDC(hdc);
-  if (!dc || (mode != ALTERNATE && mode != WINDING)) return 0;
-  const int16_t old = dc->polyFillMode;
-  dc->polyFillMode = mode;
-  return old;
+  return Exchange(hdc, &DeviceContext::polyFillMode, mode, mode == ALTERNATE || mode == WINDING, 0);
 }
-
-int16_t GetPolyFillMode(HDC hdc) {
-  const DeviceContext* dc = FindDC(hdc);
-  return dc ? dc->polyFillMode : 0;
-}
+int16_t GetPolyFillMode(HDC hdc) { return Read(hdc, &DeviceContext::polyFillMode, 0); }
 
 DWORD MoveTo(HDC hdc, int16_t x, int16_t y) {
   DeviceContext* dc = FindDC(hdc);

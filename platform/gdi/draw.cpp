@@ -203,26 +203,32 @@ BOOL Chord(HDC hdc, int16_t l, int16_t t, int16_t r, int16_t b, int16_t xs, int1
   return ArcFigure(hdc, ArcKind::Chord, l, t, r, b, xs, ys, xe, ye);
 }
 
-COLORREF SetPixel(HDC hdc, int16_t x, int16_t y, COLORREF color) {
+namespace {
+// Hands the device pixel a logical point lands on to `use`; CLR_INVALID when it is clipped away.
+template <typename Use>
+COLORREF AtDevicePixel(HDC hdc, int16_t x, int16_t y, Use use) {
   DeviceContext* dc = FindDC(hdc);
   if (!dc) return CLR_INVALID;
   Painter p(*dc);
   if (!p.ok()) return CLR_INVALID;
   const Rect r = p.to_device({x, y, x + 1, y + 1});
   if (r.IsEmpty()) return CLR_INVALID;
-  const uint32_t pixel = SolidPixel(color, DCIsMono(*dc));
-  FillPixel(p.surface(), r.left, r.top, SolidMasks{0, pixel});
-  return ColorRefFromPixel(pixel);
+  return use(*dc, p.surface(), r.left, r.top);
+}
+}  // namespace
+
+COLORREF SetPixel(HDC hdc, int16_t x, int16_t y, COLORREF color) {
+  return AtDevicePixel(hdc, x, y, [color](const DeviceContext& dc, pixels::Surface& s, int32_t px, int32_t py) {
+    const uint32_t pixel = SolidPixel(color, DCIsMono(dc));
+    FillPixel(s, px, py, SolidMasks{0, pixel});
+    return ColorRefFromPixel(pixel);
+  });
 }
 
 COLORREF GetPixel(HDC hdc, int16_t x, int16_t y) {
-  DeviceContext* dc = FindDC(hdc);
-  if (!dc) return CLR_INVALID;
-  Painter p(*dc);
-  if (!p.ok()) return CLR_INVALID;
-  const Rect r = p.to_device({x, y, x + 1, y + 1});
-  if (r.IsEmpty()) return CLR_INVALID;
-  return ColorRefFromPixel(p.surface().At(r.left, r.top) & kPixelMask);
+  return AtDevicePixel(hdc, x, y, [](const DeviceContext&, const pixels::Surface& s, int32_t px, int32_t py) {
+    return ColorRefFromPixel(s.At(px, py) & kPixelMask);
+  });
 }
 
 int16_t FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {

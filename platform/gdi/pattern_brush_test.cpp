@@ -70,31 +70,40 @@ TEST_F(BrushDither, LightRedMixesRedAndWhiteHalfEach) {
 
 TEST_F(BrushDither, MonochromeGreysArePatternsOfBlackAndWhite) {
   SetDisplayMode(640, 480, 2);
+  const struct {
+    int16_t brush;
+    std::vector<std::string> want;
+  } cases[] = {
+      {GRAY_BRUSH,
+       {
+           ".#.#.#.#",
+           "#.#.#.#.",
+           ".#.#.#.#",
+           "#.#.#.#.",
+           ".#.#.#.#",
+           "#.#.#.#.",
+           ".#.#.#.#",
+           "#.#.#.#.",
+       }},
+      // Dark grey: a quarter white, spread out.
+      {DKGRAY_BRUSH,
+       {
+           ".#.#.#.#",
+           "########",
+           ".#.#.#.#",
+           "########",
+           ".#.#.#.#",
+           "########",
+           ".#.#.#.#",
+           "########",
+       }},
+  };
   Canvas screen(8, 8);
   const RECT r{0, 0, 8, 8};
-  FillRect(screen.dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-  EXPECT_TRUE(SameArt(Art(screen.surface), {
-                                               ".#.#.#.#",
-                                               "#.#.#.#.",
-                                               ".#.#.#.#",
-                                               "#.#.#.#.",
-                                               ".#.#.#.#",
-                                               "#.#.#.#.",
-                                               ".#.#.#.#",
-                                               "#.#.#.#.",
-                                           }));
-  // Dark grey: a quarter white, spread out.
-  FillRect(screen.dc, &r, static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH)));
-  EXPECT_TRUE(SameArt(Art(screen.surface), {
-                                               ".#.#.#.#",
-                                               "########",
-                                               ".#.#.#.#",
-                                               "########",
-                                               ".#.#.#.#",
-                                               "########",
-                                               ".#.#.#.#",
-                                               "########",
-                                           }));
+  for (const auto& c : cases) {
+    FillRect(screen.dc, &r, static_cast<HBRUSH>(GetStockObject(c.brush)));
+    EXPECT_TRUE(SameArt(Art(screen.surface), c.want)) << "stock brush " << c.brush;
+  }
 }
 
 TEST_F(BrushDither, PatternsKeepToTheDeviceGrid) {

@@ -34,6 +34,13 @@ const Pixman* OpenPixman() {
   return lib.fill && lib.blt ? &lib : nullptr;
 }
 
+// pixman, or null with the benchmark marked as skipped.
+const Pixman* PixmanFor(benchmark::State& state) {
+  const Pixman* px = OpenPixman();
+  if (!px) state.SkipWithError("libpixman-1.so.0 not found");
+  return px;
+}
+
 // The rectangles of the Rectangle loop (30 per iteration), normalised, in window coordinates.
 std::vector<RECT> TestRectangles() {
   Rand15 r;
@@ -45,77 +52,57 @@ std::vector<RECT> TestRectangles() {
   return rects;
 }
 
+int64_t PixelsOf(const std::vector<RECT>& rects) {
+  int64_t pixels = 0;
+  for (const RECT& r : rects) pixels += int64_t{r.right - r.left} * (r.bottom - r.top);
+  return pixels;
+}
+
 constexpr int32_t kOriginX = 141, kOriginY = 91;  // the window's client origin in the scene
 
-void BM_FillRects_Ours(benchmark::State& state) {
-  Scene s;
-  const auto rects = TestRectangles();
-  int64_t pixels = 0;
-  for (const RECT& r : rects) pixels += int64_t{r.right - r.left} * (r.bottom - r.top);
-  for (auto _ : state)
-    for (const RECT& r : rects) FillRect(s.dc, &r, s.blueBrush);
-  state.SetBytesProcessed(state.iterations() * pixels * 4);
-}
-BENCHMARK(BM_FillRects_Ours);
+// The whole drawing area as one rectangle.
+const std::vector<RECT> kWholeArea = {{4, 4, 354, 254}};
 
-void BM_FillRects_Pixman(benchmark::State& state) {
-  const Pixman* px = OpenPixman();
-  if (!px) return state.SkipWithError("libpixman-1.so.0 not found");
+// Our fills of `rects` with `brush`: blue, or a colour the display cannot show, so that the
+// brush is dithered, each row a pattern row.
+void OurFills(benchmark::State& state, const std::vector<RECT>& rects, bool dithered) {
   Scene s;
-  const auto rects = TestRectangles();
-  int64_t pixels = 0;
-  for (const RECT& r : rects) pixels += int64_t{r.right - r.left} * (r.bottom - r.top);
+  const HBRUSH brush = dithered ? CreateSolidBrush(RGB(255, 127, 127)) : s.blueBrush;
+  for (auto _ : state)
+    for (const RECT& r : rects) FillRect(s.dc, &r, brush);
+  if (dithered) DeleteObject(brush);
+  state.SetBytesProcessed(state.iterations() * PixelsOf(rects) * 4);
+}
+
+void PixmanFills(benchmark::State& state, const std::vector<RECT>& rects) {
+  const Pixman* px = PixmanFor(state);
+  if (!px) return;
+  Scene s;
   auto* bits = reinterpret_cast<uint32_t*>(s.screen.pixels.data());
   for (auto _ : state)
     for (const RECT& r : rects)
       px->fill(bits, s.screen.width, 32, kOriginX + r.left, kOriginY + r.top, r.right - r.left, r.bottom - r.top,
                0x0000FF);
   benchmark::DoNotOptimize(bits);
-  state.SetBytesProcessed(state.iterations() * pixels * 4);
+  state.SetBytesProcessed(state.iterations() * PixelsOf(rects) * 4);
 }
+
+void BM_FillRects_Ours(benchmark::State& state) { OurFills(state, TestRectangles(), false); }
+BENCHMARK(BM_FillRects_Ours);
+
+void BM_FillRects_Pixman(benchmark::State& state) { PixmanFills(state, TestRectangles()); }
 BENCHMARK(BM_FillRects_Pixman);
 
-void BM_Fill350x250_Ours(benchmark::State& state) {
-  Scene s;
-  const RECT r{4, 4, 354, 254};
-  for (auto _ : state) FillRect(s.dc, &r, s.blueBrush);
-  state.SetBytesProcessed(state.iterations() * 350 * 250 * 4);
-}
+void BM_Fill350x250_Ours(benchmark::State& state) { OurFills(state, kWholeArea, false); }
 BENCHMARK(BM_Fill350x250_Ours);
 
-// A colour the display cannot show: the brush is dithered, each row a pattern row.
-void BM_Fill350x250_Dithered(benchmark::State& state) {
-  Scene s;
-  const HBRUSH lightRed = CreateSolidBrush(RGB(255, 127, 127));
-  const RECT r{4, 4, 354, 254};
-  for (auto _ : state) FillRect(s.dc, &r, lightRed);
-  DeleteObject(lightRed);
-  state.SetBytesProcessed(state.iterations() * 350 * 250 * 4);
-}
+void BM_Fill350x250_Dithered(benchmark::State& state) { OurFills(state, kWholeArea, true); }
 BENCHMARK(BM_Fill350x250_Dithered);
 
-void BM_FillRects_Dithered(benchmark::State& state) {
-  Scene s;
-  const HBRUSH lightRed = CreateSolidBrush(RGB(255, 127, 127));
-  const auto rects = TestRectangles();
-  int64_t pixels = 0;
-  for (const RECT& r : rects) pixels += int64_t{r.right - r.left} * (r.bottom - r.top);
-  for (auto _ : state)
-    for (const RECT& r : rects) FillRect(s.dc, &r, lightRed);
-  DeleteObject(lightRed);
-  state.SetBytesProcessed(state.iterations() * pixels * 4);
-}
+void BM_FillRects_Dithered(benchmark::State& state) { OurFills(state, TestRectangles(), true); }
 BENCHMARK(BM_FillRects_Dithered);
 
-void BM_Fill350x250_Pixman(benchmark::State& state) {
-  const Pixman* px = OpenPixman();
-  if (!px) return state.SkipWithError("libpixman-1.so.0 not found");
-  Scene s;
-  auto* bits = reinterpret_cast<uint32_t*>(s.screen.pixels.data());
-  for (auto _ : state) px->fill(bits, s.screen.width, 32, kOriginX + 4, kOriginY + 4, 350, 250, 0x0000FF);
-  benchmark::DoNotOptimize(bits);
-  state.SetBytesProcessed(state.iterations() * 350 * 250 * 4);
-}
+void BM_Fill350x250_Pixman(benchmark::State& state) { PixmanFills(state, kWholeArea); }
 BENCHMARK(BM_Fill350x250_Pixman);
 
 template <int W, int H>
@@ -131,8 +118,8 @@ BENCHMARK(BM_Copy_Ours<64, 64>);
 
 template <int W, int H>
 void BM_Copy_Pixman(benchmark::State& state) {
-  const Pixman* px = OpenPixman();
-  if (!px) return state.SkipWithError("libpixman-1.so.0 not found");
+  const Pixman* px = PixmanFor(state);
+  if (!px) return;
   Scene s;
   const pixels::Surface& src = *BitmapPixels(W == 350 ? s.large : s.sprites[0]);
   auto* sbits = const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(src.pixels.data()));

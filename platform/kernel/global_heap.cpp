@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/kernel/layer_config.h"
+#include "platform/kernel/locked_session.h"
 #include "platform/kernel/session.h"
 
 namespace kernel::detail {
@@ -172,13 +173,25 @@ uint16_t BlockIndex(Header& h, uint16_t handle, bool arenaOnly) {
   return i;
 }
 
+// A block's descriptor (a firmware window's too) with a moveable block's lock count moved one
+// step up or down, within 0..FFFFh; null for a bogus handle.
+const Descriptor* StepLockCount(Session& s, uint16_t handle, bool up) {
+  Header& h = HeaderOf(s);
+  uint16_t i = BlockIndex(h, handle, false);
+  if (i == 0) return nullptr;
+  Descriptor& d = h.descriptors[i];
+  if (d.flags & kMoveable) {
+    if (up && d.lockCount < 0xFFFF) ++d.lockCount;
+    if (!up && d.lockCount > 0) --d.lockCount;
+  }
+  return &d;
+}
+
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
-  Session* s = Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   uint16_t f = 0;
   if (flags & GMEM_MOVEABLE) f |= kMoveable;
   if (flags & GMEM_DISCARDABLE) f |= kDiscardable | kMoveable;
@@ -187,10 +200,8 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
-  Session* s = Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   Header& h = HeaderOf(*s);
   uint16_t i = BlockIndex(h, mem, true);
   if (i == 0) return 0;
@@ -243,10 +254,8 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
 }
 
 HGLOBAL GlobalFree(HGLOBAL mem) {
-  Session* s = Current();
+  LockedSession s;
   if (!s) return mem;
-  Locked lock(*s);
-  if (!lock.ok()) return mem;
   Header& h = HeaderOf(*s);
   uint16_t i = BlockIndex(h, mem, true);
   if (i == 0 || (h.descriptors[i].flags & kSystemBlock)) return mem;
@@ -254,56 +263,38 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
 }
 
 LPVOID GlobalLock(HGLOBAL mem) {
-  Session* s = Current();
+  LockedSession s;
   if (!s) return nullptr;
-  Locked lock(*s);
-  if (!lock.ok()) return nullptr;
-  Header& h = HeaderOf(*s);
-  uint16_t i = BlockIndex(h, mem, false);
-  if (i == 0) return nullptr;
-  Descriptor& d = h.descriptors[i];
-  if ((d.flags & kMoveable) && d.lockCount < 0xFFFF) ++d.lockCount;
-  return BaseOf(*s) + d.base;
+  const Descriptor* d = StepLockCount(*s, mem, true);
+  return d ? BaseOf(*s) + d->base : nullptr;
 }
 
 BOOL GlobalUnlock(HGLOBAL mem) {
-  Session* s = Current();
+  LockedSession s;
   if (!s) return FALSE;
-  Locked lock(*s);
-  if (!lock.ok()) return FALSE;
-  Header& h = HeaderOf(*s);
-  uint16_t i = BlockIndex(h, mem, false);
-  if (i == 0) return FALSE;
-  Descriptor& d = h.descriptors[i];
-  if ((d.flags & kMoveable) && d.lockCount > 0) --d.lockCount;
-  return d.lockCount > 0 ? TRUE : FALSE;
+  const Descriptor* d = StepLockCount(*s, mem, false);
+  return d && d->lockCount > 0 ? TRUE : FALSE;
 }
 
 DWORD GlobalSize(HGLOBAL mem) {
-  Session* s = Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   Header& h = HeaderOf(*s);
   uint16_t i = BlockIndex(h, mem, false);
   return i ? h.descriptors[i].size : 0;
 }
 
 DWORD GlobalHandle(UINT selector) {
-  Session* s = Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   Header& h = HeaderOf(*s);
   uint16_t i = BlockIndex(h, static_cast<uint16_t>(selector), false);
   return i ? MAKELONG(HandleOfIndex(h, i), SelectorOf(i)) : 0;
 }
 
 DWORD GlobalCompact(DWORD /*minFree*/) {
-  Session* s = Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   Header& h = HeaderOf(*s);
   uint8_t* base = BaseOf(*s);
   uint32_t cursor = h.arenaStart;
@@ -320,10 +311,8 @@ DWORD GlobalCompact(DWORD /*minFree*/) {
 }
 
 DWORD GetFreeSpace(UINT /*flags*/) {
-  Session* s = Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   // In enhanced mode the swap file is free virtual memory, as the memory manager's figures
   // count it; standard and real mode have no virtual memory.
   const Header& h = HeaderOf(*s);

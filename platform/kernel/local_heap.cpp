@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kernel/locked_session.h"
 #include "platform/kernel/session.h"
 
 namespace kernel::detail {
@@ -316,75 +317,62 @@ ScopedDS::ScopedDS(WORD segment) : saved_(t_ds) { t_ds = segment; }
 ScopedDS::~ScopedDS() { t_ds = saved_; }
 
 HLOCAL LocalAllocOn(WORD segment, UINT flags, UINT bytes, BYTE type) {
-  Session* s = Session::Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   return LocalAllocIn(*s, Resolve(HeaderOf(*s), segment), static_cast<uint16_t>(flags), static_cast<uint16_t>(bytes),
                       CurrentTaskOf(*s), type);
 }
 
 HLOCAL LocalAllocSystem(WORD segment, UINT flags, UINT bytes, BYTE type) {
-  Session* s = Session::Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   return LocalAllocIn(*s, Resolve(HeaderOf(*s), segment), static_cast<uint16_t>(flags), static_cast<uint16_t>(bytes), 0,
                       type);
 }
 
 HLOCAL LocalReAllocOn(WORD segment, HLOCAL mem, UINT bytes, UINT flags) {
-  Session* s = Session::Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   return LocalReAllocIn(*s, Resolve(HeaderOf(*s), segment), mem, static_cast<uint16_t>(bytes),
                         static_cast<uint16_t>(flags));
 }
 
 HLOCAL LocalFreeOn(WORD segment, HLOCAL mem) {
-  Session* s = Session::Current();
+  LockedSession s;
   if (!s) return mem;
-  Locked lock(*s);
-  if (!lock.ok()) return mem;
   return LocalFreeIn(*s, Resolve(HeaderOf(*s), segment), mem) ? 0 : mem;
 }
 
-void* LocalLockOn(WORD segment, HLOCAL mem) {
-  Session* s = Session::Current();
-  if (!s) return nullptr;
-  Locked lock(*s);
-  if (!lock.ok()) return nullptr;
-  Header& h = HeaderOf(*s);
+namespace {
+// The data of a heap's item, its header's lock count 6 bytes before it; null for a bogus handle.
+uint8_t* ItemData(Session& s, WORD segment, HLOCAL mem) {
+  Header& h = HeaderOf(s);
   uint16_t index = Resolve(h, segment);
-  uint16_t data = LocalItemOffset(*s, index, mem);
-  if (data == 0) return nullptr;
-  uint8_t* item = BaseOf(*s) + h.descriptors[index].base + data;
-  auto* lockByte = item - 6;  // the header's lock count
-  if ((item[-8] & 2) && *lockByte < 0xFF) ++*lockByte;
+  uint16_t data = LocalItemOffset(s, index, mem);
+  return data ? BaseOf(s) + h.descriptors[index].base + data : nullptr;
+}
+}  // namespace
+
+void* LocalLockOn(WORD segment, HLOCAL mem) {
+  LockedSession s;
+  if (!s) return nullptr;
+  uint8_t* item = ItemData(*s, segment, mem);
+  if (item && (item[-8] & 2) && item[-6] < 0xFF) ++item[-6];  // moveable: count the lock
   return item;
 }
 
 BOOL LocalUnlockOn(WORD segment, HLOCAL mem) {
-  Session* s = Session::Current();
+  LockedSession s;
   if (!s) return FALSE;
-  Locked lock(*s);
-  if (!lock.ok()) return FALSE;
-  Header& h = HeaderOf(*s);
-  uint16_t index = Resolve(h, segment);
-  uint16_t data = LocalItemOffset(*s, index, mem);
-  if (data == 0) return FALSE;
-  uint8_t* item = BaseOf(*s) + h.descriptors[index].base + data;
-  auto* lockByte = item - 6;
-  if (*lockByte > 0) --*lockByte;
-  return *lockByte > 0 ? TRUE : FALSE;
+  uint8_t* item = ItemData(*s, segment, mem);
+  if (!item) return FALSE;
+  if (item[-6] > 0) --item[-6];
+  return item[-6] > 0 ? TRUE : FALSE;
 }
 
 UINT LocalSizeOn(WORD segment, HLOCAL mem) {
-  Session* s = Session::Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   uint16_t index = Resolve(HeaderOf(*s), segment);
   if (LocalItemOffset(*s, index, mem) == 0) return 0;
   LocalItem item;
@@ -392,28 +380,22 @@ UINT LocalSizeOn(WORD segment, HLOCAL mem) {
 }
 
 UINT LocalCountFree(WORD segment) {
-  Session* s = Session::Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   return LocalFreeBytes(*s, Resolve(HeaderOf(*s), segment));
 }
 
 UINT LocalItemCount(WORD segment) {
-  Session* s = Session::Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   return detail::LocalItemCount(*s, Resolve(HeaderOf(*s), segment));
 }
 
 }  // namespace kernel
 
 BOOL LocalInit(UINT segment, UINT /*start*/, UINT /*end*/) {
-  Session* s = Session::Current();
+  LockedSession s;
   if (!s) return FALSE;
-  Locked lock(*s);
-  if (!lock.ok()) return FALSE;
   uint16_t index = Resolve(HeaderOf(*s), static_cast<uint16_t>(segment));
   if (index == 0 || (HeaderOf(*s).descriptors[index].flags & kSystemBlock)) return FALSE;
   return InitLocalHeap(*s, index, 0) ? TRUE : FALSE;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/kernel/local_heap.h"
+#include "platform/kernel/locked_session.h"
 #include "platform/kernel/session.h"
 
 namespace kernel::detail {
@@ -164,10 +165,9 @@ using namespace kernel;
 using namespace kernel::detail;
 
 HMODULE GetModuleHandle(LPCSTR moduleName) {
-  Session* s = Session::Current();
-  if (!s || !moduleName) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
+  if (!moduleName) return 0;
+  LockedSession s;
+  if (!s) return 0;
   ReapDeadProcesses(*s);
   return FindModule(*s, moduleName);
 }
@@ -190,10 +190,9 @@ DWORD GetModuleHandle(FarPtr p) {
 }
 
 int16_t GetModuleFileName(HINSTANCE module, LPSTR buffer, int16_t size) {
-  Session* s = Session::Current();
-  if (!s || !buffer || size <= 0) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
+  if (!buffer || size <= 0) return 0;
+  LockedSession s;
+  if (!s) return 0;
   uint16_t m = ModuleOfInstance(*s, module);
   if (m == 0) return 0;
   Header& h = HeaderOf(*s);
@@ -205,20 +204,17 @@ int16_t GetModuleFileName(HINSTANCE module, LPSTR buffer, int16_t size) {
 }
 
 int16_t GetModuleUsage(HINSTANCE module) {
-  Session* s = Session::Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   ReapDeadProcesses(*s);
   uint16_t m = ModuleOfInstance(*s, module);
   return m ? static_cast<int16_t>(ModuleWord(*s, m, 0x02)) : 0;
 }
 
 FARPROC GetProcAddress(HINSTANCE module, LPCSTR procName) {
-  Session* s = Session::Current();
-  if (!s || !procName) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
+  if (!procName) return 0;
+  LockedSession s;
+  if (!s) return 0;
   Header& h = HeaderOf(*s);
   if (ModuleOfInstance(*s, module) != h.kernelModule || h.kernelModule == 0) return 0;
   std::string name = procName;
@@ -230,10 +226,8 @@ FARPROC GetProcAddress(HINSTANCE module, LPCSTR procName) {
 }
 
 DWORD GetHeapSpaces(HMODULE module) {
-  Session* s = Session::Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   uint16_t ds = DataSegmentOf(*s, module);
   uint16_t index = Resolve(HeaderOf(*s), ds);
   uint32_t size = LocalHeapSize(*s, index);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/kernel/locked_session.h"
 #include "platform/kernel/session.h"
 
 namespace kernel {
@@ -247,10 +248,8 @@ HTASK GetCurrentTask() {
 }
 
 UINT GetNumTasks() {
-  Session* s = Session::Current();
+  LockedSession s;
   if (!s) return 0;
-  Locked lock(*s);
-  if (!lock.ok()) return 0;
   ReapDeadProcesses(*s);
   UINT n = 0;
   for (const TaskRecord& t : HeaderOf(*s).tasks) n += t.hTask ? 1 : 0;
@@ -258,9 +257,8 @@ UINT GetNumTasks() {
 }
 
 BOOL IsTask(HTASK task) {
-  Session* s = Session::Current();
-  if (!s || task == 0) return FALSE;
-  Locked lock(*s);
-  if (!lock.ok()) return FALSE;
+  if (task == 0) return FALSE;
+  LockedSession s;
+  if (!s) return FALSE;
   return FindTaskSlot(HeaderOf(*s), task) >= 0 ? TRUE : FALSE;
 }

@@ -70,6 +70,19 @@ void Put(FirmwareImage& img, size_t at, const std::string& text) {
   if (at + n < img.size()) img[at + n] = 0;
 }
 
+// An image of FFh bytes (unprogrammed ROM) with its identity text at 100h.
+void Blank(FirmwareImage& img, const std::string& text) {
+  img.fill(0xFF);
+  Put(img, 0x0100, text);
+}
+
+// The last byte makes the whole image sum to zero, as POST and option-ROM scans check.
+void SealChecksum(FirmwareImage& img) {
+  uint8_t sum = 0;
+  for (size_t i = 0; i < 0xFFFF; ++i) sum = static_cast<uint8_t>(sum + img[i]);
+  img[0xFFFF] = static_cast<uint8_t>(-sum);
+}
+
 // DMI's MM/DD/YYYY (or MM/DD/YY) as the 8 characters MM/DD/YY.
 std::optional<std::string> BiosDate(const std::string& dmi) {
   if (dmi.size() != 10 && dmi.size() != 8) return std::nullopt;
@@ -86,9 +99,7 @@ void FinishRom(FirmwareImage& img, const std::string& date) {
   std::memcpy(img.data() + 0xFFF5, date.data(), 8);
   img[0xFFFD] = 0;
   img[0xFFFE] = 0xFC;  // model byte: AT class
-  uint8_t sum = 0;
-  for (size_t i = 0; i < 0xFFFF; ++i) sum = static_cast<uint8_t>(sum + img[i]);
-  img[0xFFFF] = static_cast<uint8_t>(-sum);  // the whole ROM sums to zero, as POST checks
+  SealChecksum(img);
 }
 
 // The system identity text sits in the first 4 KB, which even a sampled name scan reads, the
@@ -116,8 +127,7 @@ bool RomFromFacts(const FirmwareSources& src, FirmwareImage& img) {
 }
 
 void LayerRom(FirmwareImage& img) {
-  img.fill(0xFF);
-  Put(img, 0x0100, "Virtual ROM BIOS of the platform layer; the host's firmware could not be read.");
+  Blank(img, "Virtual ROM BIOS of the platform layer; the host's firmware could not be read.");
   FinishRom(img, kLayerFirmwareDate);
 }
 
@@ -214,9 +224,7 @@ void FinishVideo(FirmwareImage& img, const PciIdentity* id) {
     p[0x14] = 0;     // x86 code
     p[0x15] = 0x80;  // last image
   }
-  uint8_t sum = 0;
-  for (size_t i = 0; i < 0xFFFF; ++i) sum = static_cast<uint8_t>(sum + img[i]);
-  img[0xFFFF] = static_cast<uint8_t>(-sum);
+  SealChecksum(img);
 }
 
 bool VideoFromFacts(const FirmwareSources& src, FirmwareImage& img) {
@@ -224,7 +232,6 @@ bool VideoFromFacts(const FirmwareSources& src, FirmwareImage& img) {
   if (!id) return false;
   std::string vendor, device;
   PciNames(src, *id, vendor, device);
-  img.fill(0xFF);
   char hex[48];
   std::string text;
   if (!vendor.empty()) text = vendor;
@@ -239,14 +246,13 @@ bool VideoFromFacts(const FirmwareSources& src, FirmwareImage& img) {
   }
   std::snprintf(hex, sizeof hex, ", Rev %02X", id->revision);  // the adapter's hardware revision
   text += hex;
-  Put(img, 0x0100, text);
+  Blank(img, text);
   FinishVideo(img, &*id);
   return true;
 }
 
 void LayerVideo(FirmwareImage& img) {
-  img.fill(0xFF);
-  Put(img, 0x0100, "Virtual display adapter of the platform layer, Version 1.0");
+  Blank(img, "Virtual display adapter of the platform layer, Version 1.0");
   FinishVideo(img, nullptr);
 }
 

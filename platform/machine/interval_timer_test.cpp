@@ -129,20 +129,27 @@ TEST_F(Timer, OneByteAccessModesAndBcd) {
 
 TEST_F(Timer, Channel2OutputShowsInPort61Bit5) {
   pit.Write(0x61, 0x01);
-  pit.Write(0x43, 0xB0);  // channel 2, low then high, mode 0: output rises at the terminal count
-  pit.Write(0x42, 100);
-  pit.Write(0x42, 0);
-  clock.AdvancePitTicks(99);
-  EXPECT_EQ(pit.Read(0x61) & 0x20, 0);
-  clock.AdvancePitTicks(1);
-  EXPECT_EQ(pit.Read(0x61) & 0x20, 0x20);
-  pit.Write(0x43, 0xB6);  // mode 3, square wave of period 100
-  pit.Write(0x42, 100);
-  pit.Write(0x42, 0);
-  clock.AdvancePitTicks(49);
-  EXPECT_EQ(pit.Read(0x61) & 0x20, 0x20);
-  clock.AdvancePitTicks(2);
-  EXPECT_EQ(pit.Read(0x61) & 0x20, 0);
+  // Channel 2 counting 100, low then high byte; bit 5 read after two waits.
+  const struct {
+    uint8_t control;
+    const char* mode;
+    uint64_t wait1;
+    int out1;
+    uint64_t wait2;
+    int out2;
+  } cases[] = {
+      {0xB0, "mode 0: output rises at the terminal count", 99, 0, 1, 0x20},
+      {0xB6, "mode 3: square wave of period 100", 49, 0x20, 2, 0},
+  };
+  for (const auto& c : cases) {
+    pit.Write(0x43, c.control);
+    pit.Write(0x42, 100);
+    pit.Write(0x42, 0);
+    clock.AdvancePitTicks(c.wait1);
+    EXPECT_EQ(pit.Read(0x61) & 0x20, c.out1) << c.mode;
+    clock.AdvancePitTicks(c.wait2);
+    EXPECT_EQ(pit.Read(0x61) & 0x20, c.out2) << c.mode;
+  }
 }
 
 // The program's own routines, through inp/outp, on a test clock that drives the whole PC.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/kernel/layer_config.h"
+#include "platform/kernel/locked_session.h"
 #include "platform/kernel/session.h"
 
 using namespace kernel;
@@ -98,10 +99,8 @@ bool FillTask(Session& s, uint16_t hTask, TASKENTRY* e) {
 
 template <typename F>
 BOOL WithSession(F&& f) {
-  Session* s = Session::Current();
+  LockedSession s;
   if (!s) return FALSE;
-  Locked lock(*s);
-  if (!lock.ok()) return FALSE;
   return f(*s) ? TRUE : FALSE;
 }
 

@@ -49,40 +49,14 @@ class ControlTest : public kernel::testing::SessionTest {
 
   void Pump() { user::testing::Pump(); }
   void Post(display::Event e) { screen_->PostInput(e); }
-  void Key(uint16_t vk, uint8_t modifiers = 0) {
-    display::Event e;
-    e.type = display::EventType::KeyDown;
-    e.key = vk;
-    e.modifiers = modifiers;
-    Post(e);
-    e.type = display::EventType::KeyUp;
-    Post(e);
-    Pump();
-  }
-  void Char(uint16_t ch, uint8_t modifiers = 0) {
-    display::Event e;
-    e.type = display::EventType::Char;
-    e.ch = ch;
-    e.modifiers = modifiers;
-    Post(e);
-    Pump();
-  }
-  void Type(const std::string& text) {
-    for (char c : text) Char(static_cast<unsigned char>(c));
-  }
+  void Key(uint16_t vk, uint8_t modifiers = 0) { user::testing::Key(vk, modifiers); }
+  void Char(uint16_t ch, uint8_t modifiers = 0) { user::testing::Char(ch, modifiers); }
+  void Type(const std::string& text) { user::testing::Type(text); }
   // Mouse input at client point (x, y) of `hwnd`.
   void Mouse(display::EventType type, HWND hwnd, int32_t x, int32_t y, uint8_t buttons = 0, uint8_t modifiers = 0) {
     POINT p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
     ClientToScreen(hwnd, &p);
-    display::Event e;
-    e.type = type;
-    e.x = p.x;
-    e.y = p.y;
-    e.button = display::Button::Left;
-    e.buttons = buttons;
-    e.modifiers = modifiers;
-    Post(e);
-    Pump();
+    user::testing::Mouse(type, p.x, p.y, buttons, modifiers);
   }
   void Click(HWND hwnd, int32_t x, int32_t y, uint8_t modifiers = 0) {
     Mouse(display::EventType::ButtonDown, hwnd, x, y, display::kLeftButtonDown, modifiers);

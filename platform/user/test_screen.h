@@ -45,9 +45,10 @@ inline void Input(const display::Event& e) {
   Pump();
 }
 
-// Mouse input at screen point (x, y).
-inline void Mouse(display::EventType type, int32_t x, int32_t y, uint8_t buttons = 0, uint8_t modifiers = 0,
-                  display::Button button = display::Button::Left) {
+// Mouse input at screen point (x, y), queued behind what is already waiting but not handled yet
+// (menus, moves and drags read their input in loops of their own); Mouse handles it at once.
+inline void PostMouse(display::EventType type, int32_t x, int32_t y, uint8_t buttons = 0, uint8_t modifiers = 0,
+                      display::Button button = display::Button::Left) {
   display::Event e;
   e.type = type;
   e.x = x;
@@ -55,7 +56,12 @@ inline void Mouse(display::EventType type, int32_t x, int32_t y, uint8_t buttons
   e.button = button;
   e.buttons = buttons;
   e.modifiers = modifiers;
-  Input(e);
+  user::Screen().PostInput(e);
+}
+inline void Mouse(display::EventType type, int32_t x, int32_t y, uint8_t buttons = 0, uint8_t modifiers = 0,
+                  display::Button button = display::Button::Left) {
+  PostMouse(type, x, y, buttons, modifiers, button);
+  Pump();
 }
 inline void MouseTo(int32_t x, int32_t y) { Mouse(display::EventType::MouseMove, x, y); }
 inline void Click(int32_t x, int32_t y, uint8_t modifiers = 0) {
@@ -63,15 +69,19 @@ inline void Click(int32_t x, int32_t y, uint8_t modifiers = 0) {
   Mouse(display::EventType::ButtonUp, x, y, 0, modifiers);
 }
 
-// A key pressed and released.
-inline void Key(uint16_t vk, uint8_t modifiers = 0) {
+// A key pressed and released, queued (as PostMouse) or handled at once.
+inline void PostKey(uint16_t vk, uint8_t modifiers = 0) {
   display::Event e;
   e.type = display::EventType::KeyDown;
   e.key = vk;
   e.modifiers = modifiers;
   user::Screen().PostInput(e);
   e.type = display::EventType::KeyUp;
-  Input(e);
+  user::Screen().PostInput(e);
+}
+inline void Key(uint16_t vk, uint8_t modifiers = 0) {
+  PostKey(vk, modifiers);
+  Pump();
 }
 
 // A character typed (without its keys), and a string of them.

@@ -66,12 +66,7 @@ class UserTest : public kernel::testing::SessionTest {
     if (!user::testing::Pump()) quit_ = true;
   }
   void Input(display::EventType type, int32_t x, int32_t y, display::Button b = display::Button::Left) {
-    display::Event e;
-    e.type = type;
-    e.x = x;
-    e.y = y;
-    e.button = b;
-    screen_->PostInput(e);
+    user::testing::PostMouse(type, x, y, 0, 0, b);
     Pump();
   }
   void Click(int32_t x, int32_t y) {
@@ -214,22 +209,11 @@ TEST_F(UserTest, SystemMenuBoxOpensTheMenuAndItsItemsSendSysCommand) {
   int items = GetMenuItemCount(menu);
   Pump();
   // Press on the system-menu box, then release on the last item of the popup.
-  display::Event down{};
-  down.type = display::EventType::ButtonDown;
-  down.button = display::Button::Left;
-  down.x = 105;
-  down.y = 105;
-  screen_->PostInput(down);
-  display::Event up = down;
-  up.type = display::EventType::ButtonUp;
-  screen_->PostInput(up);  // released on the box itself: the menu stays open
-  display::Event pick = down;
-  pick.y = 120 + 2 + 7 * 18 + 2 * 9 + 9 + 5;  // the item after the appended separator
-  pick.x = 130;
-  screen_->PostInput(pick);
-  display::Event pickUp = pick;
-  pickUp.type = display::EventType::ButtonUp;
-  screen_->PostInput(pickUp);
+  user::testing::PostMouse(display::EventType::ButtonDown, 105, 105);
+  user::testing::PostMouse(display::EventType::ButtonUp, 105, 105);  // released on the box itself: the menu stays open
+  const int32_t pickY = 120 + 2 + 7 * 18 + 2 * 9 + 9 + 5;            // the item after the appended separator
+  user::testing::PostMouse(display::EventType::ButtonDown, 130, pickY);
+  user::testing::PostMouse(display::EventType::ButtonUp, 130, pickY);
   g_log.clear();
   Pump();
   EXPECT_EQ(items, 11);
@@ -304,14 +288,8 @@ TEST_F(UserTest, MinimizeBoxMakesAnIconThatPaintsItselfAndDoubleClickRestores) {
   Pump();
   EXPECT_EQ(Count(WM_PAINT, h), 1);
   for (auto t : {display::EventType::ButtonDown, display::EventType::ButtonUp, display::EventType::DoubleClick,
-                 display::EventType::ButtonUp}) {
-    display::Event ev{};
-    ev.type = t;
-    ev.button = display::Button::Left;
-    ev.x = wr.left + 5;
-    ev.y = wr.top + 5;
-    screen_->PostInput(ev);
-  }
+                 display::EventType::ButtonUp})
+    user::testing::PostMouse(t, wr.left + 5, wr.top + 5);
   Pump();
   EXPECT_FALSE(IsIconic(h));
   GetWindowRect(h, &wr);
@@ -508,16 +486,8 @@ TEST_F(UserTest, AltF4ClosesTheActiveWindow) {
 
 // Keys as a user presses them, all queued before any is handled (menus and moves read them in
 // loops of their own).
-void PressKeys(display::Display& screen, std::initializer_list<std::pair<uint16_t, uint8_t>> keys) {
-  for (auto [key, modifiers] : keys) {
-    display::Event e{};
-    e.type = display::EventType::KeyDown;
-    e.key = key;
-    e.modifiers = modifiers;
-    screen.PostInput(e);
-    e.type = display::EventType::KeyUp;
-    screen.PostInput(e);
-  }
+void PressKeys(std::initializer_list<std::pair<uint16_t, uint8_t>> keys) {
+  for (auto [key, modifiers] : keys) user::testing::PostKey(key, modifiers);
 }
 
 TEST_F(UserTest, SystemMenuMoveAndSizeFollowTheArrowKeys) {
@@ -561,7 +531,7 @@ TEST_F(UserTest, SystemMenuMoveAndSizeFollowTheArrowKeys) {
     Pump();
     const std::vector<uint32_t> before = screen_->Screen().pixels;
     g_log.clear();
-    PressKeys(*screen_, c.keys);
+    PressKeys(c.keys);
     Pump();
     RECT r;
     GetWindowRect(h, &r);
@@ -580,18 +550,11 @@ TEST_F(UserTest, SystemMenuMoveAndSizeFollowTheArrowKeys) {
 TEST_F(UserTest, SystemMenuMoveFollowsThePointerUntilAClick) {
   HWND h = MakeWindow("Moved", 100, 100, 202, 121);
   Pump();
-  PressKeys(*screen_, {{VK_SPACE, display::kAltDown}, {'M', 0}});
+  PressKeys({{VK_SPACE, display::kAltDown}, {'M', 0}});
   // The pointer starts on the caption's middle; a move of (30, 10) from there, then a click.
-  display::Event e{};
-  e.type = display::EventType::MouseMove;
-  e.x = 201 + 30;
-  e.y = 109 + 10;
-  screen_->PostInput(e);
-  e.type = display::EventType::ButtonDown;
-  e.button = display::Button::Left;
-  screen_->PostInput(e);
-  e.type = display::EventType::ButtonUp;
-  screen_->PostInput(e);
+  user::testing::PostMouse(display::EventType::MouseMove, 201 + 30, 109 + 10, 0, 0, display::Button::NoButton);
+  user::testing::PostMouse(display::EventType::ButtonDown, 201 + 30, 109 + 10);
+  user::testing::PostMouse(display::EventType::ButtonUp, 201 + 30, 109 + 10);
   Pump();
   RECT r;
   GetWindowRect(h, &r);
@@ -671,12 +634,7 @@ TEST_F(UserTest, DraggingTheCaptionMovesTheWindow) {
   for (auto [t, x, y] :
        {std::tuple{display::EventType::ButtonDown, 200, 108}, std::tuple{display::EventType::MouseMove, 230, 140},
         std::tuple{display::EventType::ButtonUp, 250, 158}}) {
-    display::Event e{};
-    e.type = t;
-    e.button = display::Button::Left;
-    e.x = x;
-    e.y = y;
-    screen_->PostInput(e);
+    user::testing::PostMouse(t, x, y);
   }
   Pump();
   RECT r;
@@ -848,14 +806,7 @@ class WindowStates : public UserTest {
     GetWindowRect(h, &r);
     return r;
   }
-  void Post(display::EventType type, int32_t x, int32_t y) {
-    display::Event e{};
-    e.type = type;
-    e.button = display::Button::Left;
-    e.x = x;
-    e.y = y;
-    screen_->PostInput(e);
-  }
+  void Post(display::EventType type, int32_t x, int32_t y) { user::testing::PostMouse(type, x, y); }
   void PostEscape() {
     display::Event e{};
     e.type = display::EventType::KeyDown;
