@@ -204,23 +204,6 @@ TEST_F(GdiOperations, StateIterationsDrawNothingAndLeaveTheLastState) {
   ExpectSamePicture();
 }
 
-// Readings in turn from a script; the last one repeats.
-std::vector<DWORD> scriptedTicks;
-size_t scriptedNext = 0;
-// The pen selected in `watchedDC` when reading `watchedReading` was taken.
-HDC watchedDC = 0;
-size_t watchedReading = 0;
-HGDIOBJ watchedPen = 0;
-DWORD ScriptedTicks() {
-  if (scriptedNext == watchedReading && watchedDC) {
-    watchedPen = SelectObject(watchedDC, GetStockObject(BLACK_PEN));
-    SelectObject(watchedDC, watchedPen);
-  }
-  const DWORD now = scriptedTicks[scriptedNext < scriptedTicks.size() ? scriptedNext : scriptedTicks.size() - 1];
-  ++scriptedNext;
-  return now;
-}
-
 GdiTools MakeGdiTools(const VideoTools& video, HPEN darkGrey) {
   GdiTools tools;
   tools.video = video;
@@ -232,30 +215,27 @@ GdiTools MakeGdiTools(const VideoTools& video, HPEN darkGrey) {
 
 TEST_F(GdiOperations, RunTimesTheEighteenCallsInTheirOrderIntoTheirSlots) {
   // Run k of the eighteen counts k iterations, so each rate shows which run it came from.
-  scriptedTicks.clear();
-  scriptedNext = 0;
-  DWORD t = 1000;
-  for (int32_t k = 1; k <= 18; ++k) {
-    scriptedTicks.push_back(t);
-    for (int32_t i = 0; i < k; ++i) scriptedTicks.push_back(t);
-    t += 20000;
-    scriptedTicks.push_back(t);
-  }
+  video_test::ScriptLoops(18, 20000, [](int32_t k) { return k; });
   const HPEN darkGrey = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
-  // The Pie loop starts at reading 3 + 4 + 5 + 6, after the SelectObject loop.
-  watchedDC = actual_.dc();
-  watchedReading = 18;
-  watchedPen = 0;
+  // The pen selected when the Pie loop takes its first reading, 3 + 4 + 5 + 6 readings in,
+  // after the SelectObject loop.
+  HGDIOBJ penAtPie = 0;
+  const HDC dc = actual_.dc();
+  video_test::beforeReading = [&](size_t reading) {
+    if (reading != 18) return;
+    penAtPie = SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, penAtPie);
+  };
   StatRecord block{};
   block.gdiRates[18] = 7;  // slots 18 and 19 are never written
-  RunGdiOperations(actual_.dc(), MakeGdiTools(tools_, darkGrey), ScriptedTicks, block);
-  watchedDC = 0;
-  EXPECT_EQ(scriptedNext, scriptedTicks.size());
+  RunGdiOperations(dc, MakeGdiTools(tools_, darkGrey), video_test::ScriptedTicks, block);
+  video_test::beforeReading = nullptr;
+  EXPECT_EQ(video_test::scriptedNext, video_test::scriptedTicks.size());
   EXPECT_EQ(rawFigures.gdi[kGdiPie].count, 5);
   EXPECT_EQ(rawFigures.gdi[kGdiPie].ms, 10000u);
   EXPECT_EQ(rawFigures.gdi[kGdiPie].cap, 10000);
   // The SelectObject loop ends with the dark-grey pen selected again.
-  EXPECT_EQ(watchedPen, static_cast<HGDIOBJ>(darkGrey));
+  EXPECT_EQ(penAtPie, static_cast<HGDIOBJ>(darkGrey));
   SelectObject(actual_.dc(), tools_.greenPen);
   DeleteObject(darkGrey);
 
@@ -285,23 +265,11 @@ TEST_F(GdiOperations, RunTimesTheEighteenCallsInTheirOrderIntoTheirSlots) {
 TEST_F(GdiOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassedInARunLongEnough) {
   // 8 us a reading: the cap is reached after 80 ms, too short, so each loop runs again with
   // 20000 iterations, and those 160 ms are rated.
-  machine::TestClock clock(987654321);
-  video_test::capClock = &clock;
-  video_test::capStepNs = 8000;
-  video_test::capReadings = 0;
-  machine::SetClockForTesting(&clock);
-  // A one-pixel surface clips nearly everything away, so 540000 iterations take little time.
-  pixels::Surface tiny(1, 1, video_test::kBlank);
-  const HDC dc = gdi::CreateDCForSurface(tiny, {0, 0}, {0, 0, 1, 1});
   const HPEN darkGrey = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
   StatRecord block{};
-  RunGdiOperations(dc, MakeGdiTools(tools_, darkGrey), video_test::TestClockTicks, block);
-  SelectObject(dc, GetStockObject(BLACK_PEN));
-  SelectObject(dc, GetStockObject(WHITE_BRUSH));
-  DeleteDC(dc);
+  video_test::RunOnTinyDCWithCapClock(
+      8000, [&](HDC dc) { RunGdiOperations(dc, MakeGdiTools(tools_, darkGrey), video_test::TestClockTicks, block); });
   DeleteObject(darkGrey);
-  machine::SetClockForTesting(nullptr);
-  video_test::capStepNs = 50000;
 
   EXPECT_EQ(video_test::capReadings, 18 * (10001 + 20001));
   // 20000 iterations in 0.16 s: 125000 iterations a second, not 10000 over the whole window.

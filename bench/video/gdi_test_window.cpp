@@ -92,15 +92,9 @@ void TGdiTestWindow::Paint(HDC paintDC, PAINTSTRUCT&) {
 
   GdiTools tools;
   VideoTools& v = tools.video;
-  v.redBrush = CreateSolidBrush(kVideoRed);
-  v.blueBrush = CreateSolidBrush(kVideoBlue);
-  v.greenBrush = CreateSolidBrush(kVideoGreen);
-  v.yellowBrush = CreateSolidBrush(kVideoYellow);
+  CreateColouredBrushes(v);
   const HBRUSH lightGreyBrush = CreateSolidBrush(kGdiLightGrey);
-  v.redPen = CreatePen(PS_SOLID, 1, kVideoRed);
-  v.bluePen = CreatePen(PS_SOLID, 1, kVideoBlue);
-  v.greenPen = CreatePen(PS_SOLID, 1, kVideoGreen);
-  v.yellowPen = CreatePen(PS_SOLID, 1, kVideoYellow);
+  CreateColouredPens(v);
   const HPEN lightGreyPen = CreatePen(PS_SOLID, 2, kGdiLightGrey);
   const HGDIOBJ formerBrush = SelectObject(dc, v.redBrush);
   SetBkColor(dc, setup_.textBackground);
@@ -136,9 +130,8 @@ void TGdiTestWindow::Paint(HDC paintDC, PAINTSTRUCT&) {
   DeleteDC(v.memoryDC);
   SelectObject(dc, formerPen);
   SelectObject(dc, formerBrush);
-  for (HGDIOBJ object : {v.redBrush, v.blueBrush, v.greenBrush, v.yellowBrush, lightGreyBrush}) DeleteObject(object);
-  for (HGDIOBJ object : {v.redPen, v.bluePen, v.greenPen, v.yellowPen, lightGreyPen, tools.darkGreyPen})
-    DeleteObject(object);
+  DeleteColouredPensAndBrushes(v);
+  for (HGDIOBJ object : {lightGreyBrush, lightGreyPen, tools.darkGreyPen}) DeleteObject(object);
   if (!paintDC) ReleaseDC(HWindow, dc);
   SetCursorPos(remembered.x, remembered.y);
 }

@@ -11,6 +11,7 @@
 #include "bench/video/gdi_results_table.h"
 #include "bench/video/gdi_scores.h"
 #include "bench/video/rand15.h"
+#include "bench/video/video_test_support.h"
 #include "kit/bitmap_text.h"
 #include "kit/kit_state.h"
 #include "kit/test_canvas.h"
@@ -27,20 +28,7 @@ namespace {
 constexpr uint32_t kLightGrey = 0x00C0C0C0;
 constexpr RECT kHintLine = {9, 225, 295, 241};
 
-// A tick count that moves a second at every reading, so each loop counts one iteration per
-// second of its window.
-DWORD g_now = 0;
-int32_t g_readings = 0;
 display::HeadlessDisplay* g_screen = nullptr;
-POINT g_pointerDuringTest{};
-DWORD SecondSteps() {
-  if (g_readings == 0)
-    g_pointerDuringTest = {static_cast<int16_t>(g_screen->PointerX()), static_cast<int16_t>(g_screen->PointerY())};
-  ++g_readings;
-  const DWORD now = g_now;
-  g_now += 1000;
-  return now;
-}
 
 int32_t g_helpFailures = 0;
 const char kTitle[] = "Kestrune 3.20";
@@ -54,8 +42,7 @@ class GdiTestWindowTest : public kernel::testing::SessionTest {
   void SetUp() override {
     SessionTest::SetUp();
     g_screen = user::testing::InstallHeadlessScreen(640, 480);
-    g_now = 0;
-    g_readings = 0;
+    video_test::StartSecondSteps(g_screen);
     g_helpFailures = 0;
     rand15State = 1;
     reviewActive = 0;
@@ -79,7 +66,7 @@ class GdiTestWindowTest : public kernel::testing::SessionTest {
     setup_.object = &object_;
     setup_.reviewWindow = &review_;
     setup_.helpFailed = [] { ++g_helpFailures; };
-    setup_.tickCount = SecondSteps;
+    setup_.tickCount = video_test::SecondSteps;
     setup_.block = &block_;
   }
   void TearDown() override {
@@ -167,10 +154,10 @@ TEST_F(GdiTestWindowTest, TheFirstPaintRunsTheTestAndEveryPaintShowsTheResults) 
   SetCursorPos(300, 300);
   Open();
   // Every loop read the clock at its start, once a second of its window, and once too late.
-  EXPECT_EQ(g_readings, 92 + 2 * 18);
+  EXPECT_EQ(video_test::secondReadings, 92 + 2 * 18);
   EXPECT_EQ(window_->testDone, 1);
-  EXPECT_EQ(g_pointerDuringTest.x, 132);
-  EXPECT_EQ(g_pointerDuringTest.y, 111);
+  EXPECT_EQ(video_test::pointerDuringTest.x, 132);
+  EXPECT_EQ(video_test::pointerDuringTest.y, 111);
   EXPECT_EQ(g_screen->PointerX(), 300);
   EXPECT_EQ(g_screen->PointerY(), 300);
   // One iteration a second: each rate is the calls of one iteration.
@@ -210,7 +197,7 @@ TEST_F(GdiTestWindowTest, TheFirstPaintRunsTheTestAndEveryPaintShowsTheResults) 
   const WORD gdiFree = LOWORD(GetHeapSpaces(GetModuleHandle("GDI")));
   InvalidateRect(window_->HWindow, nullptr, TRUE);
   Pump();
-  EXPECT_EQ(g_readings, 128);
+  EXPECT_EQ(video_test::secondReadings, 128);
   EXPECT_EQ(window_->okButton, ok);
   EXPECT_EQ(LOWORD(GetHeapSpaces(GetModuleHandle("GDI"))), gdiFree);
 }
@@ -251,7 +238,7 @@ TEST_F(GdiTestWindowTest, DuringAReviewTheStoredRatesAreShownRowByRowAndNoTestRu
   block_.gdiRates[kGdiSetBkMode] = 4321;
   block_.gdiOverallIndex = 77;  // the indices it was saved with stay
   Open();
-  EXPECT_EQ(g_readings, 0);
+  EXPECT_EQ(video_test::secondReadings, 0);
   EXPECT_EQ(window_->testDone, 1);
   EXPECT_EQ(block_.gdiOverallIndex, 77);
   EXPECT_EQ(block_.gdiRates[kGdiBitBlt], 1234567.8);

@@ -10,6 +10,25 @@ void SelectPenAndBrush(HDC dc, HPEN pen, HBRUSH brush) {
   SelectObject(dc, brush);
 }
 
+void CreateColouredBrushes(VideoTools& tools) {
+  tools.redBrush = CreateSolidBrush(kVideoRed);
+  tools.blueBrush = CreateSolidBrush(kVideoBlue);
+  tools.greenBrush = CreateSolidBrush(kVideoGreen);
+  tools.yellowBrush = CreateSolidBrush(kVideoYellow);
+}
+
+void CreateColouredPens(VideoTools& tools) {
+  tools.redPen = CreatePen(PS_SOLID, 1, kVideoRed);
+  tools.bluePen = CreatePen(PS_SOLID, 1, kVideoBlue);
+  tools.greenPen = CreatePen(PS_SOLID, 1, kVideoGreen);
+  tools.yellowPen = CreatePen(PS_SOLID, 1, kVideoYellow);
+}
+
+void DeleteColouredPensAndBrushes(const VideoTools& tools) {
+  for (HGDIOBJ object : {tools.redBrush, tools.blueBrush, tools.greenBrush, tools.yellowBrush}) DeleteObject(object);
+  for (HGDIOBJ object : {tools.redPen, tools.bluePen, tools.greenPen, tools.yellowPen}) DeleteObject(object);
+}
+
 void CopyLargeBitmap(HDC dc, const VideoTools& tools) {
   SelectObject(tools.memoryDC, tools.largeBitmap);
   BitBlt(dc, 4, 4, 350, 250, tools.memoryDC, 0, 0, SRCCOPY);

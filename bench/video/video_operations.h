@@ -30,6 +30,13 @@ struct VideoTools {
   HBRUSH redBrush = 0, blueBrush = 0, greenBrush = 0, yellowBrush = 0;
 };
 
+// The four coloured solid brushes (red, blue, green, yellow), and the four coloured pens of
+// width 1 in the same order, as both tests make them before their loops.
+void CreateColouredBrushes(VideoTools& tools);
+void CreateColouredPens(VideoTools& tools);
+// Deletes those eight.
+void DeleteColouredPensAndBrushes(const VideoTools& tools);
+
 // LARGEBMP over the drawing area, then the three sprites merged at random places.
 void DrawBitmapIteration(HDC dc, const VideoTools& tools);
 // Four filled circles of sizes 50, 75, 100 and 125, blue and yellow in turn.

@@ -248,30 +248,13 @@ TEST(TimedLoop, RatesInThePeriodsIntegerArithmetic) {
   for (const Case& c : cases) EXPECT_EQ(TimedRate(c.loop, c.calls), c.rate) << c.loop.count << " " << c.loop.ms;
 }
 
-// Readings in turn from a script; the last one repeats.
-std::vector<DWORD> scriptedTicks;
-size_t scriptedNext = 0;
-DWORD ScriptedTicks() {
-  const DWORD now = scriptedTicks[scriptedNext < scriptedTicks.size() ? scriptedNext : scriptedTicks.size() - 1];
-  ++scriptedNext;
-  return now;
-}
-
 TEST_F(VideoOperations, RunTimesTheSevenOperationsInTheirOrder) {
   // Loop k of the seven counts k iterations, so each rate shows which loop it came from.
-  scriptedTicks.clear();
-  scriptedNext = 0;
-  DWORD t = 1000;
-  for (int32_t k = 1; k <= 7; ++k) {
-    scriptedTicks.push_back(t);
-    for (int32_t i = 0; i < k; ++i) scriptedTicks.push_back(t);
-    t += 5000;
-    scriptedTicks.push_back(t);
-  }
+  video_test::ScriptLoops(7, 5000, [](int32_t k) { return k; });
   StatRecord block{};
-  RunVideoOperations(actual_.dc(), tools_, ScriptedTicks, block);
+  RunVideoOperations(actual_.dc(), tools_, video_test::ScriptedTicks, block);
 
-  EXPECT_EQ(scriptedNext, scriptedTicks.size());
+  EXPECT_EQ(video_test::scriptedNext, video_test::scriptedTicks.size());
   const DWORD windows[7] = {3000, 2000, 2000, 2000, 2000, 1000, 2000};
   for (int32_t k = 0; k < 7; ++k) {
     EXPECT_EQ(rawFigures.video[k].count, k + 1);
@@ -307,17 +290,10 @@ TEST_F(VideoOperations, RunTimesTheSevenOperationsInTheirOrder) {
 }
 
 TEST_F(VideoOperations, AMoveToLoopThatCountsNothingLeavesTheLineRateUncorrected) {
-  scriptedTicks.clear();
-  scriptedNext = 0;
-  DWORD t = 0;
-  for (int32_t k = 1; k <= 7; ++k) {
-    scriptedTicks.push_back(t);
-    if (k != 6) scriptedTicks.push_back(t);  // the MoveTo loop's first iteration ends too late
-    t += 5000;
-    scriptedTicks.push_back(t);
-  }
+  // The MoveTo loop's first iteration ends too late.
+  video_test::ScriptLoops(7, 5000, [](int32_t k) { return k == 6 ? 0 : 1; });
   StatRecord block{};
-  RunVideoOperations(actual_.dc(), tools_, ScriptedTicks, block);
+  RunVideoOperations(actual_.dc(), tools_, video_test::ScriptedTicks, block);
   EXPECT_EQ(block.moveToRate, 0);
   EXPECT_EQ(block.lineRate, 30);
   EXPECT_TRUE(std::isfinite(block.videoScore));
@@ -326,19 +302,9 @@ TEST_F(VideoOperations, AMoveToLoopThatCountsNothingLeavesTheLineRateUncorrected
 TEST_F(VideoOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassedInARunLongEnough) {
   // 8 us a reading: the cap is reached after 80 ms, too short, so each loop runs again with
   // 20000 iterations, and those 160 ms are rated.
-  machine::TestClock clock(123456789);
-  video_test::capClock = &clock;
-  video_test::capStepNs = 8000;
-  video_test::capReadings = 0;
-  machine::SetClockForTesting(&clock);
-  // A one-pixel surface clips nearly everything away, so 210000 iterations take little time.
-  pixels::Surface tiny(1, 1, video_test::kBlank);
-  const HDC dc = gdi::CreateDCForSurface(tiny, {0, 0}, {0, 0, 1, 1});
   StatRecord block{};
-  RunVideoOperations(dc, tools_, video_test::TestClockTicks, block);
-  DeleteDC(dc);
-  machine::SetClockForTesting(nullptr);
-  video_test::capStepNs = 50000;
+  video_test::RunOnTinyDCWithCapClock(
+      8000, [&](HDC dc) { RunVideoOperations(dc, tools_, video_test::TestClockTicks, block); });
 
   EXPECT_EQ(video_test::capReadings, 7 * (10001 + 20001));
   EXPECT_EQ(block.blitRate, 500000);  // 20000 x 4 in 0.16 s, not 10000 x 4 / 3

@@ -1,14 +1,12 @@
 // The whole standard video test on this machine: its seven timed loops on the real tick count,
-// drawing into a client-sized surface as the window's paint does. One run takes about 14 s;
-// the counters are the rates the test stores, the video index and the run's length.
+// drawing into a client-sized surface as the window's paint does. A period machine's run takes
+// about 14 s; where the loops reach their cap, as here, about 1.5 s. The counters are the
+// rates the test stores, the video index and the run's length.
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "bench/video/gdi_operations.h"
@@ -44,14 +42,8 @@ struct VideoScene {
     tools.ballBitmap = StripedBitmap(64, 64, 0x000000, 0xFF0000);
     tools.cubeBitmap = StripedBitmap(64, 64, 0x000000, 0x00FF00);
     tools.pyramidBitmap = StripedBitmap(64, 64, 0x000000, 0x0000FF);
-    tools.redPen = CreatePen(PS_SOLID, 1, kVideoRed);
-    tools.bluePen = CreatePen(PS_SOLID, 1, kVideoBlue);
-    tools.greenPen = CreatePen(PS_SOLID, 1, kVideoGreen);
-    tools.yellowPen = CreatePen(PS_SOLID, 1, kVideoYellow);
-    tools.redBrush = CreateSolidBrush(kVideoRed);
-    tools.blueBrush = CreateSolidBrush(kVideoBlue);
-    tools.greenBrush = CreateSolidBrush(kVideoGreen);
-    tools.yellowBrush = CreateSolidBrush(kVideoYellow);
+    CreateColouredBrushes(tools);
+    CreateColouredPens(tools);
     formerPen = SelectObject(dc, tools.greenPen);
     formerBrush = SelectObject(dc, tools.redBrush);
     SetBkColor(dc, 0x00C0C0C0);
@@ -61,8 +53,7 @@ struct VideoScene {
     SelectObject(dc, formerBrush);
     DeleteDC(tools.memoryDC);
     for (HGDIOBJ o : {tools.largeBitmap, tools.ballBitmap, tools.cubeBitmap, tools.pyramidBitmap}) DeleteObject(o);
-    for (HGDIOBJ o : {tools.redPen, tools.bluePen, tools.greenPen, tools.yellowPen}) DeleteObject(o);
-    for (HGDIOBJ o : {tools.redBrush, tools.blueBrush, tools.greenBrush, tools.yellowBrush}) DeleteObject(o);
+    DeleteColouredPensAndBrushes(tools);
     DeleteDC(dc);
   }
   VideoScene(const VideoScene&) = delete;
@@ -73,6 +64,36 @@ struct VideoScene {
   VideoTools tools;
   HGDIOBJ formerPen = 0;
   HGDIOBJ formerBrush = 0;
+};
+
+// A private session on the headless screen with a main window the size of the program's,
+// whose hint line the InvalidateRect loop marks. `main` is null when the session failed.
+struct MainWindowScene {
+  MainWindowScene() : session(Options()) {
+    if (!session) return;
+    user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));
+    main = std::make_unique<TWindow>(nullptr, "Kestrune");
+    main->Attr.Style = WS_OVERLAPPED | WS_CAPTION;
+    main->Attr.W = 306;
+    main->Attr.H = 269;
+    main->Create();
+  }
+  ~MainWindowScene() {
+    if (!session) return;
+    main.reset();
+    user::ResetForTesting();
+  }
+  MainWindowScene(const MainWindowScene&) = delete;
+  MainWindowScene& operator=(const MainWindowScene&) = delete;
+  static kernel::SessionOptions Options() {
+    kernel::SessionOptions options;
+    options.arenaBytes = 2u * 1024 * 1024;
+    return options;
+  }
+
+  static constexpr RECT kHintLine = {9, 225, 295, 241};
+  kernel::testing::PrivateSession session;
+  std::unique_ptr<TWindow> main;
 };
 
 void BM_StandardVideoTest(benchmark::State& state) {
@@ -96,84 +117,47 @@ void BM_StandardVideoTest(benchmark::State& state) {
 }
 BENCHMARK(BM_StandardVideoTest)->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond)->UseRealTime();
 
-// One iteration of each operation, without the test's cap of 10000 iterations a window:
-// "calls/s" is the rate the test would store if its loops were not cut short.
-template <void (*Iteration)(HDC, const VideoTools&), int kCallsPerIteration>
-void BM_VideoIteration(benchmark::State& state) {
-  VideoScene scene;
-  for (auto _ : state) Iteration(scene.dc, scene.tools);
-  state.counters["calls/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kCallsPerIteration, benchmark::Counter::kIsRate);
-}
-void TextIteration(HDC dc, const VideoTools&) {
-  static const uint16_t w = LOWORD(GetTextExtent(dc, kVideoTestText, kVideoTestTextLength));
-  DrawTextIteration(dc, w);
-}
-void MoveToOnly(HDC dc, const VideoTools&) { MoveToIteration(dc); }
-BENCHMARK(BM_VideoIteration<DrawBitmapIteration, 4>)->Name("BM_VideoBitmaps");
-BENCHMARK(BM_VideoIteration<DrawEllipseIteration, 4>)->Name("BM_VideoEllipses");
-BENCHMARK(BM_VideoIteration<DrawPolygonIteration, 4>)->Name("BM_VideoPolygons");
-BENCHMARK(BM_VideoIteration<DrawRectangleIteration, 10>)->Name("BM_VideoRectangles");
-BENCHMARK(BM_VideoIteration<TextIteration, 15>)->Name("BM_VideoText");
-BENCHMARK(BM_VideoIteration<MoveToOnly, 1000>)->Name("BM_VideoMoveTo");
-BENCHMARK(BM_VideoIteration<DrawLineIteration, 60>)->Name("BM_VideoLines");
-
 // The whole detailed test on this machine, as the window's first paint runs it: its eighteen
 // loops on the real tick count into a client-sized surface, InvalidateRect on a window of a
 // private session. The counters are the stored rates, the five GDI indices and the run's
 // length.
 void BM_DetailedGdiTest(benchmark::State& state) {
-  kernel::SessionOptions options;
-  options.name = "gdi-test-bench-" + std::to_string(getpid());
-  options.arenaBytes = 2u * 1024 * 1024;
-  std::string error;
-  std::unique_ptr<kernel::Session> session = kernel::Session::Open(options, &error);
-  if (!session) {
-    state.SkipWithError(error.c_str());
+  MainWindowScene windows;
+  if (!windows.main) {
+    state.SkipWithError(windows.session.error().c_str());
     return;
   }
-  kernel::Session::MakeCurrent(session.get());
-  user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));
-  {
-    TWindow main(nullptr, "Kestrune");
-    main.Attr.Style = WS_OVERLAPPED | WS_CAPTION;
-    main.Attr.W = 306;
-    main.Attr.H = 269;
-    main.Create();
-    VideoScene scene;
-    GdiTools tools;
-    tools.video = scene.tools;
-    tools.darkGreyPen = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
-    tools.mainWindow = main.HWindow;
-    tools.hintRect = {9, 225, 295, 241};
-    StatRecord block{};
-    double seconds = 0;
-    for (auto _ : state) {
-      const auto start = std::chrono::steady_clock::now();
-      RunGdiOperations(scene.dc, tools, GetTickCount, block);
-      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    StoreGdiIndices(block);
-    // clang-format off
-    static const char* const kNames[kGdiOperations] = {
-        "BitBlt", "SelectObject", "MoveTo", "LineTo", "InvalidateRect", "ExtTextOut", "SetPixel", "Ellipse", "Rectangle",
-        "Polygon", "SetTextJustification", "SetBkMode", "SetTextColor", "TextOut", "Arc", "Chord", "Pie", "GetCharWidth"};
-    // clang-format on
-    for (int16_t slot = 0; slot < kGdiOperations; ++slot) state.counters[kNames[slot]] = block.gdiRates[slot];
-    state.counters["WordProcessing"] = block.gdiWordProcessingIndex;
-    state.counters["CAD"] = block.gdiCadIndex;
-    state.counters["Spreadsheet"] = block.gdiSpreadsheetIndex;
-    state.counters["PaintDraw"] = block.gdiPaintDrawIndex;
-    state.counters["Overall"] = block.gdiOverallIndex;
-    state.counters["seconds"] = seconds;
-    DeleteObject(tools.darkGreyPen);
+  VideoScene scene;
+  GdiTools tools;
+  tools.video = scene.tools;
+  tools.darkGreyPen = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
+  tools.mainWindow = windows.main->HWindow;
+  tools.hintRect = MainWindowScene::kHintLine;
+  StatRecord block{};
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    RunGdiOperations(scene.dc, tools, GetTickCount, block);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  user::ResetForTesting();
-  kernel::Session::MakeCurrent(nullptr);
+  StoreGdiIndices(block);
+  // clang-format off
+  static const char* const kNames[kGdiOperations] = {
+      "BitBlt", "SelectObject", "MoveTo", "LineTo", "InvalidateRect", "ExtTextOut", "SetPixel", "Ellipse", "Rectangle",
+      "Polygon", "SetTextJustification", "SetBkMode", "SetTextColor", "TextOut", "Arc", "Chord", "Pie", "GetCharWidth"};
+  // clang-format on
+  for (int16_t slot = 0; slot < kGdiOperations; ++slot) state.counters[kNames[slot]] = block.gdiRates[slot];
+  state.counters["WordProcessing"] = block.gdiWordProcessingIndex;
+  state.counters["CAD"] = block.gdiCadIndex;
+  state.counters["Spreadsheet"] = block.gdiSpreadsheetIndex;
+  state.counters["PaintDraw"] = block.gdiPaintDrawIndex;
+  state.counters["Overall"] = block.gdiOverallIndex;
+  state.counters["seconds"] = seconds;
+  DeleteObject(tools.darkGreyPen);
 }
 BENCHMARK(BM_DetailedGdiTest)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
 
-// The detailed test's eighteen bodies, each one iteration of its loop, as the test draws them:
+// Each test's bodies, each one iteration of its loop, as the test draws them:
 // the same routines on a client-sized surface, the generator started afresh, so the figures
 // are those tools/gdi_timing draws with the host's GDI (compare.sh runs both side by side).
 // "calls/s" is the call rate the loop would store without its cap.
@@ -218,6 +202,18 @@ void SetTextColorBody(HDC dc, const GdiTools&) { SetTextColorIteration(dc); }
 void ChordBody(HDC dc, const GdiTools& t) { DrawChordIteration(dc, t.video); }
 void GetCharWidthBody(HDC dc, const GdiTools&) { GetCharWidthIteration(dc); }
 
+// The standard test's seven bodies: five are the detailed test's, two differ in colour or
+// passes.
+void StandardEllipsesBody(HDC dc, const GdiTools& t) { DrawEllipseIteration(dc, t.video); }
+void StandardRectanglesBody(HDC dc, const GdiTools& t) { DrawRectangleIteration(dc, t.video); }
+BENCHMARK(BM_GdiBody<BitBltBody, 4>)->Name("BM_VideoBitmaps");
+BENCHMARK(BM_GdiBody<StandardEllipsesBody, 4>)->Name("BM_VideoEllipses");
+BENCHMARK(BM_GdiBody<PolygonBody, 4>)->Name("BM_VideoPolygons");
+BENCHMARK(BM_GdiBody<StandardRectanglesBody, 10>)->Name("BM_VideoRectangles");
+BENCHMARK(BM_GdiBody<ExtTextOutBody, 15>)->Name("BM_VideoText");
+BENCHMARK(BM_GdiBody<MoveToBody, 1000>)->Name("BM_VideoMoveTo");
+BENCHMARK(BM_GdiBody<LineToBody, 60>)->Name("BM_VideoLines");
+
 BENCHMARK(BM_GdiBody<BitBltBody, 4>)->Name("BM_GdiBody/BitBlt");
 BENCHMARK(BM_GdiBody<MoveToBody, 1000>)->Name("BM_GdiBody/MoveTo");
 BENCHMARK(BM_GdiBody<LineToBody, 60>)->Name("BM_GdiBody/LineTo");
@@ -239,26 +235,14 @@ BENCHMARK(BM_GdiBody<GetCharWidthBody, 400>)->Name("BM_GdiBody/GetCharWidth");
 // InvalidateRect is USER's: ten invalidations of a hint line in a window of a private session
 // on the headless screen, never painted, as the test's loop leaves the main window.
 void BM_GdiBodyInvalidateRect(benchmark::State& state) {
-  kernel::SessionOptions options;
-  options.arenaBytes = 2u * 1024 * 1024;
-  kernel::testing::PrivateSession session(options);
-  if (!session) {
-    state.SkipWithError(session.error().c_str());
+  MainWindowScene windows;
+  if (!windows.main) {
+    state.SkipWithError(windows.session.error().c_str());
     return;
   }
-  user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(640, 480));
-  {
-    TWindow main(nullptr, "Kestrune");
-    main.Attr.Style = WS_OVERLAPPED | WS_CAPTION;
-    main.Attr.W = 306;
-    main.Attr.H = 269;
-    main.Create();
-    const RECT hintLine = {9, 225, 295, 241};
-    for (auto _ : state) InvalidateRectIteration(main.HWindow, hintLine);
-    state.counters["calls/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 10, benchmark::Counter::kIsRate);
-  }
-  user::ResetForTesting();
+  for (auto _ : state) InvalidateRectIteration(windows.main->HWindow, MainWindowScene::kHintLine);
+  state.counters["calls/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 10, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GdiBodyInvalidateRect)->Name("BM_GdiBody/InvalidateRect");
 

@@ -12,6 +12,8 @@
 
 #include "bench/video/rand15.h"
 #include "bench/video/video_operations.h"
+#include "kit/test_canvas.h"
+#include "platform/display/headless.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
 #include "platform/kernel/tick_count.h"
@@ -25,20 +27,9 @@ constexpr int32_t kClientHeight = 258;
 constexpr uint32_t kBlank = 0x00C0C0C0;
 
 // A DC on a client-sized surface.
-class Canvas {
+class Canvas : public kit_test::Canvas {
  public:
-  Canvas() : surface_(kClientWidth, kClientHeight, kBlank) {
-    dc_ = gdi::CreateDCForSurface(surface_, {0, 0}, {0, 0, kClientWidth, kClientHeight});
-  }
-  ~Canvas() { DeleteDC(dc_); }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-  HDC dc() const { return dc_; }
-  const pixels::Surface& surface() const { return surface_; }
-
- private:
-  pixels::Surface surface_;
-  HDC dc_ = 0;
+  Canvas() : kit_test::Canvas(kClientWidth, kClientHeight, kBlank) {}
 };
 
 // "" when both pictures are equal, else where they first differ and how many pixels do.
@@ -63,14 +54,7 @@ inline int32_t PixelsNot(const pixels::Surface& s, uint32_t colour) {
   return n;
 }
 
-inline HBITMAP MakeBitmap(int32_t width, int32_t height, std::vector<uint32_t> palette,
-                          const std::function<uint8_t(int32_t, int32_t)>& index) {
-  const int32_t stride = (width + 3) / 4 * 4;
-  std::vector<uint8_t> bits(static_cast<size_t>(stride) * height);
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) bits[static_cast<size_t>(y) * stride + x] = index(x, y);
-  return gdi::CreateBitmapFromImage(width, height, 8, palette, bits, false);
-}
+using kit_test::MakeBitmap;
 
 // Fixture pictures with distinct stripes, so a sprite in the wrong place shows.
 class VideoFixture : public testing::Test {
@@ -83,14 +67,8 @@ class VideoFixture : public testing::Test {
     tools_.ballBitmap = MakeBitmap(64, 64, {0x000000, 0xFF0000}, [](int32_t x, int32_t y) { return (x + y) % 8 < 3; });
     tools_.cubeBitmap = MakeBitmap(64, 64, {0x000000, 0x00FF00}, [](int32_t x, int32_t) { return x % 5 == 0; });
     tools_.pyramidBitmap = MakeBitmap(64, 64, {0x000000, 0x0000FF}, [](int32_t, int32_t y) { return y < 32; });
-    tools_.redPen = CreatePen(PS_SOLID, 1, kVideoRed);
-    tools_.bluePen = CreatePen(PS_SOLID, 1, kVideoBlue);
-    tools_.greenPen = CreatePen(PS_SOLID, 1, kVideoGreen);
-    tools_.yellowPen = CreatePen(PS_SOLID, 1, kVideoYellow);
-    tools_.redBrush = CreateSolidBrush(kVideoRed);
-    tools_.blueBrush = CreateSolidBrush(kVideoBlue);
-    tools_.greenBrush = CreateSolidBrush(kVideoGreen);
-    tools_.yellowBrush = CreateSolidBrush(kVideoYellow);
+    CreateColouredBrushes(tools_);
+    CreateColouredPens(tools_);
     // The pen and brush a DC starts with are the test's, so both canvases start alike.
     for (HDC dc : {actual_.dc(), expected_.dc()}) SelectObject(dc, tools_.greenPen);
   }
@@ -100,13 +78,8 @@ class VideoFixture : public testing::Test {
       SelectObject(dc, GetStockObject(WHITE_BRUSH));
     }
     DeleteDC(tools_.memoryDC);
-    for (HGDIOBJ o : {static_cast<HGDIOBJ>(tools_.largeBitmap), static_cast<HGDIOBJ>(tools_.ballBitmap),
-                      static_cast<HGDIOBJ>(tools_.cubeBitmap), static_cast<HGDIOBJ>(tools_.pyramidBitmap),
-                      static_cast<HGDIOBJ>(tools_.redPen), static_cast<HGDIOBJ>(tools_.bluePen),
-                      static_cast<HGDIOBJ>(tools_.greenPen), static_cast<HGDIOBJ>(tools_.yellowPen),
-                      static_cast<HGDIOBJ>(tools_.redBrush), static_cast<HGDIOBJ>(tools_.blueBrush),
-                      static_cast<HGDIOBJ>(tools_.greenBrush), static_cast<HGDIOBJ>(tools_.yellowBrush)})
-      DeleteObject(o);
+    for (HBITMAP b : {tools_.largeBitmap, tools_.ballBitmap, tools_.cubeBitmap, tools_.pyramidBitmap}) DeleteObject(b);
+    DeleteColouredPensAndBrushes(tools_);
   }
 
   void ExpectSamePicture() {
@@ -119,15 +92,85 @@ class VideoFixture : public testing::Test {
   VideoTools tools_;
 };
 
-// GetTickCount on a test clock that moves `capStepNs` at every reading: at 50 us a loop that
-// reaches the cap has taken 10000 readings after its first, 500 ms, whatever its window.
+// GetTickCount on a test clock that moves `capStepNs` at every reading: at 8 us a loop that
+// reaches the cap has taken 10000 readings after its first, 80 ms, whatever its window.
 inline machine::TestClock* capClock = nullptr;
-inline uint64_t capStepNs = 50000;
+inline uint64_t capStepNs = 8000;
 inline int32_t capReadings = 0;
 inline DWORD TestClockTicks() {
   capClock->Advance(capStepNs);
   ++capReadings;
   return GetTickCount();
+}
+
+// Runs `run` on a one-pixel DC, which clips nearly everything away so that loops reach their
+// cap quickly, with TestClockTicks stepping `stepNs` on a test clock of its own.
+inline void RunOnTinyDCWithCapClock(uint64_t stepNs, const std::function<void(HDC)>& run) {
+  machine::TestClock clock(123456789);
+  capClock = &clock;
+  capStepNs = stepNs;
+  capReadings = 0;
+  machine::SetClockForTesting(&clock);
+  pixels::Surface tiny(1, 1, kBlank);
+  const HDC dc = gdi::CreateDCForSurface(tiny, {0, 0}, {0, 0, 1, 1});
+  run(dc);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  DeleteDC(dc);
+  machine::SetClockForTesting(nullptr);
+  capClock = nullptr;
+}
+
+// A tick count that moves a second at every reading, so each loop counts one iteration per
+// second of its window. It notes where the pointer was on `secondScreen`, and its shape, at the
+// first reading.
+inline display::HeadlessDisplay* secondScreen = nullptr;
+inline DWORD secondNow = 0;
+inline int32_t secondReadings = 0;
+inline POINT pointerDuringTest{};
+inline display::PointerShape shapeDuringTest = display::PointerShape::Arrow;
+inline void StartSecondSteps(display::HeadlessDisplay* screen) {
+  secondScreen = screen;
+  secondNow = 0;
+  secondReadings = 0;
+  pointerDuringTest = {};
+  shapeDuringTest = display::PointerShape::Arrow;
+}
+inline DWORD SecondSteps() {
+  if (secondReadings++ == 0) {
+    pointerDuringTest = {static_cast<int16_t>(secondScreen->PointerX()),
+                         static_cast<int16_t>(secondScreen->PointerY())};
+    shapeDuringTest = secondScreen->GetPointerShape();
+  }
+  const DWORD now = secondNow;
+  secondNow += 1000;
+  return now;
+}
+
+// Readings in turn from a script; the last one repeats. `beforeReading`, when set, is called
+// with each reading's number before it is taken.
+inline std::vector<DWORD> scriptedTicks;
+inline size_t scriptedNext = 0;
+inline std::function<void(size_t)> beforeReading;
+inline DWORD ScriptedTicks() {
+  if (beforeReading) beforeReading(scriptedNext);
+  const DWORD now = scriptedTicks[scriptedNext < scriptedTicks.size() ? scriptedNext : scriptedTicks.size() - 1];
+  ++scriptedNext;
+  return now;
+}
+
+// A script for `loops` timed loops: loop k (from 1) counts `iterations(k)` iterations and
+// then one that ends `gapMs` after its start, beyond any window.
+inline void ScriptLoops(int32_t loops, DWORD gapMs, const std::function<int32_t(int32_t)>& iterations) {
+  scriptedTicks.clear();
+  scriptedNext = 0;
+  DWORD t = 1000;
+  for (int32_t k = 1; k <= loops; ++k) {
+    scriptedTicks.push_back(t);
+    for (int32_t i = 0; i < iterations(k); ++i) scriptedTicks.push_back(t);
+    t += gapMs;
+    scriptedTicks.push_back(t);
+  }
 }
 
 }  // namespace video_test

@@ -73,14 +73,8 @@ void TVideoTestWindow::Paint(HDC paintDC, PAINTSTRUCT&) {
   if (setup_.replacedCursor) *setup_.replacedCursor = replaced;
 
   VideoTools tools;
-  tools.redBrush = CreateSolidBrush(kVideoRed);
-  tools.blueBrush = CreateSolidBrush(kVideoBlue);
-  tools.greenBrush = CreateSolidBrush(kVideoGreen);
-  tools.yellowBrush = CreateSolidBrush(kVideoYellow);
-  tools.redPen = CreatePen(PS_SOLID, 1, kVideoRed);
-  tools.bluePen = CreatePen(PS_SOLID, 1, kVideoBlue);
-  tools.greenPen = CreatePen(PS_SOLID, 1, kVideoGreen);
-  tools.yellowPen = CreatePen(PS_SOLID, 1, kVideoYellow);
+  CreateColouredBrushes(tools);
+  CreateColouredPens(tools);
 
   const HGDIOBJ formerPen = SelectObject(dc, tools.greenPen);
   const HGDIOBJ formerBrush = SelectObject(dc, tools.redBrush);
@@ -102,9 +96,8 @@ void TVideoTestWindow::Paint(HDC paintDC, PAINTSTRUCT&) {
   DeleteDC(tools.memoryDC);
   SelectObject(dc, formerPen);
   SelectObject(dc, formerBrush);
-  for (HGDIOBJ object : {tools.redBrush, tools.blueBrush, tools.greenBrush, tools.yellowBrush}) DeleteObject(object);
-  for (HGDIOBJ object : {tools.redPen, tools.bluePen, tools.greenPen, tools.yellowPen, darkGreyPen})
-    DeleteObject(object);
+  DeleteColouredPensAndBrushes(tools);
+  DeleteObject(darkGreyPen);
   if (!paintDC) ReleaseDC(HWindow, dc);
 
   if (setup_.finished) *setup_.finished = TRUE;

@@ -10,6 +10,8 @@
 #include "bench/measure/measurement_windows.h"
 #include "bench/video/rand15.h"
 #include "bench/video/video_scores.h"
+#include "bench/video/video_test_support.h"
+#include "kit/test_canvas.h"
 #include "platform/display/headless.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_layer.h"
@@ -40,29 +42,7 @@ TEST(VideoTestWindowPlacement, CentresTheWindowAndKeepsItOnTheScreen) {
   }
 }
 
-HBITMAP MakeBitmap(int32_t width, int32_t height, std::vector<uint32_t> palette,
-                   const std::function<uint8_t(int32_t, int32_t)>& index) {
-  const int32_t stride = (width + 3) / 4 * 4;
-  std::vector<uint8_t> bits(static_cast<size_t>(stride) * height);
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) bits[static_cast<size_t>(y) * stride + x] = index(x, y);
-  return gdi::CreateBitmapFromImage(width, height, 8, palette, bits, false);
-}
-
-// What the tick source saw while the loops ran.
 display::HeadlessDisplay* g_screen = nullptr;
-DWORD g_now = 0;
-POINT g_pointerDuringTest{};
-display::PointerShape g_shapeDuringTest = display::PointerShape::Arrow;
-int32_t g_readings = 0;
-DWORD SecondSteps() {
-  g_pointerDuringTest = {static_cast<int16_t>(g_screen->PointerX()), static_cast<int16_t>(g_screen->PointerY())};
-  g_shapeDuringTest = g_screen->GetPointerShape();
-  ++g_readings;
-  const DWORD now = g_now;
-  g_now += 1000;
-  return now;
-}
 
 int32_t g_windowGoneCalls = 0;
 
@@ -71,8 +51,7 @@ class VideoTestWindowTest : public kernel::testing::SessionTest {
   void SetUp() override {
     SessionTest::SetUp();
     g_screen = user::testing::InstallHeadlessScreen(640, 480);
-    g_now = 0;
-    g_readings = 0;
+    video_test::StartSecondSteps(g_screen);
     g_windowGoneCalls = 0;
     rand15State = 1;
     block_ = StatRecord{};
@@ -85,14 +64,15 @@ class VideoTestWindowTest : public kernel::testing::SessionTest {
     ASSERT_TRUE(main_->Create());
 
     setup_.mainWindow = main_->HWindow;
-    setup_.largeBitmap = MakeBitmap(350, 250, {0x000080, 0x008000}, [](int32_t x, int32_t) { return x / 10 % 2; });
-    setup_.ballBitmap = MakeBitmap(64, 64, {0x000000, 0xFF0000}, [](int32_t x, int32_t y) { return x == y; });
-    setup_.cubeBitmap = MakeBitmap(64, 64, {0x000000, 0x00FF00}, [](int32_t x, int32_t) { return x < 8; });
-    setup_.pyramidBitmap = MakeBitmap(64, 64, {0x000000, 0x0000FF}, [](int32_t, int32_t y) { return y < 8; });
+    setup_.largeBitmap =
+        kit_test::MakeBitmap(350, 250, {0x000080, 0x008000}, [](int32_t x, int32_t) { return x / 10 % 2; });
+    setup_.ballBitmap = kit_test::MakeBitmap(64, 64, {0x000000, 0xFF0000}, [](int32_t x, int32_t y) { return x == y; });
+    setup_.cubeBitmap = kit_test::MakeBitmap(64, 64, {0x000000, 0x00FF00}, [](int32_t x, int32_t) { return x < 8; });
+    setup_.pyramidBitmap = kit_test::MakeBitmap(64, 64, {0x000000, 0x0000FF}, [](int32_t, int32_t y) { return y < 8; });
     setup_.finished = &finished_;
     setup_.replacedCursor = &replacedCursor_;
     setup_.windowGone = [] { ++g_windowGoneCalls; };
-    setup_.tickCount = SecondSteps;
+    setup_.tickCount = video_test::SecondSteps;
     setup_.block = &block_;
   }
   void TearDown() override {
@@ -143,7 +123,7 @@ TEST_F(VideoTestWindowTest, FirstPaintRunsTheTestWithThePointerAwayAndTheWaitCur
 
   ASSERT_TRUE(finished_);
   // Each loop read the clock at its start and after each iteration, the last one too late.
-  EXPECT_EQ(g_readings, 5 + 4 + 4 + 4 + 4 + 3 + 4);
+  EXPECT_EQ(video_test::secondReadings, 5 + 4 + 4 + 4 + 4 + 3 + 4);
   EXPECT_EQ(block_.blitRate, 4);
   EXPECT_EQ(block_.ellipseRate, 4);
   EXPECT_EQ(block_.polygonRate, 4);
@@ -155,9 +135,9 @@ TEST_F(VideoTestWindowTest, FirstPaintRunsTheTestWithThePointerAwayAndTheWaitCur
   EXPECT_EQ(block_.videoIndex, VideoIndexFromScore(block_.videoScore));
 
   // The pointer sat above and left of the window during the test and came back after it.
-  EXPECT_EQ(g_pointerDuringTest.x, 132);
-  EXPECT_EQ(g_pointerDuringTest.y, 111);
-  EXPECT_EQ(g_shapeDuringTest, display::PointerShape::Wait);
+  EXPECT_EQ(video_test::pointerDuringTest.x, 132);
+  EXPECT_EQ(video_test::pointerDuringTest.y, 111);
+  EXPECT_EQ(video_test::shapeDuringTest, display::PointerShape::Wait);
   EXPECT_EQ(g_screen->PointerX(), 300);
   EXPECT_EQ(g_screen->PointerY(), 300);
   // The scheduler restores the cursor the test replaced.

@@ -683,7 +683,12 @@ void X11Display::UpdateHost(HostX& h, const HostWindow& w) {
     XMoveResizeWindow(x_, h.xw, w.rect.left * s, w.rect.top * s, width, height);
   }
   if (w.title != h.w.title) x11::SetNames(x_, h.xw, w.title);
-  if (w.topmost != h.w.topmost) SetAbove(h, w.topmost);
+  if (w.topmost != h.w.topmost) {
+    SetAbove(h, w.topmost);
+    // Without a window manager nothing else would lift it over what already stands above it
+    // (a system-modal window under another program's topmost one).
+    if (w.topmost) XRaiseWindow(x_, h.xw);
+  }
   h.w = w;
 }
 
@@ -736,21 +741,35 @@ void X11Display::KeepTopmostAbove() {
   unsigned count = 0;
   if (!XQueryTree(x_, parent_, &rootOut, &parent, &children, &count)) return;
   // Bottom to top: is any ordinary window of another program above one of our topmost ones?
+  // Another program's window of the above band (its topmost or system-modal one) is where ours
+  // stop: among those the order stays as it came, as a window manager keeps it.
   bool below = false, covered = false;
-  for (unsigned i = 0; i < count && !covered; ++i) {
+  Window limit = 0;
+  for (unsigned i = 0; i < count; ++i) {
     if (HostX* h = HostOf(children[i])) {
       below = below || (h->w.topmost && !h->w.iconic);
       continue;
     }
-    if (!below) continue;
     XWindowAttributes a;
-    covered = XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable && !a.override_redirect &&
-              !HasAboveState(children[i]);
+    if (!below || !XGetWindowAttributes(x_, children[i], &a) || a.map_state != IsViewable || a.override_redirect)
+      continue;
+    if (!HasAboveState(children[i])) covered = true;
+    else if (!limit) limit = children[i];
   }
   if (children) XFree(children);
   if (!covered) return;
-  for (auto id = hostOrder_.rbegin(); id != hostOrder_.rend(); ++id)
-    if (auto it = hosts_.find(*id); it != hosts_.end() && it->second.w.topmost) XRaiseWindow(x_, it->second.xw);
+  for (auto id = hostOrder_.rbegin(); id != hostOrder_.rend(); ++id) {
+    auto it = hosts_.find(*id);
+    if (it == hosts_.end() || !it->second.w.topmost) continue;
+    if (!limit) {
+      XRaiseWindow(x_, it->second.xw);
+      continue;
+    }
+    XWindowChanges under{};
+    under.sibling = limit;
+    under.stack_mode = Below;
+    XConfigureWindow(x_, it->second.xw, CWSibling | CWStackMode, &under);
+  }
   XFlush(x_);
 }
 
