@@ -13,44 +13,28 @@ namespace {
 
 using kit::CopyBitmap;
 
-HWND MainHandle() { return monitorMainWindow ? monitorMainWindow->HWindow : HWND{0}; }
-
 }  // namespace
 
 TAboutBox::TAboutBox(TWindow* mainWindow, HBITMAP picture)
-    : TWindow(mainWindow, "About Kestrune SRM"), picture_(picture), pictures_(MonitorInstance()) {
-  LoadHintText(1200, boxHint_);
-
+    : TMonitorSubWindow(this, monitorAbout, mainWindow, "About Kestrune SRM", "KstrSRMAbout", mainWindow,
+                        HintLine{&monitorWindow.currentHint, &monitorWindow.hintRect}, 1200),
+      picture_(picture),
+      pictures_(MonitorInstance()) {
   Attr.Style = WS_OVERLAPPED | WS_VISIBLE | WS_BORDER;
   Attr.X = static_cast<int16_t>(monitorWindow.windowX + 40);
   Attr.Y = static_cast<int16_t>(monitorWindow.windowY + 16);
   Attr.W = static_cast<int16_t>(2 * screenMetrics.borderWidth + 308);
   Attr.H = static_cast<int16_t>(2 * screenMetrics.borderHeight + screenMetrics.captionHeight + 188);
 
-  monitorAbout = this;
   aboutAnimation = {0, true};
 
-  RespondTo(WM_MOUSEMOVE, &TAboutBox::WMMouseMove);
-  RespondTo(WM_DESTROY, &TAboutBox::WMDestroy);
   RespondToChild(IDOK, &TAboutBox::CmOk);
 }
 
-TAboutBox::~TAboutBox() {
-  // Also when its window could not be made.
-  if (monitorAbout == this) monitorAbout = nullptr;
-}
-
-// The window is going: the program forgets it at once, and the main window's hint line, which
-// may point into this box or its button, shows the title again.
-void TAboutBox::WMDestroy(TMessage& msg) {
-  if (monitorAbout == this) monitorAbout = nullptr;
+// The main window's hint line, which may point into this box or its button, shows the title
+// again.
+void TAboutBox::Going() {
   if (monitorMainWindow) monitorMainWindow->RestoreDefaultHint();
-  DefWndProc(msg);
-}
-
-void TAboutBox::GetWindowClass(WNDCLASS& wc) {
-  TWindow::GetWindowClass(wc);
-  wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
 }
 
 void TAboutBox::Paint(HDC dc, PAINTSTRUCT&) {
@@ -77,10 +61,6 @@ void TAboutBox::Paint(HDC dc, PAINTSTRUCT&) {
   pictures_.PaintNotices(dc, memDC, w, tagY);
   SelectObject(memDC, formerBitmap);
   DeleteDC(memDC);
-}
-
-void TAboutBox::WMMouseMove(TMessage&) {
-  ShowHintOnLine(&monitorWindow.currentHint, boxHint_, MainHandle(), monitorWindow.hintRect);
 }
 
 void TAboutBox::CmOk(TMessage&) { CloseWindow(); }

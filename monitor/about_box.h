@@ -3,8 +3,7 @@
 #pragma once
 
 #include "kit/about_pictures.h"
-#include "kit/hint_line.h"
-#include "platform/framework/framework.h"
+#include "monitor/sub_window.h"
 
 class TBitmapButton;
 
@@ -16,28 +15,22 @@ struct AboutAnimation {
 };
 extern AboutAnimation aboutAnimation;
 
-class TAboutBox : public TWindow {
+class TAboutBox : public TMonitorSubWindow<TAboutBox> {
  public:
   // Placed by the main window's last known top-left corner; `picture` is the main window's
   // KRSIBMP1.
   TAboutBox(TWindow* mainWindow, HBITMAP picture);
-  ~TAboutBox() override;
 
-  const char* GetClassName() override { return "KstrSRMAbout"; }
-  void GetWindowClass(WNDCLASS& wc) override;
   void Paint(HDC dc, PAINTSTRUCT& ps) override;
-
-  void WMMouseMove(TMessage& msg);
-  void WMDestroy(TMessage& msg);
   void CmOk(TMessage& msg);
 
-  bool controlsCreated = false;
   TBitmapButton* okButton = nullptr;
 
  private:
+  void Going() override;
+
   HBITMAP picture_;
   kit::AboutPictures pictures_;
-  HintText boxHint_;
 };
 
 // The open box, null while there is none.

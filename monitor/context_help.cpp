@@ -25,7 +25,8 @@ int16_t HelpTopicAt(POINT click) {
 }
 
 TMonitorHelp::TMonitorHelp(TWindow* mainWindow, const char* title, POINT clickPoint)
-    : TWindow(mainWindow, title), click(clickPoint) {
+    : TMonitorSubWindow(this, monitorHelp, mainWindow, title, "KstrSRMHelp", nullptr, HintLine{}, 0),
+      click(clickPoint) {
   RECT main{};
   if (mainWindow && mainWindow->HWindow) GetWindowRect(mainWindow->HWindow, &main);
   Attr.Style = WS_POPUP | WS_VISIBLE | WS_BORDER;
@@ -34,26 +35,11 @@ TMonitorHelp::TMonitorHelp(TWindow* mainWindow, const char* title, POINT clickPo
   Attr.W = 252;
   Attr.H = 58;
   picture_ = LoadBitmap(MonitorInstance(), "RMHELPBMP");
-  monitorHelp = this;
   RespondTo(WM_LBUTTONDOWN, &TMonitorHelp::WMButtonDown);
   RespondTo(WM_RBUTTONDOWN, &TMonitorHelp::WMButtonDown);
-  RespondTo(WM_DESTROY, &TMonitorHelp::WMDestroy);
 }
 
-TMonitorHelp::~TMonitorHelp() {
-  DeleteObject(picture_);
-  if (monitorHelp == this) monitorHelp = nullptr;
-}
-
-void TMonitorHelp::WMDestroy(TMessage& msg) {
-  if (monitorHelp == this) monitorHelp = nullptr;
-  DefWndProc(msg);
-}
-
-void TMonitorHelp::GetWindowClass(WNDCLASS& wc) {
-  TWindow::GetWindowClass(wc);
-  wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
-}
+TMonitorHelp::~TMonitorHelp() { DeleteObject(picture_); }
 
 void TMonitorHelp::WMButtonDown(TMessage&) { CloseWindow(); }
 

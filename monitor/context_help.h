@@ -2,21 +2,17 @@
 // gauge row clicked, or the window in general.
 #pragma once
 
-#include "platform/framework/framework.h"
+#include "monitor/sub_window.h"
 
-class TMonitorHelp : public TWindow {
+class TMonitorHelp : public TMonitorSubWindow<TMonitorHelp> {
  public:
   // `click` in the main window's client coordinates; `title` "Context Help" for the right
   // button, empty for the left.
   TMonitorHelp(TWindow* mainWindow, const char* title, POINT click);
   ~TMonitorHelp() override;
 
-  const char* GetClassName() override { return "KstrSRMHelp"; }
-  void GetWindowClass(WNDCLASS& wc) override;
   void Paint(HDC dc, PAINTSTRUCT& ps) override;
-
   void WMButtonDown(TMessage& msg);
-  void WMDestroy(TMessage& msg);
 
   POINT click;
 

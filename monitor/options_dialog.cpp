@@ -107,7 +107,9 @@ int16_t ListIndex(const int16_t* list, int16_t length, int16_t value) {
   return 1;
 }
 
-TMonitorOptions::TMonitorOptions(TWindow* owner) : TWindow(owner, "SRM Options") {
+TMonitorOptions::TMonitorOptions(TWindow* owner)
+    : TMonitorSubWindow(this, monitorOptions, owner, "SRM Options", "KstrSRMOptions", this,
+                        HintLine{&currentHint, &kHintRect}, 0) {
   for (int16_t v = 0; v < kOptionValues; ++v) {
     index[v] = ListIndex(kRows[v].list, kRows[v].length, *SettingOf(v));
     value[v] = kRows[v].list[index[v]];
@@ -127,11 +129,8 @@ TMonitorOptions::TMonitorOptions(TWindow* owner) : TWindow(owner, "SRM Options")
   Attr.Y = static_cast<int16_t>(monitorWindow.windowY + 16);
   Attr.W = OuterWidth();
   Attr.H = static_cast<int16_t>(2 * screenMetrics.borderHeight + screenMetrics.captionHeight + kClientHeight);
-  monitorOptions = this;
 
   RespondTo(WM_LBUTTONDOWN, &TMonitorOptions::WMLButtonDown);
-  RespondTo(WM_MOUSEMOVE, &TMonitorOptions::WMMouseMove);
-  RespondTo(WM_DESTROY, &TMonitorOptions::WMDestroy);
   RespondToChild(IDOK, &TMonitorOptions::CmOk);
   RespondToChild(IDCANCEL, &TMonitorOptions::CmCancel);
   RespondToChild(kCmdOptionsHelp, &TMonitorOptions::CmHelp);
@@ -139,18 +138,6 @@ TMonitorOptions::TMonitorOptions(TWindow* owner) : TWindow(owner, "SRM Options")
 
 TMonitorOptions::~TMonitorOptions() {
   for (HBITMAP b : {tick_, noTick_, spinUp_, spinDown_}) DeleteObject(b);
-  if (monitorOptions == this) monitorOptions = nullptr;
-}
-
-// The window is going: the program forgets it at once, before the framework deletes the object.
-void TMonitorOptions::WMDestroy(TMessage& msg) {
-  if (monitorOptions == this) monitorOptions = nullptr;
-  DefWndProc(msg);
-}
-
-void TMonitorOptions::GetWindowClass(WNDCLASS& wc) {
-  TWindow::GetWindowClass(wc);
-  wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
 }
 
 void TMonitorOptions::PaintSwitch(HDC dc, HDC memDC, int16_t s) {
@@ -198,13 +185,13 @@ void TMonitorOptions::Paint(HDC dc, PAINTSTRUCT&) {
   }
   DrawBitmapText("Seconds", 60, 122, dc, memDC, FALSE);
 
-  if (!buttonsCreated) {
+  if (!controlsCreated) {
     for (size_t i = 0; i < std::size(kButtons); ++i) {
       const DialogButton& b = kButtons[i];
       buttons[i] = NewChild<TBitmapButton>(static_cast<int16_t>(b.id), "", b.x, int16_t{154}, int16_t{48}, int16_t{28},
                                            FALSE, NULL_HANDLE, b.up, b.down, b.hint, &currentHint, kHintRect);
     }
-    buttonsCreated = true;
+    controlsCreated = TRUE;
   }
 
   DrawSunkenPanel(dc, 8, 189, 291, 16);
@@ -237,8 +224,7 @@ void TMonitorOptions::WMLButtonDown(TMessage& msg) {
   }
 }
 
-void TMonitorOptions::WMMouseMove(TMessage& msg) {
-  const POINT p{static_cast<int16_t>(msg.LP_Lo()), static_cast<int16_t>(msg.LP_Hi())};
+const HintText& TMonitorOptions::HintAt(POINT p) {
   UINT id = 1004;
   for (const ValueRow& r : kRows) {
     if (In(r.box, p) || In(r.up, p) || In(r.down, p)) id = r.hint;
@@ -246,11 +232,7 @@ void TMonitorOptions::WMMouseMove(TMessage& msg) {
   for (const SwitchRow& s : kSwitches) {
     if (In(s.area, p)) id = s.hint;
   }
-  LPCSTR hint = hints[id - 1004];
-  if (hint != currentHint) {
-    currentHint = hint;
-    InvalidateRect(HWindow, &kHintRect, TRUE);
-  }
+  return hints[id - 1004];
 }
 
 void TMonitorOptions::Save() {

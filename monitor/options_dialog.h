@@ -3,8 +3,7 @@
 // on a copy of the settings, which OK puts in force and writes.
 #pragma once
 
-#include "kit/hint_line.h"
-#include "platform/framework/framework.h"
+#include "monitor/sub_window.h"
 
 class TBitmapButton;
 
@@ -28,18 +27,15 @@ inline constexpr int16_t kOptionSwitches = 4;
 // The position of `value` in `list`, or 1 when it is not there.
 int16_t ListIndex(const int16_t* list, int16_t length, int16_t value);
 
-class TMonitorOptions : public TWindow {
+class TMonitorOptions : public TMonitorSubWindow<TMonitorOptions> {
  public:
   explicit TMonitorOptions(TWindow* owner);
   ~TMonitorOptions() override;
 
-  const char* GetClassName() override { return "KstrSRMOptions"; }
-  void GetWindowClass(WNDCLASS& wc) override;
   void Paint(HDC dc, PAINTSTRUCT& ps) override;
-
+  // The hint of the value row or tick box under the mouse, on the dialog's own hint line.
+  const HintText& HintAt(POINT p) override;
   void WMLButtonDown(TMessage& msg);
-  void WMMouseMove(TMessage& msg);
-  void WMDestroy(TMessage& msg);
   void CmOk(TMessage& msg);
   void CmCancel(TMessage& msg);
   void CmHelp(TMessage& msg);
@@ -51,7 +47,6 @@ class TMonitorOptions : public TWindow {
   HintText hints[11];  // 1004 .. 1014
   LPCSTR currentHint;
 
-  bool buttonsCreated = false;
   TBitmapButton* buttons[3] = {};
 
  private:

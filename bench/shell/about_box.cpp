@@ -22,42 +22,11 @@ using kit::CopyBitmap;
 }  // namespace
 
 TAboutBox::TAboutBox(TMainWindow* mainWindow, const char* title)
-    : TWindow(mainWindow, title), mainWindow_(mainWindow), pictures_(ProgramInstance()) {
-  LoadHintText(1210, boxHint_);
-
-  Attr.Style = WS_VISIBLE | WS_BORDER;
-  Attr.X = static_cast<int16_t>(mainState.anchorPosition.x + 40);
-  Attr.Y = static_cast<int16_t>(mainState.anchorPosition.y + 16);
-  Attr.W = static_cast<int16_t>(308 + 2 * GetSystemMetrics(SM_CXBORDER));
-  Attr.H = static_cast<int16_t>(188 + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYBORDER));
-
-  mainState.windows[kAboutWindow] = {TRUE, this};
+    : TShellWindow(mainWindow, title, "KestruneAbout", kAboutWindow, 1210), pictures_(ProgramInstance()) {
+  PlaceBesideMainWindow(40, 16, 308, 188);
   aboutAnimation = {0, TRUE, GetTickCount()};
-
-  RespondTo(WM_MOUSEMOVE, &TAboutBox::WMMouseMove);
-  RespondTo(WM_DESTROY, &TAboutBox::WMDestroy);
   RespondToChild(IDOK, &TAboutBox::CmClose);
   RespondToChild(IDCANCEL, &TAboutBox::CmClose);
-}
-
-TAboutBox::~TAboutBox() {
-  // Also when its window could not be made.
-  if (mainState.windows[kAboutWindow].window == this) mainState.windows[kAboutWindow] = {FALSE, nullptr};
-}
-
-// The window is going: the program forgets it at once, before the framework deletes the object.
-void TAboutBox::WMDestroy(TMessage& msg) {
-  if (mainState.windows[kAboutWindow].window == this) mainState.windows[kAboutWindow] = {FALSE, nullptr};
-  // The hint line may point into this box or its button.
-  mainState.currentHint = shellTexts.title;
-  if (mainWindow_ && mainWindow_->HWindow && IsWindow(mainWindow_->HWindow))
-    InvalidateRect(mainWindow_->HWindow, &kHintRect, TRUE);
-  DefWndProc(msg);
-}
-
-void TAboutBox::GetWindowClass(WNDCLASS& wc) {
-  TWindow::GetWindowClass(wc);
-  wc.hbrBackground = GetStockObject(colourCount > 7 ? LTGRAY_BRUSH : WHITE_BRUSH);
 }
 
 void TAboutBox::Paint(HDC dc, PAINTSTRUCT&) {
@@ -86,14 +55,9 @@ void TAboutBox::Paint(HDC dc, PAINTSTRUCT&) {
   DeleteDC(memDC);
 }
 
-void TAboutBox::WMMouseMove(TMessage&) {
-  if (mainWindow_) ShowHintOnLine(&mainState.currentHint, boxHint_, mainWindow_->HWindow, kHintRect);
-}
-
 void TAboutBox::CmClose(TMessage&) {
   CloseWindow();
-  const TWindow* review = mainState.windows[kReviewWindow].window;
-  if (reviewActive && review && review->HWindow) SetFocus(review->HWindow);
+  FocusReview();
 }
 
 void InvalidateAboutPicture() {

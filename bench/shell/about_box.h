@@ -4,12 +4,10 @@
 
 #include <cstdint>
 
+#include "bench/shell/shell_window.h"
 #include "kit/about_pictures.h"
-#include "kit/hint_line.h"
-#include "platform/framework/framework.h"
 
 class TBitmapButton;
-class TMainWindow;
 
 // The animation, program-wide: the frame the next paint shows, and whether the idle action
 // has yet to repaint the picture since the box opened.
@@ -20,26 +18,17 @@ struct AboutAnimation {
 };
 extern AboutAnimation aboutAnimation;
 
-class TAboutBox : public TWindow {
+class TAboutBox : public TShellWindow {
  public:
   TAboutBox(TMainWindow* mainWindow, const char* title);
-  ~TAboutBox() override;
 
-  const char* GetClassName() override { return "KestruneAbout"; }
-  void GetWindowClass(WNDCLASS& wc) override;
   void Paint(HDC dc, PAINTSTRUCT& ps) override;
-
-  void WMMouseMove(TMessage& msg);
-  void WMDestroy(TMessage& msg);
   void CmClose(TMessage& msg);
 
-  BOOL controlsCreated = FALSE;
   TBitmapButton* okButton = nullptr;
 
  private:
-  TMainWindow* mainWindow_;
   kit::AboutPictures pictures_;
-  HintText boxHint_;
 };
 
 // The idle action's two-second duty while the box is open and "Wave Logo" is on: the strip of

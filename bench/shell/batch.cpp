@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "bench/results/observation_block.h"
 #include "bench/results/saved_record.h"
 #include "bench/results/stat_file.h"
+#include "bench/results/stat_record.h"
 #include "bench/results/stat_record_fields.h"
 #include "bench/results/text_report.h"
 #include "bench/settings/settings.h"
@@ -71,6 +73,20 @@ bool DosPathOf(const std::string& hostPath, std::string& dosPath) {
   if (ec || relative.empty()) return false;
   dosPath = relative.string();
   return true;
+}
+
+// Windows text as the host's UTF-8, for what the run prints.
+std::string HostText(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
 std::string HostName() {
@@ -189,7 +205,7 @@ class TBatchApp : public TBenchApp {
         ReportTexts{name.c_str(), texts.saveTimeText, texts.saveDateText, benchSettings.useWindowsClock});
     if (!AppendTextReport(reportPath.c_str(), report)) return Fail("unable to open Text File " + batchOptions.report);
 
-    const std::string out = batchOptions.json ? ObservationJson(record) + "\n" : report;
+    const std::string out = batchOptions.json ? ObservationJson(record) + "\n" : HostText(report);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     std::error_code ec;
@@ -214,9 +230,9 @@ std::string ObservationJson(const StatRecord& o) {
     const double loops = f.configuredCount > 1 ? static_cast<double>(f.steps) / (f.configuredCount - 1) : 0.0;
     raw += std::string(",\"") + kLoops[k] + "\":{\"configuredCount\":" + std::to_string(f.configuredCount) +
            ",\"countUsed\":" + std::to_string(f.countUsed) +
-           ",\"timingsPerSection\":" + std::to_string(f.timingsPerSection) + ",\"sections\":" + std::to_string(f.sections) +
-           ",\"steps\":" + std::to_string(f.steps) + ",\"hostSeconds\":" + Real(f.hostNs / 1e9) +
-           ",\"loopsPerSecond\":" + Real(PerSecond(loops, f.hostNs)) +
+           ",\"timingsPerSection\":" + std::to_string(f.timingsPerSection) +
+           ",\"sections\":" + std::to_string(f.sections) + ",\"steps\":" + std::to_string(f.steps) +
+           ",\"hostSeconds\":" + Real(f.hostNs / 1e9) + ",\"loopsPerSecond\":" + Real(PerSecond(loops, f.hostNs)) +
            ",\"stepsPerSecond\":" + Real(PerSecond(static_cast<double>(f.steps), f.hostNs)) + "}";
   }
   // The iCOMP components before their weighing, which the 16-bit index cuts off on a fast machine.
@@ -267,6 +283,40 @@ std::string ObservationJson(const StatRecord& o) {
   std::string json = StatRecordJson(o);
   json.pop_back();
   return json + ",\"raw\":" + raw + "}";
+}
+
+bool SystemNameFromHostText(const std::string& utf8, std::string& name, std::string& why) {
+  name.clear();
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > utf8.size()) {
+      why = "is not valid UTF-8";
+      return false;
+    }
+    uint32_t cp = n == 1 ? b : b & (0x7Fu >> n);
+    for (size_t k = 1; k < n; ++k) {
+      const auto c = static_cast<unsigned char>(utf8[i + k]);
+      if ((c & 0xC0) != 0x80) {
+        why = "is not valid UTF-8";
+        return false;
+      }
+      cp = (cp << 6) | (c & 0x3Fu);
+    }
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp > 0xFF) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+      why = std::string("holds the character ") + hex + ", which a system name cannot hold";
+      return false;
+    }
+    name += static_cast<char>(cp);
+    i += n;
+  }
+  if (name.size() > kSystemNameMaxChars) {
+    why = "takes at most " + std::to_string(kSystemNameMaxChars) + " characters";
+    return false;
+  }
+  return true;
 }
 
 int16_t RunBatch(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine) {

@@ -18,6 +18,11 @@ struct BatchOptions {
 // Filled from the command line by the program's entry.
 extern BatchOptions batchOptions;
 
+// The system name of the command line, host text in UTF-8, as the record keeps it: in the Windows
+// character set (its Latin-1 part), at most the field's length. False, with the reason, for text
+// the field cannot hold.
+bool SystemNameFromHostText(const std::string& utf8, std::string& name, std::string& why);
+
 // A saved observation as JSON: every field of the record under its name, and under "raw" what
 // each test of this run measured on the host's clock, never capped or saturated.
 struct StatRecord;

@@ -235,17 +235,25 @@ TEST_F(CommandLine, HeapwalkWithoutASessionSaysHowToStartOne) {
 }
 
 TEST_F(CommandLine, BatchRunSavesTheObservationAndPrintsTheReport) {
-  Result r = Run({KESTRUNE_PATH, "--batch", "--name=Bench Box", "--screenshot=" + dir_ + "/batch.png"}, 120);
+  // The name is the host's text (UTF-8); the record and the report keep it in the Windows
+  // character set, and what the run prints is the host's text again.
+  Result r = Run({KESTRUNE_PATH, "--batch", "--name=Bench B\xC3\xB6x", "--screenshot=" + dir_ + "/batch.png"}, 120);
   ASSERT_EQ(r.code, 0) << r.err;
   for (const char* test : {"CPU test", "memory test", "disk test", "video test"})
     EXPECT_NE(r.err.find(test), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("kestrune.krs"), std::string::npos);
   // The report on stdout is the one appended to kestrune.krt, there in DOS text form.
-  ASSERT_EQ(r.out.rfind("Kestrune 3.20 Performance Test Results\nSystem Name: Bench Box\n", 0), 0u) << r.out;
+  ASSERT_EQ(r.out.rfind("Kestrune 3.20 Performance Test Results\nSystem Name: Bench B\xC3\xB6x\n", 0), 0u) << r.out;
   std::string stored = Read(dir_ + "/kestrune.krt");
+  ASSERT_NE(stored.find("System Name: Bench B\xF6x\r\n"), std::string::npos);
   std::string plain;
-  for (char c : stored)
-    if (c != '\r') plain += c;
+  for (char c : stored) {
+    if (c == '\xF6') {
+      plain += "\xC3\xB6";
+    } else if (c != '\r') {
+      plain += c;
+    }
+  }
   EXPECT_EQ(plain, r.out);
   EXPECT_EQ(std::count(stored.begin(), stored.end(), '\r'), std::count(r.out.begin(), r.out.end(), '\n'));
   // One record, with every index measured.
@@ -253,13 +261,32 @@ TEST_F(CommandLine, BatchRunSavesTheObservationAndPrintsTheReport) {
   const std::vector<StatRecord> records = Records(krs);
   ASSERT_EQ(records.size(), 1u);
   const StatRecord& s = records[0];
-  EXPECT_EQ(FieldText(s.systemName), "Bench Box");
+  EXPECT_EQ(FieldText(s.systemName), "Bench B\xF6x");
   EXPECT_EQ(s.formatVersion, 320);
   for (int16_t index : {s.cpuIndex, s.videoIndex, s.diskIndex, s.memoryIndex, s.overallIndex}) EXPECT_GT(index, 0);
   EXPECT_GT(std::filesystem::file_size(dir_ + "/batch.png"), 0u);
   // A second run appends.
   ASSERT_EQ(Run({KESTRUNE_PATH, "--batch"}, 120).code, 0);
   EXPECT_EQ(std::filesystem::file_size(krs), 2 * kStatRecordSize);
+}
+
+// A name the record cannot hold is refused before anything runs, never cut short or saved as
+// other characters.
+TEST_F(CommandLine, BatchRefusesANameTheRecordCannotHold) {
+  const struct {
+    std::string name;
+    const char* says;
+  } cases[] = {{std::string(64, 'N'), "at most 63 characters"},
+               {"Snow \xE2\x98\x83", "U+2603"},
+               {"two\nlines", "U+000A"},
+               {"cut \xC3", "not valid UTF-8"}};
+  for (const auto& c : cases) {
+    Result r = Run({KESTRUNE_PATH, "--batch", "--name=" + c.name});
+    EXPECT_EQ(r.code, 2) << c.name;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_TRUE(NoSessionMade());
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/kestrune.krs"));
+  }
 }
 
 TEST_F(CommandLine, BatchJsonHoldsTheRecordItWroteAndTheRawFigures) {

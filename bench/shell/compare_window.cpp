@@ -201,30 +201,24 @@ void TCompareChart::WMMouseMove(TMessage& msg) {
 // ---- TCompareWindow ----
 
 TCompareWindow::TCompareWindow(TMainWindow* mainWindow, const char* title)
-    : TWindow(mainWindow, title), mainWindow_(mainWindow) {
+    : TShellWindow(mainWindow, title, "KestruneCompare", kCompareWindow, 1269) {
   formerCursor_ = SetCursor(waitCursor);
+  helpContext_ = 5;
 
   const TApplication* app = TApplication::Current();
   const HINSTANCE instance = app ? app->hInstance : NULL_HANDLE;
   tickBitmap_ = LoadBitmap(instance, "CHECKTICK");
   noTickBitmap_ = LoadBitmap(instance, "CHECKNOTICK");
-  LoadHintText(1269, windowHint_);
   for (int16_t row = 0; row < kCompareTickCount; ++row) LoadHintText(kCompareTicks[row].hint, tickHints_[row]);
 
   const int32_t bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
   const int32_t caption = GetSystemMetrics(SM_CYCAPTION);
-  Attr.Style = WS_VISIBLE | WS_BORDER;
   Attr.W = static_cast<int16_t>(kCompareClientWidth + 2 * bx);
   Attr.H = static_cast<int16_t>(kCompareClientHeight + caption + 2 * by);
   Attr.X = Placed(2 * bx + GetSystemMetrics(SM_CXSCREEN) - kCompareClientWidth, -10);
   Attr.Y = Placed(GetSystemMetrics(SM_CYSCREEN) + caption + 2 * by - kCompareClientHeight, 0);
 
-  controlsCreated = FALSE;
-  mainState.windows[kCompareWindow] = {TRUE, this};
-
-  RespondTo(WM_MOUSEMOVE, &TCompareWindow::WMMouseMove);
   RespondTo(WM_LBUTTONDOWN, &TCompareWindow::WMLButtonDown);
-  RespondTo(WM_DESTROY, &TCompareWindow::WMDestroy);
   RespondToChild(kCompareFileListId, &TCompareWindow::CmFileList);
   for (const MeasureLook& look : kMeasureLooks) RespondToChild(look.command, &TCompareWindow::CmMeasure);
   RespondToChild(kCompareHelpId, &TCompareWindow::CmHelp);
@@ -237,26 +231,10 @@ TCompareWindow::~TCompareWindow() {
   DeleteObject(tickBitmap_);
   DeleteObject(noTickBitmap_);
   // Also when its window could not be made.
-  if (mainState.windows[kCompareWindow].window == this) {
-    mainState.windows[kCompareWindow] = {FALSE, nullptr};
-    FreeCompareEntries();
-  }
+  if (mainState.windows[kCompareWindow].window == this) FreeCompareEntries();
 }
 
-void TCompareWindow::WMDestroy(TMessage& msg) {
-  if (mainState.windows[kCompareWindow].window == this) mainState.windows[kCompareWindow] = {FALSE, nullptr};
-  FreeCompareEntries();
-  // The hint line may point into this window or its controls.
-  mainState.currentHint = shellTexts.title;
-  if (mainWindow_ && mainWindow_->HWindow && IsWindow(mainWindow_->HWindow))
-    InvalidateRect(mainWindow_->HWindow, &kHintRect, TRUE);
-  DefWndProc(msg);
-}
-
-void TCompareWindow::GetWindowClass(WNDCLASS& wc) {
-  TWindow::GetWindowClass(wc);
-  wc.hbrBackground = GetStockObject(colourCount > 7 ? LTGRAY_BRUSH : WHITE_BRUSH);
-}
+void TCompareWindow::Going() { FreeCompareEntries(); }
 
 void TCompareWindow::ChooseFile() {
   CompareState& c = compareState;
@@ -321,20 +299,12 @@ void TCompareWindow::Paint(HDC dc, PAINTSTRUCT&) {
   DeleteDC(memDC);
 }
 
-void TCompareWindow::SetHint(const HintText& hint) {
-  ShowHintOnLine(&mainState.currentHint, hint, mainWindow_ ? mainWindow_->HWindow : MainWindowHandle(), kHintRect);
-}
-
-void TCompareWindow::WMMouseMove(TMessage& msg) {
-  const POINT p = {static_cast<int16_t>(msg.LP_Lo()), static_cast<int16_t>(msg.LP_Hi())};
+const HintText& TCompareWindow::HintAt(POINT p) {
   for (int16_t row = 0; row < kCompareTickCount; ++row) {
     const RECT area = CompareTickArea(static_cast<CompareTickRow>(row));
-    if (PtInRect(&area, p)) {
-      SetHint(tickHints_[static_cast<size_t>(row)]);
-      return;
-    }
+    if (PtInRect(&area, p)) return tickHints_[static_cast<size_t>(row)];
   }
-  SetHint(windowHint_);
+  return windowHint;
 }
 
 void TCompareWindow::RepaintChart() {
@@ -398,13 +368,7 @@ void TCompareWindow::CmFileList(TMessage& msg) {
   RepaintChart();
 }
 
-void TCompareWindow::CmHelp(TMessage&) {
-  if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTEXT, 5) && mainWindow_)
-    ShowHintMessage(mainWindow_->HWindow, IDS_E003_UNABLE_TO_FIND_WINHELP);
-}
-
 void TCompareWindow::CmClose(TMessage&) {
-  const TWindow* review = mainState.windows[kReviewWindow].window;
-  if (reviewActive && review && review->HWindow) SetFocus(review->HWindow);
+  FocusReview();
   CloseWindow();
 }

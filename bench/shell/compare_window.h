@@ -9,12 +9,10 @@
 
 #include "bench/measure/rating.h"
 #include "bench/shell/compare_entries.h"
-#include "kit/hint_line.h"
-#include "platform/framework/framework.h"
+#include "bench/shell/shell_window.h"
 
 class TBitmapButton;
 class THintComboBox;
-class TMainWindow;
 
 inline constexpr UINT kCompareFileListId = 227;
 inline constexpr UINT kCompareHelpId = 998;
@@ -83,38 +81,30 @@ class TCompareChart : public TWindow {
   HintText hintText;
 };
 
-class TCompareWindow : public TWindow {
+class TCompareWindow : public TShellWindow {
  public:
   TCompareWindow(TMainWindow* mainWindow, const char* title);
   ~TCompareWindow() override;
 
-  const char* GetClassName() override { return "KestruneCompare"; }
-  void GetWindowClass(WNDCLASS& wc) override;
   void Paint(HDC dc, PAINTSTRUCT& ps) override;
-
-  void WMMouseMove(TMessage& msg);
+  const HintText& HintAt(POINT p) override;
   void WMLButtonDown(TMessage& msg);
-  void WMDestroy(TMessage& msg);
   void CmFileList(TMessage& msg);
   void CmMeasure(TMessage& msg);
-  void CmHelp(TMessage& msg);
   void CmClose(TMessage& msg);
 
-  BOOL controlsCreated = FALSE;
   THintComboBox* fileList = nullptr;
   TCompareChart* chart = nullptr;
   std::array<TBitmapButton*, 7> buttons{};
 
  private:
+  void Going() override;
   void CreateControls();
   void ChooseFile();
-  void SetHint(const HintText& hint);
   void RepaintChart();
 
-  TMainWindow* mainWindow_;
   HBITMAP tickBitmap_;
   HBITMAP noTickBitmap_;
   HCURSOR formerCursor_ = 0;
-  HintText windowHint_;
   std::array<HintText, kCompareTickCount> tickHints_;
 };

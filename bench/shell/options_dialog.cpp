@@ -49,7 +49,7 @@ RECT OptionsTickArea(OptionsTick row) {
 }
 
 TOptionsDialog::TOptionsDialog(TMainWindow* mainWindow, const char* title)
-    : TWindow(mainWindow, title), mainWindow_(mainWindow) {
+    : TShellWindow(mainWindow, title, "KestruneOptions", kOptionsWindow, 1212) {
   const BenchSettings& s = benchSettings;
   ticks[kTickIcomp] = s.icompCpuIndex;
   ticks[kTickLaunch] = s.testAllAtLaunch;
@@ -68,21 +68,13 @@ TOptionsDialog::TOptionsDialog(TMainWindow* mainWindow, const char* title)
   noTickBitmap_ = LoadBitmap(instance, "CHECKNOTICK");
   spinUpBitmap_ = LoadBitmap(instance, "SPINUP");
   spinDownBitmap_ = LoadBitmap(instance, "SPINDOWN");
-  LoadHintText(1212, dialogHint_);
   LoadHintText(1234, secondsHint_);
   LoadHintText(1235, millisecondsHint_);
   for (int16_t row = 0; row < kTickRows; ++row) LoadHintText(kOptionsTickRows[row].hint, tickHints_[row]);
 
-  Attr.Style = WS_VISIBLE | WS_BORDER;
-  Attr.X = static_cast<int16_t>(mainState.anchorPosition.x + 40);
-  Attr.Y = static_cast<int16_t>(mainState.anchorPosition.y + 16);
-  Attr.W = static_cast<int16_t>(308 + 2 * GetSystemMetrics(SM_CXBORDER));
-  Attr.H = static_cast<int16_t>(188 + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYBORDER));
+  PlaceBesideMainWindow(40, 16, 308, 188);
+  helpContext_ = 2;
 
-  mainState.windows[kOptionsWindow] = {TRUE, this};
-
-  RespondTo(WM_MOUSEMOVE, &TOptionsDialog::WMMouseMove);
-  RespondTo(WM_DESTROY, &TOptionsDialog::WMDestroy);
   RespondTo(WM_LBUTTONDOWN, &TOptionsDialog::WMLButtonDown);
   RespondToChild(IDOK, &TOptionsDialog::CmOk);
   RespondToChild(kOptionsHelpId, &TOptionsDialog::CmHelp);
@@ -91,26 +83,10 @@ TOptionsDialog::TOptionsDialog(TMainWindow* mainWindow, const char* title)
 
 TOptionsDialog::~TOptionsDialog() {
   for (HBITMAP b : {tickBitmap_, noTickBitmap_, spinUpBitmap_, spinDownBitmap_}) DeleteObject(b);
-  // Also when its window could not be made.
-  if (mainState.windows[kOptionsWindow].window == this) mainState.windows[kOptionsWindow] = {FALSE, nullptr};
 }
 
-// The window is going: the program forgets it at once, before the framework deletes the object.
-void TOptionsDialog::WMDestroy(TMessage& msg) {
-  if (mainState.windows[kOptionsWindow].window == this) mainState.windows[kOptionsWindow] = {FALSE, nullptr};
-  // The hint line may point into this dialog or its buttons.
-  mainState.currentHint = shellTexts.title;
-  if (mainWindow_ && mainWindow_->HWindow && IsWindow(mainWindow_->HWindow)) {
-    InvalidateRect(mainWindow_->HWindow, &kHintRect, TRUE);
-    const TWindow* review = mainState.windows[kReviewWindow].window;
-    if (reviewActive && review && review->HWindow) SetFocus(review->HWindow);
-  }
-  DefWndProc(msg);
-}
-
-void TOptionsDialog::GetWindowClass(WNDCLASS& wc) {
-  TWindow::GetWindowClass(wc);
-  wc.hbrBackground = GetStockObject(colourCount > 7 ? LTGRAY_BRUSH : WHITE_BRUSH);
+void TOptionsDialog::Going() {
+  if (MainWindowAlive()) FocusReview();
 }
 
 void TOptionsDialog::Paint(HDC dc, PAINTSTRUCT&) {
@@ -161,28 +137,14 @@ void TOptionsDialog::Paint(HDC dc, PAINTSTRUCT&) {
   DeleteDC(memDC);
 }
 
-void TOptionsDialog::SetHint(const HintText& hint) {
-  if (mainWindow_) ShowHintOnLine(&mainState.currentHint, hint, mainWindow_->HWindow, kHintRect);
-}
-
-void TOptionsDialog::WMMouseMove(TMessage& msg) {
-  const POINT p = {static_cast<int16_t>(msg.LP_Lo()), static_cast<int16_t>(msg.LP_Hi())};
-  if (InAny(p, {kSecondsBox, kSecondsUp, kSecondsDown})) {
-    SetHint(secondsHint_);
-    return;
-  }
-  if (InAny(p, {kMillisecondsBox, kMillisecondsUp, kMillisecondsDown})) {
-    SetHint(millisecondsHint_);
-    return;
-  }
+const HintText& TOptionsDialog::HintAt(POINT p) {
+  if (InAny(p, {kSecondsBox, kSecondsUp, kSecondsDown})) return secondsHint_;
+  if (InAny(p, {kMillisecondsBox, kMillisecondsUp, kMillisecondsDown})) return millisecondsHint_;
   for (int16_t row = 0; row < kTickRows; ++row) {
     const RECT area = OptionsTickArea(static_cast<OptionsTick>(row));
-    if (PtInRect(&area, p)) {
-      SetHint(tickHints_[row]);
-      return;
-    }
+    if (PtInRect(&area, p)) return tickHints_[row];
   }
-  SetHint(dialogHint_);
+  return windowHint;
 }
 
 void TOptionsDialog::WMLButtonDown(TMessage& msg) {
@@ -284,10 +246,3 @@ void TOptionsDialog::CmOk(TMessage&) {
   ApplyAndSave();
   CloseWindow();
 }
-
-void TOptionsDialog::CmHelp(TMessage&) {
-  if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTEXT, 2) && mainWindow_)
-    ShowHintMessage(mainWindow_->HWindow, IDS_E003_UNABLE_TO_FIND_WINHELP);
-}
-
-void TOptionsDialog::CmCancel(TMessage&) { CloseWindow(); }

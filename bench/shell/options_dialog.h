@@ -6,11 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "kit/hint_line.h"
-#include "platform/framework/framework.h"
+#include "bench/shell/shell_window.h"
 
 class TBitmapButton;
-class TMainWindow;
 
 inline constexpr UINT kOptionsHelpId = 998;
 
@@ -43,21 +41,15 @@ inline constexpr RECT kMillisecondsDown = {198, 128, 209, 139};
 // A tick row's click area: from its box's corner 130 right and 20 down.
 RECT OptionsTickArea(OptionsTick row);
 
-class TOptionsDialog : public TWindow {
+class TOptionsDialog : public TShellWindow {
  public:
   TOptionsDialog(TMainWindow* mainWindow, const char* title);
   ~TOptionsDialog() override;
 
-  const char* GetClassName() override { return "KestruneOptions"; }
-  void GetWindowClass(WNDCLASS& wc) override;
   void Paint(HDC dc, PAINTSTRUCT& ps) override;
-
-  void WMMouseMove(TMessage& msg);
-  void WMDestroy(TMessage& msg);
+  const HintText& HintAt(POINT p) override;
   void WMLButtonDown(TMessage& msg);
   void CmOk(TMessage& msg);
-  void CmHelp(TMessage& msg);
-  void CmCancel(TMessage& msg);
 
   // The working copies.
   std::array<int16_t, kTickRows> ticks{};
@@ -66,19 +58,16 @@ class TOptionsDialog : public TWindow {
   int16_t millisecondsIndex = 0;
   int16_t milliseconds = 0;
 
-  BOOL controlsCreated = FALSE;
   std::array<TBitmapButton*, 3> buttons{};
 
  private:
+  void Going() override;
   void ApplyAndSave();
-  void SetHint(const HintText& hint);
 
-  TMainWindow* mainWindow_;
   HBITMAP tickBitmap_;
   HBITMAP noTickBitmap_;
   HBITMAP spinUpBitmap_;
   HBITMAP spinDownBitmap_;
-  HintText dialogHint_;
   HintText secondsHint_;
   HintText millisecondsHint_;
   std::array<HintText, kTickRows> tickHints_;

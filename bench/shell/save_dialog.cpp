@@ -109,27 +109,18 @@ SaveSnapshot TakeSaveSnapshot() {
 }
 
 TSaveDialog::TSaveDialog(TMainWindow* mainWindow, const char* title)
-    : TWindow(mainWindow, title), mainWindow_(mainWindow) {
-  LoadHintText(1213, dialogHint_);
+    : TShellWindow(mainWindow, title, "KestruneSave", kSaveWindow, 1213) {
   LoadHintText(1242, statHint_);
   LoadHintText(1243, textHint_);
   const HINSTANCE instance = ProgramInstance();
   tickBitmap_ = LoadBitmap(instance, "CHECKTICK");
   noTickBitmap_ = LoadBitmap(instance, "CHECKNOTICK");
 
-  Attr.Style = WS_VISIBLE | WS_BORDER;
-  Attr.X = static_cast<int16_t>(mainState.anchorPosition.x + 30);
-  Attr.Y = static_cast<int16_t>(mainState.anchorPosition.y + 4);
-  Attr.W = static_cast<int16_t>(308 + 2 * GetSystemMetrics(SM_CXBORDER));
-  Attr.H = static_cast<int16_t>(198 + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYBORDER));
-
+  PlaceBesideMainWindow(30, 4, 308, 198);
+  helpContext_ = 3;
   snapshot = TakeSaveSnapshot();
 
-  mainState.windows[kSaveWindow] = {TRUE, this};
-
-  RespondTo(WM_MOUSEMOVE, &TSaveDialog::WMMouseMove);
   RespondTo(WM_LBUTTONDOWN, &TSaveDialog::WMLButtonDown);
-  RespondTo(WM_DESTROY, &TSaveDialog::WMDestroy);
   RespondToChild(kSaveNewStatFileId, &TSaveDialog::CmNewStatFile);
   RespondToChild(kSaveNewTextFileId, &TSaveDialog::CmNewTextFile);
   RespondToChild(kSaveCommentsId, &TSaveDialog::CmComments);
@@ -142,12 +133,10 @@ TSaveDialog::TSaveDialog(TMainWindow* mainWindow, const char* title)
 TSaveDialog::~TSaveDialog() {
   DeleteObject(tickBitmap_);
   DeleteObject(noTickBitmap_);
-  if (mainState.windows[kSaveWindow].window == this) mainState.windows[kSaveWindow] = {FALSE, nullptr};
 }
 
-void TSaveDialog::WMDestroy(TMessage& msg) {
-  if (mainState.windows[kSaveWindow].window == this) mainState.windows[kSaveWindow] = {FALSE, nullptr};
-  // Its entry windows answer to this dialog, so they go with it.
+// Its entry windows answer to this dialog, so they go with it.
+void TSaveDialog::Going() {
   for (int16_t kind : {kNewStatFileKind, kNewTextFileKind, kSaveCommentsKind, kSavePriceKind}) {
     TMessageWindow* entry = messageWindows.kindOpen[kind] ? messageWindows.openWindow[kind] : nullptr;
     if (entry && entry->client == &entryClient_) {
@@ -155,17 +144,7 @@ void TSaveDialog::WMDestroy(TMessage& msg) {
       entry->ShutDownWindow();
     }
   }
-  mainState.currentHint = shellTexts.title;
-  if (mainWindow_ && mainWindow_->HWindow && IsWindow(mainWindow_->HWindow)) {
-    InvalidateRect(mainWindow_->HWindow, &kHintRect, TRUE);
-    SetFocus(mainWindow_->HWindow);
-  }
-  DefWndProc(msg);
-}
-
-void TSaveDialog::GetWindowClass(WNDCLASS& wc) {
-  TWindow::GetWindowClass(wc);
-  wc.hbrBackground = GetStockObject(colourCount > 7 ? LTGRAY_BRUSH : WHITE_BRUSH);
+  if (MainWindowAlive()) SetFocus(mainWindow_->HWindow);
 }
 
 void TSaveDialog::FillList(THintComboBox* list, const char* pattern, const char* standard) {
@@ -256,12 +235,9 @@ void TSaveDialog::FocusNameField() {
   if (nameField && nameField->HWindow) SetFocus(nameField->HWindow);
 }
 
-void TSaveDialog::WMMouseMove(TMessage& msg) {
-  const POINT p = {static_cast<int16_t>(msg.LP_Lo()), static_cast<int16_t>(msg.LP_Hi())};
-  const HintText& hint = PtInRect(&kSaveStatTickArea, p)   ? statHint_
-                         : PtInRect(&kSaveTextTickArea, p) ? textHint_
-                                                           : dialogHint_;
-  if (mainWindow_) ShowHintOnLine(&mainState.currentHint, hint, mainWindow_->HWindow, kHintRect);
+const HintText& TSaveDialog::HintAt(POINT p) {
+  if (PtInRect(&kSaveStatTickArea, p)) return statHint_;
+  return PtInRect(&kSaveTextTickArea, p) ? textHint_ : windowHint;
 }
 
 void TSaveDialog::WMLButtonDown(TMessage& msg) {
@@ -404,10 +380,3 @@ void TSaveDialog::CmOk(TMessage&) {
   const TWindow* review = mainState.windows[kReviewWindow].window;
   if (reviewActive && review && review->HWindow) SetFocus(review->HWindow);
 }
-
-void TSaveDialog::CmHelp(TMessage&) {
-  if (!WinHelp(HWindow, "KESTRUNE.HLP", HELP_CONTEXT, 3) && mainWindow_)
-    ShowHintMessage(mainWindow_->HWindow, IDS_E003_UNABLE_TO_FIND_WINHELP);
-}
-
-void TSaveDialog::CmCancel(TMessage&) { CloseWindow(); }

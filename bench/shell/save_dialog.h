@@ -8,14 +8,12 @@
 #include <string>
 
 #include "bench/results/text_report.h"
-#include "kit/hint_line.h"
+#include "bench/shell/shell_window.h"
 #include "kit/message_window.h"
-#include "platform/framework/framework.h"
 
 class TBitmapButton;
 class THintComboBox;
 class THintEdit;
-class TMainWindow;
 
 inline constexpr UINT kSaveNewStatFileId = 229;
 inline constexpr UINT kSaveNewTextFileId = 230;
@@ -46,29 +44,22 @@ void FormatSaveTexts(const std::tm& local, BOOL dayFirst, SaveTexts& texts);
 // What a save takes of the measurement set and the settings when it starts.
 SaveSnapshot TakeSaveSnapshot();
 
-class TSaveDialog : public TWindow {
+class TSaveDialog : public TShellWindow {
  public:
   TSaveDialog(TMainWindow* mainWindow, const char* title);
   ~TSaveDialog() override;
 
-  const char* GetClassName() override { return "KestruneSave"; }
-  void GetWindowClass(WNDCLASS& wc) override;
   void Paint(HDC dc, PAINTSTRUCT& ps) override;
-
-  void WMMouseMove(TMessage& msg);
+  const HintText& HintAt(POINT p) override;
   void WMLButtonDown(TMessage& msg);
-  void WMDestroy(TMessage& msg);
   void CmNewStatFile(TMessage& msg);
   void CmNewTextFile(TMessage& msg);
   void CmComments(TMessage& msg);
   void CmPrice(TMessage& msg);
   void CmOk(TMessage& msg);
-  void CmHelp(TMessage& msg);
-  void CmCancel(TMessage& msg);
 
   BOOL statTick = FALSE;
   BOOL textTick = TRUE;
-  BOOL controlsCreated = FALSE;
   SaveSnapshot snapshot{};
 
   THintComboBox* statList = nullptr;
@@ -84,11 +75,10 @@ class TSaveDialog : public TWindow {
   void MakeControls();
   void FillList(THintComboBox* list, const char* pattern, const char* standard);
   void OpenEntry(int16_t kind, const char* title, UINT hint, int16_t dx, int16_t dy);
+  void Going() override;
 
-  TMainWindow* mainWindow_;
   HBITMAP tickBitmap_;
   HBITMAP noTickBitmap_;
-  HintText dialogHint_;
   HintText statHint_;
   HintText textHint_;
 

@@ -107,6 +107,12 @@ int main(int argc, char** argv) {
     return BadUsage("--gdi, --json, --name, --stat-file and --report go with --batch");
   }
   if (b.batch && (b.statFile.empty() || b.report.empty())) return BadUsage("--stat-file and --report take a path");
+  // The name is checked before the tests run, not cut or garbled when the record is made.
+  if (std::string name, why; !SystemNameFromHostText(b.name, name, why)) {
+    return BadUsage("--name " + why);
+  } else {
+    b.name = name;
+  }
 
   // A run without a window shows on the screen in memory, whatever display there is.
   std::vector<char*> args(argv, argv + argc);
