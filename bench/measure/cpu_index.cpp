@@ -42,6 +42,29 @@ int32_t RepeatedCount(int32_t count, int32_t factor) {
   return Saturate32(static_cast<int64_t>(count - 1) * factor + 1);
 }
 
+struct LoopCounts {
+  int32_t integer, floating, longLoop, native;
+};
+
+// The loop counts of the settings without the doubling rows: by class for the 286 and the
+// 386, the 486's for any other processor.
+LoopCounts BaseLoopCounts(const StatRecord& facts, const BenchSettings& s) {
+  const bool fpu = facts.hasFpu != 0;
+  if (facts.cpuClass == 2) return {s.i2ILoops, fpu ? s.i2FLoops : TwoThirds(s.i2NFLoops), s.i2LLoops, s.krsLoops};
+  if (facts.cpuClass == 3) {
+    return {s.i3ILoops, fpu ? s.i3FLoops : TwoThirds(s.i3NFLoops), facts.cpuMhz > 20 ? s.i3LLoops : s.i3SXLLoops,
+            s.krsLoops};
+  }
+  return {s.i4ILoops, fpu ? s.i4FLoops : s.i4NFLoops, s.i4LLoops, s.krsLoops};
+}
+
+// The three CPU values as they stand before a test, for the rule that ignores small drops.
+void SavePreviousCpuValues(MeasurementSet& m) {
+  m.previousCpuIndex = m.cpuIndex;
+  m.previousIcompIndex = m.icompIndex;
+  m.previousNativeCpuIndex = m.nativeCpuIndex;
+}
+
 // One timed section of the timer variant: the loop, run `factor` times its configured steps,
 // timed on the stopwatch. While `calibrating`, a reading the stopwatch cannot resolve raises
 // the factor and times the section again; the factor found stays for the later passes. The
@@ -116,30 +139,14 @@ void RunCpuTestTimer() {
   const int16_t cpuMhz = facts.cpuMhz;
   const FloatForm form = facts.hasFpu ? FloatForm::Coprocessor : FloatForm::Emulator;
 
-  // 1. Loop counts by processor class.
-  int32_t loopsI, loopsL, loopsF, loopsK;
-  if (cpuClass == 2) {
-    loopsF = facts.hasFpu ? s.i2FLoops : TwoThirds(s.i2NFLoops);
-    loopsI = s.i2ILoops;
-    loopsL = s.i2LLoops;
-    loopsK = s.krsLoops;
-  } else if (cpuClass == 3) {
-    loopsF = facts.hasFpu ? s.i3FLoops : TwoThirds(s.i3NFLoops);
-    loopsI = s.i3ILoops;
-    loopsL = cpuMhz > 20 ? s.i3LLoops : s.i3SXLLoops;
-    loopsK = s.krsLoops;
-  } else {
-    loopsF = static_cast<int32_t>(facts.hasFpu ? s.i4FLoops : s.i4NFLoops) * 2;
-    loopsI = static_cast<int32_t>(s.i4ILoops) * 2;
-    loopsL = static_cast<int32_t>(s.i4LLoops) * 2;
-    loopsK = static_cast<int32_t>(s.krsLoops) * 2;
-    if (cpuMhz > 40) {
-      loopsF *= 2;
-      loopsI *= 2;
-      loopsL *= 2;
-      loopsK *= 2;
-    }
-  }
+  // 1. Loop counts by processor class: for a 486 or later doubled, and above 40 MHz doubled
+  // again.
+  const LoopCounts base = BaseLoopCounts(facts, s);
+  const int32_t doubling = cpuClass == 2 || cpuClass == 3 ? 1 : cpuMhz > 40 ? 4 : 2;
+  const int32_t loopsI = base.integer * doubling;
+  const int32_t loopsF = base.floating * doubling;
+  const int32_t loopsL = base.longLoop * doubling;
+  const int32_t loopsK = base.native * doubling;
 
   rawFigures.cpuVariant = 1;
   for (CpuLoopFigures& f : rawFigures.cpu) f = CpuLoopFigures{};
@@ -169,9 +176,7 @@ void RunCpuTestTimer() {
   const int16_t n = Low16(lastPass + 1);
 
   // 3. The values before this test, for the rule that ignores small drops.
-  m.previousCpuIndex = m.cpuIndex;
-  m.previousIcompIndex = m.icompIndex;
-  m.previousNativeCpuIndex = m.nativeCpuIndex;
+  SavePreviousCpuValues(m);
 
   // 4. Each timing array to a raw index, in the order native, integer, floating, long.
   // The readings of a repeated loop are in units of 1 / factor of a section of the configured
@@ -229,34 +234,23 @@ void RunCpuTestClock() {
   MeasurementSet& m = measurementSet;
   const StatRecord& facts = currentObservation;
   const int16_t cpuClass = facts.cpuClass;
-  const int16_t cpuMhz = facts.cpuMhz;
   const BOOL fpu = facts.hasFpu ? TRUE : FALSE;
   const FloatForm form = fpu ? FloatForm::Coprocessor : FloatForm::Emulator;
 
   const HCURSOR previousCursor = SetCursor(LoadCursor(0, IDC_WAIT));
 
   // 1. Loop counts without the doubling rows, then scaled.
-  int32_t loopsI, loopsL, loopsF, loopsK;
-  if (cpuClass == 2) {
-    loopsF = fpu ? s.i2FLoops : TwoThirds(s.i2NFLoops);
-    loopsI = s.i2ILoops;
-    loopsL = s.i2LLoops;
-  } else if (cpuClass == 3) {
-    loopsF = fpu ? s.i3FLoops : TwoThirds(s.i3NFLoops);
-    loopsI = s.i3ILoops;
-    loopsL = cpuMhz > 20 ? s.i3LLoops : s.i3SXLLoops;
-  } else {
-    loopsF = fpu ? s.i4FLoops : s.i4NFLoops;
-    loopsI = s.i4ILoops;
-    loopsL = s.i4LLoops;
-  }
-  loopsK = s.krsLoops;
+  const LoopCounts base = BaseLoopCounts(facts, s);
+  int32_t loopsI = base.integer;
+  int32_t loopsF = base.floating;
+  int32_t loopsL = base.longLoop;
+  int32_t loopsK = base.native;
   if (fpu) {
     loopsF = Scaled(loopsF, 130, 100);
   } else if (cpuClass == 2 || cpuClass == 3) {
     loopsF = Scaled(loopsF, 160, 100);
   } else {
-    loopsF = Scaled(s.i4NFLoops, 110, 100);
+    loopsF = Scaled(loopsF, 110, 100);
   }
   loopsK = Scaled(loopsK, 240, 246);
   loopsI = Scaled(loopsI, 106, 100);
@@ -284,9 +278,7 @@ void RunCpuTestClock() {
   m.int32Index = longPhase;
 
   // 4. The values before this test, then the native index.
-  m.previousCpuIndex = m.cpuIndex;
-  m.previousIcompIndex = m.icompIndex;
-  m.previousNativeCpuIndex = m.nativeCpuIndex;
+  SavePreviousCpuValues(m);
 
   // 5. Combine.
   CombineCpuIndices(nativePhase / 2, s.icompCpuIndex);

@@ -382,19 +382,22 @@ TEST_F(CpuTestClock, APassLimitReachedBeforeTheTickCountResolvesIsDoubled) {
 
 using CpuIndexCombination = CpuTestFixture;
 
+// The iCOMP components as a test run would leave them.
+void SetComponents(int32_t int16Index, int32_t floatIndex, int32_t int32Index) {
+  measurementSet.int16Index = int16Index;
+  measurementSet.floatIndex = floatIndex;
+  measurementSet.int32Index = int32Index;
+}
+
 TEST_F(CpuIndexCombination, WeighsTheComponentsOntoTheIcompScale) {
   MeasurementSet& m = measurementSet;
-  m.int16Index = 400;
-  m.floatIndex = 300;
-  m.int32Index = 500;
+  SetComponents(400, 300, 500);
   CombineCpuIndices(350, FALSE);
   EXPECT_EQ(m.icompIndex, 197);  // 417 * 166 / 350
   EXPECT_EQ(m.nativeCpuIndex, 250);
   EXPECT_EQ(m.cpuIndex, 250);
   ClearMeasurementSet();
-  m.int16Index = 400;
-  m.floatIndex = 300;
-  m.int32Index = 500;
+  SetComponents(400, 300, 500);
   CombineCpuIndices(350, TRUE);
   EXPECT_EQ(m.cpuIndex, 296);  // 197 * 250 / 166
 }
@@ -412,9 +415,7 @@ TEST_F(CpuIndexCombination, IgnoresDropsOfLessThanTwenty) {
     m.previousCpuIndex = 300;
     m.previousIcompIndex = 150;
     m.previousNativeCpuIndex = 300;
-    m.int16Index = 400;
-    m.floatIndex = 300;
-    m.int32Index = 500;
+    SetComponents(400, 300, 500);
     CombineCpuIndices(c.nativeValue, FALSE);
     EXPECT_EQ(m.cpuIndex, c.cpu) << c.nativeValue;
     EXPECT_EQ(m.icompIndex, c.icomp) << c.nativeValue;
@@ -424,18 +425,14 @@ TEST_F(CpuIndexCombination, IgnoresDropsOfLessThanTwenty) {
 
 TEST_F(CpuIndexCombination, LargeComponentsSaturateTheStoredIndices) {
   MeasurementSet& m = measurementSet;
-  m.int16Index = 1000000;
-  m.floatIndex = 3000000;
-  m.int32Index = 1000000;
+  SetComponents(1000000, 3000000, 1000000);
   CombineCpuIndices(45600, TRUE);
   EXPECT_EQ(m.icompIndex, 32767);
   EXPECT_EQ(m.cpuIndex, 32767);
   EXPECT_EQ(m.nativeCpuIndex, 32571);
   // Just below the 16-bit limit the weighted sum is what the 16-bit program kept.
   ClearMeasurementSet();
-  m.int16Index = 30000;
-  m.floatIndex = 30000;
-  m.int32Index = 30000;
+  SetComponents(30000, 30000, 30000);
   CombineCpuIndices(0, FALSE);
   EXPECT_EQ(m.icompIndex, 30000 * 166 / 350);
 }

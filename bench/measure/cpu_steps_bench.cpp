@@ -6,36 +6,21 @@
 
 namespace {
 
-void IntegerLoop(benchmark::State& state) {
+// A loop of the count the benchmark's range gives, over one step of the CPU test.
+template <void (*Step)(CpuWork&)>
+void StepLoop(benchmark::State& state) {
   CpuWork w;
   const int32_t n = static_cast<int32_t>(state.range(0));
-  for (auto _ : state) RunStepLoop(n, [&] { IntegerStep(w); });
+  for (auto _ : state) RunStepLoop(n, [&] { Step(w); });
   state.SetItemsProcessed(state.iterations() * (n - 1));
 }
-BENCHMARK(IntegerLoop)->RangeMultiplier(4)->Range(1024, 131072);
 
-void FloatLoopCoprocessor(benchmark::State& state) {
-  CpuWork w;
-  const int32_t n = static_cast<int32_t>(state.range(0));
-  for (auto _ : state) RunStepLoop(n, [&] { FloatStep(w, FloatForm::Coprocessor); });
-  state.SetItemsProcessed(state.iterations() * (n - 1));
-}
-BENCHMARK(FloatLoopCoprocessor)->RangeMultiplier(4)->Range(128, 32768);
+void CoprocessorStep(CpuWork& w) { FloatStep(w, FloatForm::Coprocessor); }
+void EmulatorStep(CpuWork& w) { FloatStep(w, FloatForm::Emulator); }
 
-void FloatLoopEmulator(benchmark::State& state) {
-  CpuWork w;
-  const int32_t n = static_cast<int32_t>(state.range(0));
-  for (auto _ : state) RunStepLoop(n, [&] { FloatStep(w, FloatForm::Emulator); });
-  state.SetItemsProcessed(state.iterations() * (n - 1));
-}
-BENCHMARK(FloatLoopEmulator)->RangeMultiplier(4)->Range(128, 32768);
-
-void LongLoop(benchmark::State& state) {
-  CpuWork w;
-  const int32_t n = static_cast<int32_t>(state.range(0));
-  for (auto _ : state) RunStepLoop(n, [&] { LongStep(w); });
-  state.SetItemsProcessed(state.iterations() * (n - 1));
-}
-BENCHMARK(LongLoop)->RangeMultiplier(4)->Range(256, 65536);
+BENCHMARK(StepLoop<IntegerStep>)->Name("IntegerLoop")->RangeMultiplier(4)->Range(1024, 131072);
+BENCHMARK(StepLoop<CoprocessorStep>)->Name("FloatLoopCoprocessor")->RangeMultiplier(4)->Range(128, 32768);
+BENCHMARK(StepLoop<EmulatorStep>)->Name("FloatLoopEmulator")->RangeMultiplier(4)->Range(128, 32768);
+BENCHMARK(StepLoop<LongStep>)->Name("LongLoop")->RangeMultiplier(4)->Range(256, 65536);
 
 }  // namespace

@@ -31,6 +31,39 @@ void Stepped(DiskPhase phase, int32_t i) {
   if (measureClockSeams.diskStepped) measureClockSeams.diskStepped(phase, i);
 }
 
+// How a phase of the test ended: the iterations counted, and whether the window was still
+// open (every iteration ran, or the phase ran out of work, within it).
+struct PhaseCount {
+  int32_t iterations;
+  bool inTime;
+  DWORD t0;
+};
+
+// One phase: `step()` once an iteration, until `limit` iterations, until the tick count passes
+// `windowMs` after the start (that iteration not counted), or until `step` has nothing left
+// to do (false).
+template <class Step>
+PhaseCount RunDiskPhase(DiskPhase phase, int32_t limit, DWORD windowMs, Step&& step) {
+  const DWORD t0 = GetTickCount();
+  int32_t i = 0;
+  while (i < limit) {
+    if (!step()) break;
+    Stepped(phase, i);
+    if (GetTickCount() > t0 + windowMs) return {i, false, t0};
+    ++i;
+  }
+  return {i, true, t0};
+}
+
+// The iterations of a phase that ended within its window, scaled to the whole window; all of
+// them inside one tick are rated as taking one millisecond.
+int32_t ScaledToWindow(const PhaseCount& c, DWORD windowMs) {
+  if (!c.inTime) return c.iterations;
+  const int32_t elapsed = static_cast<int32_t>(GetTickCount() - c.t0);
+  const int32_t window = static_cast<int32_t>(windowMs);
+  return Div32(window, elapsed, window) * c.iterations;
+}
+
 }  // namespace
 
 void WarnOfLowTempSpace(HWND mainWindow, const char* tempName) {
@@ -104,24 +137,11 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
   DosFile* file = haveTempName ? dos_fopen(tempName, "w+") : nullptr;
   if (file) {
     const uint64_t start = HostNanoseconds();
-    const DWORD t0 = GetTickCount();
-    int32_t i = 0;
-    BOOL inTime = TRUE;
-    while (i < 333) {
+    const PhaseCount c = RunDiskPhase(DiskPhase::Write, 333, 1000, [&] {
       for (int16_t k = 0; k < 4; ++k) dos_fputs(d.pattern, file);
-      Stepped(DiskPhase::Write, i);
-      if (GetTickCount() > t0 + 1000) {
-        inTime = FALSE;
-        break;
-      }
-      ++i;
-    }
-    if (inTime) {
-      const int32_t elapsed = static_cast<int32_t>(GetTickCount() - t0);
-      // All iterations inside one tick: rated as taking one millisecond.
-      i = Div32(1000, elapsed, 1000) * i;
-    }
-    w = i + 1;
+      return true;
+    });
+    w = ScaledToWindow(c, 1000) + 1;
     raw.diskWriteBytes = dos_ftell(file);
     dos_fclose(file);
     raw.diskWriteHostNs = HostNanoseconds() - start;
@@ -141,18 +161,14 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
       dos_fseek(file, 0, SEEK_SET);
     };
     const uint64_t start = HostNanoseconds();
-    const DWORD t0 = GetTickCount();
-    int32_t i = 0;
-    while (i < 10000) {
+    const PhaseCount c = RunDiskPhase(DiskPhase::Read, 10000, 1000, [&] {
       for (int16_t k = 0; k < 4; ++k) {
         readOrRewind();
         readOrRewind();
       }
-      Stepped(DiskPhase::Read, i);
-      if (GetTickCount() > t0 + 1000) break;
-      ++i;
-    }
-    r = i + 1;
+      return true;
+    });
+    r = c.iterations + 1;
     raw.diskReadHostNs = HostNanoseconds() - start;
     dos_fclose(file);
   }
@@ -167,21 +183,13 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
   int16_t next = 0;
   {
     const uint64_t start = HostNanoseconds();
-    const DWORD t0 = GetTickCount();
-    int32_t i = 0;
-    BOOL inTime = TRUE;
-    BOOL filesLeft = TRUE;
-    while (i < 10000) {
+    const PhaseCount c = RunDiskPhase(DiskPhase::SystemFiles, 10000, 2000, [&] {
       while (!file) {
-        if (next >= 6) {
-          filesLeft = FALSE;
-          break;
-        }
+        if (next >= 6) return false;
         std::snprintf(path, sizeof path, "%s%s", windowsDir, kDiskTestSystemFiles[next]);
         ++next;
         file = dos_fopen(path, "rb");
       }
-      if (!filesLeft) break;
       for (int16_t k = 0; k < 8; ++k) {
         if (dos_fread(d.fileBuffer, 1024, 1, file) != 0) {
           raw.systemFileBytes += 1024;
@@ -192,19 +200,10 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
         file = nullptr;
         break;
       }
-      Stepped(DiskPhase::SystemFiles, i);
-      if (GetTickCount() > t0 + 2000) {
-        inTime = FALSE;
-        break;
-      }
-      ++i;
-    }
-    if (inTime) {
-      const int32_t elapsed = static_cast<int32_t>(GetTickCount() - t0);
-      i = Div32(2000, elapsed, 2000) * i;
-    }
+      return true;
+    });
+    diskTestCounts.systemFiles = ScaledToWindow(c, 2000) + 1;
     raw.systemFileHostNs = HostNanoseconds() - start;
-    diskTestCounts.systemFiles = i + 1;
     if (file) dos_fclose(file);
   }
   diskTestCounts.write = w;

@@ -65,21 +65,17 @@ BENCHMARK(BM_RunCpuTest<RunCpuTestTimer>)->Name("BM_RunCpuTestTimer")->Iteration
 BENCHMARK(BM_RunCpuTest<RunCpuTestClock>)->Name("BM_RunCpuTestClock")->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 // clang-format on
 
-void BM_RunMemoryTestTimer(benchmark::State& state) {
+template <void (*Run)(HWND)>
+void BM_RunMemoryTest(benchmark::State& state) {
   Home();
-  for (auto _ : state) RunMemoryTestTimer(0);
+  for (auto _ : state) Run(0);
   state.counters["memoryIndex"] = measurementSet.memoryIndex;
   state.counters["memoryTransferRate"] = measurementSet.memoryTransferRate;
 }
-BENCHMARK(BM_RunMemoryTestTimer)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_RunMemoryTestClock(benchmark::State& state) {
-  Home();
-  for (auto _ : state) RunMemoryTestClock(0);
-  state.counters["memoryIndex"] = measurementSet.memoryIndex;
-  state.counters["memoryTransferRate"] = measurementSet.memoryTransferRate;
-}
-BENCHMARK(BM_RunMemoryTestClock)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+// clang-format off
+BENCHMARK(BM_RunMemoryTest<RunMemoryTestTimer>)->Name("BM_RunMemoryTestTimer")->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RunMemoryTest<RunMemoryTestClock>)->Name("BM_RunMemoryTestClock")->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+// clang-format on
 
 // With the default settings: "Disk Reset" on, "SmartDrive Commit" off.
 void BM_RunDiskTest(benchmark::State& state) {

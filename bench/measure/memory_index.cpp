@@ -71,6 +71,12 @@ void CopyBlock(uint16_t* target, const uint16_t* source) {
   for (int32_t w = 0; w < static_cast<int32_t>(kMemoryBlockBytes / 2); ++w) target[w] = source[w];
 }
 
+// One copy of the test: source block i, as locked, into the target.
+void CopySourceBlock(const MemoryBlocks& m, int16_t i, const uint16_t* source) {
+  if (source) CopyBlock(m.targetWords, source);
+  if (measureClockSeams.memoryCopied) measureClockSeams.memoryCopied(i, m.targetWords, source);
+}
+
 }  // namespace
 
 void RunMemoryTestTimer(HWND mainWindow) {
@@ -98,10 +104,7 @@ void RunMemoryTestTimer(HWND mainWindow) {
       copyTime[i] = TimeResolvedSection(
           factor, p == 0 && i == 0, kMaxRepeatFactor,
           [&](int32_t k) {
-            for (int32_t c = 0; c < k; ++c) {
-              if (source) CopyBlock(m.targetWords, source);
-              if (measureClockSeams.memoryCopied) measureClockSeams.memoryCopied(i, m.targetWords, source);
-            }
+            for (int32_t c = 0; c < k; ++c) CopySourceBlock(m, i, source);
           },
           [&](int32_t k, uint64_t hostNs) {
             ++timings;
@@ -157,8 +160,7 @@ void RunMemoryTestClock(HWND mainWindow) {
   for (int32_t p = 0; p < limit; ++p) {
     for (int16_t i = 0; i < m.blocks; ++i) {
       const uint16_t* source = static_cast<const uint16_t*>(GlobalLock(m.source[i]));
-      if (source) CopyBlock(m.targetWords, source);
-      if (measureClockSeams.memoryCopied) measureClockSeams.memoryCopied(i, m.targetWords, source);
+      CopySourceBlock(m, i, source);
       ++count;
     }
     if (GetTickCount() > t0 + 3000) break;

@@ -7,12 +7,12 @@
 
 // One of the CPU test's four loops, in the last CPU test.
 struct CpuLoopFigures {
-  int32_t configuredCount;  // the count the settings give the loop (its steps + 1)
-  int32_t countUsed;        // the count each timed section really ran
+  int32_t configuredCount;    // the count the settings give the loop (its steps + 1)
+  int32_t countUsed;          // the count each timed section really ran
   int16_t timingsPerSection;  // timings of which the fastest was kept (timer variant)
-  int32_t sections;         // timings (timer variant) or passes (clock variant) run
-  int64_t steps;            // loop steps run in them
-  uint64_t hostNs;          // host time they took
+  int32_t sections;           // timings (timer variant) or passes (clock variant) run
+  int64_t steps;              // loop steps run in them
+  uint64_t hostNs;            // host time they took
 };
 
 // One timed loop of a video test as it was rated: `count` iterations over `ms` milliseconds,
@@ -29,9 +29,9 @@ struct RawFigures {
   CpuLoopFigures cpu[4];  // integer, floating, long, native
 
   int16_t memoryVariant;
-  int32_t memoryCopiesPerSection;  // 32 KB copies in each timed section (timer variant)
+  int32_t memoryCopiesPerSection;   // 32 KB copies in each timed section (timer variant)
   int16_t memoryTimingsPerSection;  // timings of which the fastest was kept (timer variant)
-  int64_t memoryBytes;             // bytes copied
+  int64_t memoryBytes;              // bytes copied
   uint64_t memoryHostNs;
 
   int64_t diskWriteBytes;  // bytes written to the temporary file, as DOS streams count them

@@ -140,33 +140,24 @@ uint32_t ClockRateFromBurst(int16_t cpuClass, uint16_t counts) {
   return hz / 1000000u;
 }
 
+namespace {
+
+// The windows of measured rates around the nominal speeds, both bounds exclusive, in the order
+// they are tried; a clock-multiplied speed sets the flag.
+struct NominalWindow {
+  int16_t above, below, mhz, multiplied;
+};
+constexpr NominalWindow kNominalWindows[] = {
+    {90, 110, 100, 1}, {58, 71, 66, 1}, {46, 59, 50, 0}, {41, 47, 50, 1}, {36, 42, 40, 1},
+    {28, 36, 33, 0},   {22, 29, 25, 0}, {18, 22, 20, 0}, {14, 19, 16, 0}, {9, 14, 12, 0},
+};
+
+}  // namespace
+
 NominalClock SnapCpuMhz(uint32_t measuredMhz) {
-  int16_t mhz = Saturate16(measuredMhz);
-  int16_t clockMultiplied = 0;
-  if (mhz > 90 && mhz < 110) {
-    mhz = 100;
-    clockMultiplied = 1;
-  } else if (mhz > 58 && mhz < 71) {
-    mhz = 66;
-    clockMultiplied = 1;
-  } else if (mhz > 46 && mhz < 59) {
-    mhz = 50;
-  } else if (mhz > 41 && mhz < 47) {
-    mhz = 50;
-    clockMultiplied = 1;
-  } else if (mhz > 36 && mhz < 42) {
-    mhz = 40;
-    clockMultiplied = 1;
-  } else if (mhz > 28 && mhz < 36) {
-    mhz = 33;
-  } else if (mhz > 22 && mhz < 29) {
-    mhz = 25;
-  } else if (mhz > 18 && mhz < 22) {
-    mhz = 20;
-  } else if (mhz > 14 && mhz < 19) {
-    mhz = 16;
-  } else if (mhz > 9 && mhz < 14) {
-    mhz = 12;
+  const int16_t mhz = Saturate16(measuredMhz);
+  for (const NominalWindow& w : kNominalWindows) {
+    if (mhz > w.above && mhz < w.below) return {w.mhz, w.multiplied};
   }
-  return {mhz, clockMultiplied};
+  return {mhz, 0};
 }

@@ -74,10 +74,12 @@ TEST(RepeatFactor, DoublesAndMakesTheDoublingsAReadingForetellsAtOnce) {
     int16_t units;
     int32_t next;
   } cases[] = {
+      // clang-format off
       {1, 0, 2},  {1, 15, 2},  // too few units to foretell from: one doubling
       {1, 16, 4},              // 16 foretells 64 at four times the count
       {2, 16, 8}, {1, 31, 4}, {1, 32, 2}, {4, 63, 8},
       {1 << 15, 1, 1 << 16}, {1 << 15, 20, 1 << 16},  // never past the limit
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(NextRepeatFactor(c.factor, c.units), c.next) << c.factor << " " << c.units;
 }

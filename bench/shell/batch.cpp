@@ -230,9 +230,9 @@ std::string ObservationJson(const StatRecord& o) {
     const double loops = f.configuredCount > 1 ? static_cast<double>(f.steps) / (f.configuredCount - 1) : 0.0;
     raw += std::string(",\"") + kLoops[k] + "\":{\"configuredCount\":" + std::to_string(f.configuredCount) +
            ",\"countUsed\":" + std::to_string(f.countUsed) +
-           ",\"timingsPerSection\":" + std::to_string(f.timingsPerSection) + ",\"sections\":" + std::to_string(f.sections) +
-           ",\"steps\":" + std::to_string(f.steps) + ",\"hostSeconds\":" + Real(f.hostNs / 1e9) +
-           ",\"loopsPerSecond\":" + Real(PerSecond(loops, f.hostNs)) +
+           ",\"timingsPerSection\":" + std::to_string(f.timingsPerSection) +
+           ",\"sections\":" + std::to_string(f.sections) + ",\"steps\":" + std::to_string(f.steps) +
+           ",\"hostSeconds\":" + Real(f.hostNs / 1e9) + ",\"loopsPerSecond\":" + Real(PerSecond(loops, f.hostNs)) +
            ",\"stepsPerSecond\":" + Real(PerSecond(static_cast<double>(f.steps), f.hostNs)) + "}";
   }
   // The iCOMP components before their weighing, which the 16-bit index cuts off on a fast machine.
