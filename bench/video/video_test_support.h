@@ -92,10 +92,10 @@ class VideoFixture : public testing::Test {
   VideoTools tools_;
 };
 
-// GetTickCount on a test clock that moves `capStepNs` at every reading: at 8 us a loop that
-// reaches the cap has taken 10000 readings after its first, 80 ms, whatever its window.
+// GetTickCount on a test clock that moves `capStepNs` at every reading: at 50 us a loop that
+// reaches the cap has taken 10000 readings after its first, 500 ms, whatever its window.
 inline machine::TestClock* capClock = nullptr;
-inline uint64_t capStepNs = 8000;
+inline uint64_t capStepNs = 50000;
 inline int32_t capReadings = 0;
 inline DWORD TestClockTicks() {
   capClock->Advance(capStepNs);
