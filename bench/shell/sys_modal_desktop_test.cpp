@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/display/xvfb_fixture.h"
+#include "platform/kernel/test_process.h"
 
 // Xlib last: its macros must not reach the headers above.
 #include <X11/Xatom.h>
@@ -88,22 +89,8 @@ class SysModalDesktop : public ::testing::TestWithParam<Setting> {
 
   // Starts a program on the test's server, in the test's folder, with its data and session there.
   pid_t Spawn(const std::vector<std::string>& args, const std::string& errFile) {
-    std::vector<std::string> env = {"DISPLAY=" + server_->Name(), "XDG_DATA_HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_,
-                                    "HOME=" + dir_, "PATH=/usr/bin:/bin"};
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/" + errFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return kernel::testing::SpawnInFolder(dir_, args, "/dev/null", dir_ + "/" + errFile,
+                                          {"DISPLAY=" + server_->Name()});
   }
 
   // The X server and the programs are other processes: their state is waited for.
@@ -275,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, SysModalDesktop,
                          ::testing::Values(Setting{"", "x11"}, Setting{"openbox", "x11"}, Setting{"", "x11-desktop"},
                                            Setting{"openbox", "x11-desktop"}),
                          [](const ::testing::TestParamInfo<Setting>& info) {
-                           std::string name = std::string(*info.param.wm ? info.param.wm : "none") + "_" +
-                                              info.param.display;
+                           std::string name =
+                               std::string(*info.param.wm ? info.param.wm : "none") + "_" + info.param.display;
                            for (char& c : name) c = c == '-' ? '_' : c;
                            return name;
                          });
