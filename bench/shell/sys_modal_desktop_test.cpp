@@ -186,6 +186,26 @@ class SysModalDesktop : public ::testing::TestWithParam<Setting> {
     if (children) XFree(children);
     return top;
   }
+  // The names of the windows beside `w`, bottom first, for messages.
+  std::string Stack(Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    std::string out;
+    if (!XQueryTree(x_, w, &root, &parent, &children, &n)) return out;
+    if (children) XFree(children);
+    if (!XQueryTree(x_, parent, &root, &parent, &children, &n)) return out;
+    for (unsigned i = 0; i < n; ++i) {
+      char* name = nullptr;
+      XWindowAttributes a;
+      if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable && XFetchName(x_, children[i], &name) &&
+          name) {
+        out += std::string(out.empty() ? "" : ", ") + name + (KeptAbove(children[i]) ? " (above)" : "");
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return out;
+  }
   // Clicks at (dx, dy) from the corner of the window named `title`, as the pointer would.
   void Click(const std::string& title, int dx, int dy) {
     const Window w = Named(title);
@@ -221,7 +241,7 @@ TEST_P(SysModalDesktop, TheBenchmarksSystemModalMessageHoldsTheMonitorsClicksUnt
   EXPECT_TRUE(Until([&] { return KeptAbove(message); })) << "the system-modal window is kept above";
   // Above the monitor's too, which floats on top (the monitor's default).
   EXPECT_TRUE(KeptAbove(monitor));
-  EXPECT_TRUE(Until([&] { return TopBeside(message) == message; }));
+  EXPECT_TRUE(Until([&] { return TopBeside(message) == message; })) << Stack(message);
 
   // The monitor's maximise box: refused while the message is up.
   Click("SRM", small.w - 10, 10);
