@@ -274,6 +274,20 @@ TEST_F(CommandLine, BatchRefusesANameTheRecordCannotHold) {
   }
 }
 
+// The report appended to the stat file itself would leave the file ending in a part-record.
+TEST_F(CommandLine, BatchRefusesAReportInTheStatFile) {
+  std::filesystem::create_directory(dir_ + "/sub");
+  std::ofstream(dir_ + "/kept.krs").close();
+  for (auto [stat, report] : {std::pair{"same.krs", "./SAME.krs"}, {"kept.krs", "sub/../kept.krs"}}) {
+    Result r = Run({KESTRUNE_PATH, "--batch", std::string("--stat-file=") + stat, std::string("--report=") + report});
+    EXPECT_EQ(r.code, 2) << stat;
+    EXPECT_NE(r.err.find("name the same file"), std::string::npos) << r.err;
+    EXPECT_TRUE(NoSessionMade());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/same.krs"));
+  EXPECT_EQ(std::filesystem::file_size(dir_ + "/kept.krs"), 0u);
+}
+
 TEST_F(CommandLine, BatchJsonHoldsTheRecordItWroteAndTheRawFigures) {
   Result r =
       Run({KESTRUNE_PATH, "--batch", "--json", "--stat-file=" + dir_ + "/sub/../runs.krs", "--report=runs.krt"}, 120);
