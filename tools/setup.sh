@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the x11 display need, when missing
-# (x11-utils and openbox for the tests of the programs on an X desktop).
+# (x11-utils, libxtst-dev and openbox for the tests of the programs on an X desktop).
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev zlib1g-dev
-          libx11-dev libxext-dev xvfb xauth x11-utils openbox)
+          libx11-dev libxext-dev libxtst-dev xvfb xauth x11-utils openbox)
 need=()
 for pkg in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need+=("$pkg")

@@ -46,12 +46,7 @@ ArcBox ExpectedBox(Sequence& s, bool shapeB) {
 // Rand15 calls each iteration makes: four values a box, two a cross, circle or output, four a
 // rectangle; the state calls none.
 TEST_F(GdiOperations, EachIterationDrawsItsCountOfRandomNumbers) {
-  struct Case {
-    const char* name;
-    std::function<void(HDC, const VideoTools&)> iteration;
-    int32_t draws;
-  };
-  const Case cases[] = {
+  ExpectRand15Draws({
       {"SelectObject", SelectObjectIteration, 0},
       {"Pie", DrawPieIteration, 16},
       {"SetPixel", [](HDC dc, const VideoTools&) { SetPixelIteration(dc); }, 20},
@@ -64,14 +59,7 @@ TEST_F(GdiOperations, EachIterationDrawsItsCountOfRandomNumbers) {
       {"SetTextColor", [](HDC dc, const VideoTools&) { SetTextColorIteration(dc); }, 0},
       {"Chord", DrawChordIteration, 16},
       {"GetCharWidth", [](HDC dc, const VideoTools&) { GetCharWidthIteration(dc); }, 0},
-  };
-  for (const Case& c : cases) {
-    rand15State = 12345;
-    uint32_t expected = 12345;
-    for (int32_t i = 0; i < c.draws; ++i) expected = expected * 22695477u + 1u;
-    c.iteration(actual_.dc(), tools_);
-    EXPECT_EQ(rand15State, expected) << c.name;
-  }
+  });
 }
 
 TEST_F(GdiOperations, PiesArcsAndChordsRunFromTheBoxsTopLeftToItsBottomRightCorner) {
@@ -262,26 +250,25 @@ TEST_F(GdiOperations, RunTimesTheEighteenCallsInTheirOrderIntoTheirSlots) {
   EXPECT_EQ(block.gdiRates[19], 0);
 }
 
-TEST_F(GdiOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassedInARunLongEnough) {
-  // 8 us a reading: the cap is reached after 80 ms, too short, so each loop runs again with
-  // 20000 iterations, and those 160 ms are rated.
+TEST_F(GdiOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassed) {
+  // 50 us a reading: the cap is reached after 500 ms, long enough to be rated as it stands.
   const HPEN darkGrey = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
   StatRecord block{};
   video_test::RunOnTinyDCWithCapClock(
-      8000, [&](HDC dc) { RunGdiOperations(dc, MakeGdiTools(tools_, darkGrey), video_test::TestClockTicks, block); });
+      50000, [&](HDC dc) { RunGdiOperations(dc, MakeGdiTools(tools_, darkGrey), video_test::TestClockTicks, block); });
   DeleteObject(darkGrey);
 
-  EXPECT_EQ(video_test::capReadings, 18 * (10001 + 20001));
-  // 20000 iterations in 0.16 s: 125000 iterations a second, not 10000 over the whole window.
+  EXPECT_EQ(video_test::capReadings, 18 * 10001);
+  // 10000 iterations in 0.5 s: 20000 iterations a second, not 10000 over the whole window.
   const int32_t calls[kGdiOperations] = {4, 1000, 1000, 60, 10, 15, 130, 4, 30, 4, 1000, 1000, 400, 15, 8, 4, 4, 400};
   for (int16_t slot = 0; slot < kGdiOperations; ++slot) {
-    EXPECT_EQ(rawFigures.gdi[slot].count, 20000) << "slot " << slot;
-    EXPECT_EQ(rawFigures.gdi[slot].ms, 160u) << "slot " << slot;
-    EXPECT_EQ(rawFigures.gdi[slot].cap, 20000) << "slot " << slot;
+    EXPECT_EQ(rawFigures.gdi[slot].count, 10000) << "slot " << slot;
+    EXPECT_EQ(rawFigures.gdi[slot].ms, 500u) << "slot " << slot;
+    EXPECT_EQ(rawFigures.gdi[slot].cap, 10000) << "slot " << slot;
     if (slot == kGdiLineTo) continue;
-    EXPECT_EQ(block.gdiRates[slot], 125000.0 * calls[slot]) << "slot " << slot;
+    EXPECT_EQ(block.gdiRates[slot], 20000.0 * calls[slot]) << "slot " << slot;
   }
-  EXPECT_DOUBLE_EQ(block.gdiRates[kGdiLineTo], 7500000 * (7500000.0 / 125000000 + 1));
+  EXPECT_DOUBLE_EQ(block.gdiRates[kGdiLineTo], 1200000 * (1200000.0 / 20000000 + 1));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "bench/results/observation_block.h"
 #include "bench/video/gdi_operations.h"
+#include "bench/video/video_test_window.h"
 #include "kit/bitmap_button.h"
 #include "kit/hint_line.h"
 #include "platform/framework/framework.h"
@@ -18,18 +19,12 @@ inline constexpr UINT kGdiHelpButton = 998;
 // The help file's context for this window.
 inline constexpr DWORD kGdiHelpContext = 4;
 
-// What the window takes from the program: settings, resources and the main window's side.
-struct GdiTestSetup {
-  BOOL diskReset = FALSE;        // the "Disk Reset" setting: flush DOS buffers before the test
-  HWND mainWindow = 0;           // its hint line shows the hints and is what the InvalidateRect loop marks
+// What the window takes beyond what both video windows take: the main window's side. Its hint
+// line shows the hints and is what the InvalidateRect loop marks.
+struct GdiTestSetup : VideoWindowSetup {
   LPCSTR* hintTarget = nullptr;  // the main window's `currentHint`
   LPCSTR defaultHint = nullptr;  // and what it points at when this window goes
   RECT hintRect{};
-  COLORREF textBackground = 0x00C0C0C0;  // colour of the stock light-grey brush
-  HBITMAP largeBitmap = 0;
-  HBITMAP ballBitmap = 0;
-  HBITMAP cubeBitmap = 0;
-  HBITMAP pyramidBitmap = 0;
   // The main window's open flag and object pointer for this window: set while it exists.
   BOOL* open = nullptr;
   TWindow** object = nullptr;
@@ -37,8 +32,6 @@ struct GdiTestSetup {
   TWindow* const* reviewWindow = nullptr;
   // Shows "E003 - Unable to find WINHELP.EXE" on the main window's hint line.
   void (*helpFailed)() = nullptr;
-  TickSource tickCount = GetTickCount;
-  StatRecord* block = &currentObservation;
 };
 
 class TGdiResultsTable;

@@ -30,12 +30,7 @@ constexpr int16_t kFirstRand15[30] = {346,   130,   10982, 1090,  11656, 7117,  
 // Rand15 calls each iteration makes: sprites 3 x 2, circles 4 x 2, polygons 2 x (8 + 6),
 // rectangles 10 x 4, texts 15 x 2, lines 6 x 2.
 TEST_F(VideoOperations, EachIterationDrawsItsCountOfRandomNumbers) {
-  struct Case {
-    const char* name;
-    std::function<void(HDC, const VideoTools&)> iteration;
-    int32_t draws;
-  };
-  const Case cases[] = {
+  ExpectRand15Draws({
       {"bitmaps", DrawBitmapIteration, 6},
       {"ellipses", DrawEllipseIteration, 8},
       {"polygons", DrawPolygonIteration, 28},
@@ -43,14 +38,7 @@ TEST_F(VideoOperations, EachIterationDrawsItsCountOfRandomNumbers) {
       {"text", [](HDC dc, const VideoTools&) { DrawTextIteration(dc, 90); }, 30},
       {"moveto", [](HDC dc, const VideoTools&) { MoveToIteration(dc); }, 0},
       {"lines", DrawLineIteration, 12},
-  };
-  for (const Case& c : cases) {
-    rand15State = 12345;
-    uint32_t expected = 12345;
-    for (int32_t i = 0; i < c.draws; ++i) expected = expected * 22695477u + 1u;
-    c.iteration(actual_.dc(), tools_);
-    EXPECT_EQ(rand15State, expected) << c.name;
-  }
+  });
 }
 
 TEST_F(VideoOperations, BitmapIterationCopiesThePictureAndMergesTheSpritesAtRand15Places) {
@@ -299,25 +287,25 @@ TEST_F(VideoOperations, AMoveToLoopThatCountsNothingLeavesTheLineRateUncorrected
   EXPECT_TRUE(std::isfinite(block.videoScore));
 }
 
-TEST_F(VideoOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassedInARunLongEnough) {
-  // 8 us a reading: the cap is reached after 80 ms, too short, so each loop runs again with
-  // 20000 iterations, and those 160 ms are rated.
+TEST_F(VideoOperations, LoopsStoppedByTheCapAreRatedOverTheTimeThatPassed) {
+  // 50 us a reading: the cap is reached after 500 ms, long enough to be rated as it stands (the
+  // shorter runs that go again with a doubled cap are the TimedLoop test's).
   StatRecord block{};
   video_test::RunOnTinyDCWithCapClock(
-      8000, [&](HDC dc) { RunVideoOperations(dc, tools_, video_test::TestClockTicks, block); });
+      50000, [&](HDC dc) { RunVideoOperations(dc, tools_, video_test::TestClockTicks, block); });
 
-  EXPECT_EQ(video_test::capReadings, 7 * (10001 + 20001));
-  EXPECT_EQ(block.blitRate, 500000);  // 20000 x 4 in 0.16 s, not 10000 x 4 / 3
-  EXPECT_EQ(block.ellipseRate, 500000);
-  EXPECT_EQ(block.polygonRate, 500000);
-  EXPECT_EQ(block.rectangleRate, 1250000);
-  EXPECT_EQ(block.textRate, 1875000);
-  EXPECT_EQ(block.moveToRate, 125000000);
-  EXPECT_DOUBLE_EQ(block.lineRate, 7500000 * (7500000.0 / 125000000 + 1));
+  EXPECT_EQ(video_test::capReadings, 7 * 10001);
+  EXPECT_EQ(block.blitRate, 80000);  // 10000 x 4 in 0.5 s, not 10000 x 4 / 3
+  EXPECT_EQ(block.ellipseRate, 80000);
+  EXPECT_EQ(block.polygonRate, 80000);
+  EXPECT_EQ(block.rectangleRate, 200000);
+  EXPECT_EQ(block.textRate, 300000);
+  EXPECT_EQ(block.moveToRate, 20000000);
+  EXPECT_DOUBLE_EQ(block.lineRate, 1200000 * (1200000.0 / 20000000 + 1));
   for (const VideoLoopFigures& f : rawFigures.video) {
-    EXPECT_EQ(f.count, 20000);
-    EXPECT_EQ(f.ms, 160u);
-    EXPECT_EQ(f.cap, 20000);
+    EXPECT_EQ(f.count, 10000);
+    EXPECT_EQ(f.ms, 500u);
+    EXPECT_EQ(f.cap, 10000);
   }
   StatRecord expected = block;
   ComputeVideoComponents(expected);

@@ -87,15 +87,31 @@ class VideoFixture : public testing::Test {
     EXPECT_EQ(Difference(actual_.surface(), expected_.surface()), "");
   }
 
+  // One iteration of each case, from a known state: each must step Rand15 `draws` times.
+  struct DrawCount {
+    const char* name;
+    std::function<void(HDC, const VideoTools&)> iteration;
+    int32_t draws;
+  };
+  void ExpectRand15Draws(const std::vector<DrawCount>& cases) {
+    for (const DrawCount& c : cases) {
+      rand15State = 12345;
+      uint32_t expected = 12345;
+      for (int32_t i = 0; i < c.draws; ++i) expected = expected * 22695477u + 1u;
+      c.iteration(actual_.dc(), tools_);
+      EXPECT_EQ(rand15State, expected) << c.name;
+    }
+  }
+
   Canvas actual_;
   Canvas expected_;
   VideoTools tools_;
 };
 
-// GetTickCount on a test clock that moves `capStepNs` at every reading: at 8 us a loop that
-// reaches the cap has taken 10000 readings after its first, 80 ms, whatever its window.
+// GetTickCount on a test clock that moves `capStepNs` at every reading: at 50 us a loop that
+// reaches the cap has taken 10000 readings after its first, 500 ms, whatever its window.
 inline machine::TestClock* capClock = nullptr;
-inline uint64_t capStepNs = 8000;
+inline uint64_t capStepNs = 50000;
 inline int32_t capReadings = 0;
 inline DWORD TestClockTicks() {
   capClock->Advance(capStepNs);

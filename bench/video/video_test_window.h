@@ -9,24 +9,29 @@
 #include "platform/framework/framework.h"
 #include "platform/kernel/tick_count.h"
 
-// What the window takes from the program: settings, resources and the scheduler's state.
-struct VideoTestSetup {
+// What both video test windows take from the program: the setting, the main window, the
+// resources they draw with, the clock they time by and the block they write.
+struct VideoWindowSetup {
   BOOL diskReset = FALSE;                // the "Disk Reset" setting: flush DOS buffers before the test
-  HWND mainWindow = 0;                   // its bars and Overall index are updated
+  HWND mainWindow = 0;                   // whose bars, Overall index and hint line the windows update
   COLORREF textBackground = 0x00C0C0C0;  // colour of the stock light-grey brush
   // Loaded by the program at start-up and held by it.
   HBITMAP largeBitmap = 0;
   HBITMAP ballBitmap = 0;
   HBITMAP cubeBitmap = 0;
   HBITMAP pyramidBitmap = 0;
+  TickSource tickCount = GetTickCount;
+  StatRecord* block = &currentObservation;
+};
+
+// What the standard test's window takes beyond that: the scheduler's state.
+struct VideoTestSetup : VideoWindowSetup {
   // The scheduler's `closeVideoWindowRequested` and `savedCursor`.
   BOOL* finished = nullptr;
   HCURSOR* replacedCursor = nullptr;
   // The main window's side of the window going: a showing message gets its time again, and
   // the hint line goes back to the title.
   void (*windowGone)() = nullptr;
-  TickSource tickCount = GetTickCount;
-  StatRecord* block = &currentObservation;
 };
 
 struct VideoWindowPlacement {

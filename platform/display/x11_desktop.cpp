@@ -231,6 +231,7 @@ class Keeper {
 
   ::Display* x_ = nullptr;
   Window root_ = 0, desktop_ = 0;
+  Window lastFocused_ = 0;  // the window inside that last had the keyboard
   Atom slot_ = 0, wmDelete_ = 0, close_ = 0;
   unsigned long token_ = 0;
   int report_ = 3;
@@ -293,6 +294,10 @@ int Keeper::Run(char** argv) {
         case CreateNotify:
           if (ev.xcreatewindow.parent == desktop_) joined = true;
           break;
+        case MapNotify:
+          // The desktop had the keyboard before any window inside could take it.
+          if (ev.xmap.event == desktop_ && ev.xmap.window != desktop_) PassFocusOn();
+          break;
         case DestroyNotify:
           if (ev.xdestroywindow.window == desktop_) _exit(0);  // killed by someone
           if (ev.xdestroywindow.event == desktop_) CloseIfEmpty();
@@ -303,11 +308,15 @@ int Keeper::Run(char** argv) {
             AskProgramsToClose();
           break;
         case FocusIn:
-          // The keyboard given to the desktop itself, not to a window inside it.
-          if (ev.xfocus.window == desktop_ && ev.xfocus.mode != NotifyGrab &&
-              (ev.xfocus.detail == NotifyAncestor || ev.xfocus.detail == NotifyNonlinear ||
-               ev.xfocus.detail == NotifyInferior))
-            PassFocusOn();
+          if (ev.xfocus.window != desktop_ || ev.xfocus.mode == NotifyGrab) break;
+          if (ev.xfocus.detail == NotifyVirtual || ev.xfocus.detail == NotifyNonlinearVirtual) {
+            // A window inside took the keyboard: it is the one to have it back.
+            int revert = 0;
+            XGetInputFocus(x_, &lastFocused_, &revert);
+          } else if (ev.xfocus.detail == NotifyAncestor || ev.xfocus.detail == NotifyNonlinear ||
+                     ev.xfocus.detail == NotifyInferior) {
+            PassFocusOn();  // the keyboard given to the desktop itself
+          }
           break;
         default: break;
       }
@@ -376,29 +385,41 @@ void Keeper::AskProgramsToClose() {
 }
 
 void Keeper::PassFocusOn() {
-  // The window manager gave the desktop the keyboard, or the window that had it went: the
-  // top window inside gets it, unless the pointer is over one, which its click activates.
+  // The window manager gave the desktop the keyboard, or the window that had it went. The
+  // window inside that had it last gets it back, else the top one; but a click on another
+  // window activates that one, which takes the keyboard itself.
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(x_, &focus, &revert);
   if (focus != desktop_) return;
+  auto shown = [&](Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    XWindowAttributes a;
+    const bool inside = w && XQueryTree(x_, w, &root, &parent, &children, &n) && parent == desktop_;
+    if (children) XFree(children);
+    return inside && XGetWindowAttributes(x_, w, &a) && a.c_class == InputOutput && a.map_state == IsViewable;
+  };
   Window root = 0, under = 0;
   int rx = 0, ry = 0, wx = 0, wy = 0;
   unsigned mask = 0;
-  XWindowAttributes a;
-  if (XQueryPointer(x_, desktop_, &root, &under, &rx, &ry, &wx, &wy, &mask) && under &&
-      XGetWindowAttributes(x_, under, &a) && a.c_class == InputOutput)
-    return;
-  Window parent = 0, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(x_, desktop_, &root, &parent, &children, &n)) return;
-  for (unsigned i = n; i-- > 0;) {
-    if (XGetWindowAttributes(x_, children[i], &a) && a.c_class == InputOutput && a.map_state == IsViewable) {
-      XSetInputFocus(x_, children[i], RevertToParent, CurrentTime);
-      break;
-    }
+  Window to = 0;
+  if (XQueryPointer(x_, desktop_, &root, &under, &rx, &ry, &wx, &wy, &mask) &&
+      (mask & (Button1Mask | Button2Mask | Button3Mask)) && shown(under)) {
+    if (under != lastFocused_) return;
+    to = under;
+  } else if (shown(lastFocused_)) {
+    to = lastFocused_;
+  } else {
+    Window parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(x_, desktop_, &root, &parent, &children, &n))
+      for (unsigned i = n; i-- > 0 && !to;)
+        if (shown(children[i])) to = children[i];
+    if (children) XFree(children);
   }
-  if (children) XFree(children);
+  if (!to) return;
+  XSetInputFocus(x_, to, RevertToParent, CurrentTime);
   XFlush(x_);
 }
 

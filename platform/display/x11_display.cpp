@@ -156,6 +156,12 @@ class X11Display final : public Display {
   void HostConfigured(HostX& h, const XConfigureEvent& c);
   void KeepTopmostAbove();
   bool HasAboveState(Window xw);
+  // Gives the active window the keyboard, once it is on the screen.
+  void GiveFocus();
+  // Where the keyboard went when one of our windows lost it, asked once the events that came
+  // with the loss are handled (to another of our windows, its FocusIn says so), and before any
+  // input that came after it.
+  void FocusLeft();
 
   XDisplay* x_;
   int32_t scale_;
@@ -166,7 +172,8 @@ class X11Display final : public Display {
   std::map<uint16_t, HostX> hosts_;
   std::vector<uint16_t> hostOrder_;  // top first, as last shown
   uint16_t hostActive_ = 0;
-  bool focusLeft_ = false;  // one of our windows lost the keyboard; to whom is yet to be asked
+  bool focusLeft_ = false;    // one of our windows lost the keyboard; to whom is yet to be asked
+  bool focusWanted_ = false;  // the active window is to have the keyboard once it is viewable
   Cursor cursor_ = 0;
   Atom netWmState_ = 0, netWmStateAbove_ = 0, motifHints_ = 0, wmCheck_ = 0, closeAtom_ = 0;
   bool restacked_ = false;           // a window not ours was mapped or restacked
@@ -412,21 +419,24 @@ void X11Display::ReadInput() {
     restacked_ = false;
     KeepTopmostAbove();
   }
-  if (focusLeft_) {
-    focusLeft_ = false;
-    Window to = 0;
-    int revert = 0;
-    XGetInputFocus(x_, &to, &revert);
-    if (hostActive_ != 0 && !HostOf(to)) {
-      // Another program has the keyboard: our active window shows an inactive caption.
-      Event e;
-      e.type = EventType::WindowDeactivated;
-      e.window = hostActive_;
-      hostActive_ = 0;
-      Deliver(e);
-    }
-  }
+  FocusLeft();
   Present();  // what was exposed
+}
+
+void X11Display::FocusLeft() {
+  if (!focusLeft_) return;
+  focusLeft_ = false;
+  Window to = 0;
+  int revert = 0;
+  XGetInputFocus(x_, &to, &revert);
+  if (hostActive_ != 0 && !HostOf(to)) {
+    // Another program has the keyboard: our active window shows an inactive caption.
+    Event e;
+    e.type = EventType::WindowDeactivated;
+    e.window = hostActive_;
+    hostActive_ = 0;
+    Deliver(e);
+  }
 }
 
 X11Display::HostX* X11Display::HostOf(Window xw) {
@@ -464,6 +474,7 @@ void X11Display::Handle(XEvent& ev) {
       break;
     case MapNotify:
       if (ev.xmap.event != ev.xmap.window && !HostOf(ev.xmap.window)) restacked_ = true;
+      if (focusWanted_ && ev.xmap.event == ev.xmap.window && (host || ev.xmap.window == desktop_)) GiveFocus();
       break;
     case FocusIn:
       if (host && ev.xfocus.detail != NotifyPointer && ev.xfocus.detail != NotifyInferior &&
@@ -476,7 +487,11 @@ void X11Display::Handle(XEvent& ev) {
       }
       break;
     case ButtonPress:
-    case ButtonRelease: HandleButton(ev.xbutton, ev.type == ButtonPress); break;
+    case ButtonRelease:
+      // A click that came after the keyboard went elsewhere activates again.
+      FocusLeft();
+      HandleButton(ev.xbutton, ev.type == ButtonPress);
+      break;
     case MotionNotify: {
       Event e;
       e.type = EventType::MouseMove;
@@ -488,12 +503,15 @@ void X11Display::Handle(XEvent& ev) {
       break;
     }
     case KeyPress:
-    case KeyRelease: HandleKey(ev.xkey, ev.type == KeyPress); break;
+    case KeyRelease:
+      FocusLeft();
+      HandleKey(ev.xkey, ev.type == KeyPress);
+      break;
     case FocusOut:
       // Keys released while another window has the keyboard would otherwise stay down for ever.
       if (ev.xfocus.detail != NotifyPointer) ReleaseHeldKeys();
-      // Where it went is asked once the events that came with it are handled: to another of
-      // our windows, its FocusIn says so; a grab (a window manager's switcher) gives it back.
+      // Where it went is asked later (FocusLeft); a grab (a window manager's switcher) gives it
+      // back.
       if (host && ev.xfocus.detail != NotifyPointer && ev.xfocus.detail != NotifyInferior &&
           ev.xfocus.mode != NotifyGrab)
         focusLeft_ = true;
@@ -742,23 +760,27 @@ void X11Display::KeepTopmostAbove() {
   if (!XQueryTree(x_, parent_, &rootOut, &parent, &children, &count)) return;
   // Bottom to top: is any ordinary window of another program above one of our topmost ones?
   // Another program's window of the above band (its topmost or system-modal one) is where ours
-  // stop: among those the order stays as it came, as a window manager keeps it.
-  bool below = false, covered = false;
+  // stop: among those the order stays as it came, as a window manager keeps it. Only our
+  // system-modal window goes above any other window.
+  bool below = false, covered = false, modalCovered = false;
   Window limit = 0;
+  HostX* modal = nullptr;
   for (unsigned i = 0; i < count; ++i) {
     if (HostX* h = HostOf(children[i])) {
       below = below || (h->w.topmost && !h->w.iconic);
+      if (h->w.systemModal) modal = h;
       continue;
     }
     XWindowAttributes a;
     if (!below || !XGetWindowAttributes(x_, children[i], &a) || a.map_state != IsViewable || a.override_redirect)
       continue;
+    if (modal) modalCovered = true;
     if (!HasAboveState(children[i])) covered = true;
     else if (!limit) limit = children[i];
   }
   if (children) XFree(children);
-  if (!covered) return;
-  for (auto id = hostOrder_.rbegin(); id != hostOrder_.rend(); ++id) {
+  if (!covered && !modalCovered) return;
+  for (auto id = hostOrder_.rbegin(); id != hostOrder_.rend() && covered; ++id) {
     auto it = hosts_.find(*id);
     if (it == hosts_.end() || !it->second.w.topmost) continue;
     if (!limit) {
@@ -770,7 +792,22 @@ void X11Display::KeepTopmostAbove() {
     under.stack_mode = Below;
     XConfigureWindow(x_, it->second.xw, CWSibling | CWStackMode, &under);
   }
+  if (modal) XRaiseWindow(x_, modal->xw);
   XFlush(x_);
+}
+
+void X11Display::GiveFocus() {
+  auto it = hosts_.find(hostActive_);
+  if (it == hosts_.end()) {
+    focusWanted_ = false;
+    return;
+  }
+  // A window not on the screen yet (a window manager maps it, or the shared desktop, in its own
+  // time) cannot have the keyboard: it is given when the map comes.
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(x_, it->second.xw, &a) || a.map_state != IsViewable) return;
+  XSetInputFocus(x_, it->second.xw, RevertToParent, CurrentTime);
+  focusWanted_ = false;
 }
 
 void X11Display::SetHostWindows(const std::vector<HostWindow>& stack, uint16_t active) {
@@ -815,11 +852,8 @@ void X11Display::SetHostWindows(const std::vector<HostWindow>& stack, uint16_t a
       for (auto id = std::make_reverse_iterator(at + 1); id != order.rend(); ++id)
         if (auto it = hosts_.find(*id); it != hosts_.end()) XRaiseWindow(x_, it->second.xw);
     }
-    if (auto it = hosts_.find(active); it != hosts_.end()) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(x_, it->second.xw, &a) && a.map_state == IsViewable)
-        XSetInputFocus(x_, it->second.xw, RevertToParent, CurrentTime);
-    }
+    focusWanted_ = true;
+    GiveFocus();
     changed = true;
   }
   if (changed) XFlush(x_);

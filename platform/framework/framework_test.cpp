@@ -9,6 +9,7 @@
 #include "platform/kernel/test_session.h"
 #include "platform/kernel/tick_count.h"
 #include "platform/machine/clock.h"
+#include "platform/user/screen_fixture.h"
 #include "platform/user/test_screen.h"
 #include "platform/user/user_layer.h"
 
@@ -81,29 +82,16 @@ class TProbeApp : public TApplication {
   bool fail_;
 };
 
-class FrameworkTest : public kernel::testing::SessionTest {
+class FrameworkTest : public user::testing::ScreenTest {
  protected:
   void SetUp() override {
-    SessionTest::SetUp();
-    auto d = std::make_unique<display::HeadlessDisplay>(640, 480);
-    screen_ = d.get();
-    user::InstallDisplayForTesting(std::move(d));
+    ScreenTest::SetUp();
     g_destroyed = 0;
   }
-  void TearDown() override {
-    user::ResetForTesting();
-    SessionTest::TearDown();
-  }
   void Post(display::EventType t, int32_t x, int32_t y, display::Button b = display::Button::Left) {
-    display::Event e{};
-    e.type = t;
-    e.x = x;
-    e.y = y;
-    e.button = b;
-    screen_->PostInput(e);
+    user::testing::PostMouse(t, x, y, 0, 0, b);
   }
   kernel::TestHome home_;
-  display::HeadlessDisplay* screen_ = nullptr;
 };
 
 TEST_F(FrameworkTest, NoMainWindowGivesTheInvalidMainWindowStatus) {

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <span>
 
 #include "platform/gdi/bench_scene.h"
 #include "platform/gdi/surface_ops.h"
@@ -105,40 +106,42 @@ BENCHMARK(BM_SelectObject);
 struct Box {
   int16_t l, t, r, b;
 };
-Box ShapeA(Rand15& r) {
+Box Shape(Rand15& r, bool shapeB) {
+  const int16_t d = shapeB ? 100 : 75;
   Box b;
-  b.l = static_cast<int16_t>(r.next() * 200 / 32768 + 79);
-  b.t = static_cast<int16_t>(r.next() * 100 / 32768 + 79);
-  b.r = r.PlusMinus(b.l, 75);
-  b.b = r.PlusMinus(b.t, 75);
-  return b;
-}
-Box ShapeB(Rand15& r) {
-  Box b;
-  b.l = static_cast<int16_t>(r.next() * 150 / 32768 + 104);
-  b.t = static_cast<int16_t>(r.next() * 50 / 32768 + 104);
-  b.r = r.PlusMinus(b.l, 100);
-  b.b = r.PlusMinus(b.t, 100);
+  b.l = static_cast<int16_t>(shapeB ? r.next() * 150 / 32768 + 104 : r.next() * 200 / 32768 + 79);
+  b.t = static_cast<int16_t>(shapeB ? r.next() * 50 / 32768 + 104 : r.next() * 100 / 32768 + 79);
+  b.r = r.PlusMinus(b.l, d);
+  b.b = r.PlusMinus(b.t, d);
   return b;
 }
 
 using Figure = BOOL (*)(HDC, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t);
 void Draw(Figure f, HDC dc, const Box& b) { f(dc, b.l, b.t, b.r, b.b, b.l, b.t, b.r, b.b); }
 
-void BM_Pie(benchmark::State& state) {
+// A figure of those loops: in the second pen and brush or the first, of shape B or A.
+struct ArcFigure {
+  bool second, shapeB;
+};
+constexpr ArcFigure kFourFigures[] = {{false, false}, {true, true}, {false, true}, {true, false}};
+constexpr ArcFigure kEightArcs[] = {{false, false}, {true, true},  {false, true}, {true, false},
+                                    {false, true},  {true, false}, {false, true}, {true, false}};
+
+// The pie and arc loops draw in blue and yellow, the chord loop in red and green.
+void ArcFigures(benchmark::State& state, Figure f, std::span<const ArcFigure> figures, bool redAndGreen) {
   Scene s;
-  for (auto _ : state) {
-    s.Use(s.bluePen, s.blueBrush);
-    Draw(Pie, s.dc, ShapeA(s.rand));
-    s.Use(s.yellowPen, s.yellowBrush);
-    Draw(Pie, s.dc, ShapeB(s.rand));
-    s.Use(s.bluePen, s.blueBrush);
-    Draw(Pie, s.dc, ShapeB(s.rand));
-    s.Use(s.yellowPen, s.yellowBrush);
-    Draw(Pie, s.dc, ShapeA(s.rand));
-  }
-  Rate(state, 4);
+  const HPEN penA = redAndGreen ? s.redPen : s.bluePen, penB = redAndGreen ? s.greenPen : s.yellowPen;
+  const HBRUSH brushA = redAndGreen ? s.redBrush : s.blueBrush, brushB = redAndGreen ? s.greenBrush : s.yellowBrush;
+  for (auto _ : state)
+    for (const ArcFigure& g : figures) {
+      if (g.second) s.Use(penB, brushB);
+      else s.Use(penA, brushA);
+      Draw(f, s.dc, Shape(s.rand, g.shapeB));
+    }
+  Rate(state, static_cast<int>(figures.size()));
 }
+
+void BM_Pie(benchmark::State& state) { ArcFigures(state, Pie, kFourFigures, false); }
 BENCHMARK(BM_Pie);
 
 // One output of kind A (justified, wider clip) or B of the text loop.
@@ -230,15 +233,21 @@ void BM_Polygon(benchmark::State& state) {
 }
 BENCHMARK(BM_Polygon);
 
-void BM_SetTextJustification(benchmark::State& state) {
+// The attribute loops: `passes` times five pairs of calls, the second of each pair kept.
+template <typename Pair>
+void AttributePairs(benchmark::State& state, int passes, Pair pair) {
   Scene s;
   for (auto _ : state)
-    for (int pass = 0; pass < 100; ++pass)
-      for (int k = 0; k < 5; ++k) {
-        SetTextJustification(s.dc, 10, 5);
-        benchmark::DoNotOptimize(SetTextJustification(s.dc, 0, 0));
-      }
-  Rate(state, 1000);
+    for (int pass = 0; pass < passes; ++pass)
+      for (int k = 0; k < 5; ++k) pair(s.dc);
+  Rate(state, passes * 10);
+}
+
+void BM_SetTextJustification(benchmark::State& state) {
+  AttributePairs(state, 100, [](HDC dc) {
+    SetTextJustification(dc, 10, 5);
+    benchmark::DoNotOptimize(SetTextJustification(dc, 0, 0));
+  });
 }
 BENCHMARK(BM_SetTextJustification);
 
@@ -256,57 +265,25 @@ void BM_TextOut(benchmark::State& state) {
 BENCHMARK(BM_TextOut);
 
 void BM_SetBkMode(benchmark::State& state) {
-  Scene s;
-  for (auto _ : state)
-    for (int pass = 0; pass < 100; ++pass)
-      for (int k = 0; k < 5; ++k) {
-        SetBkMode(s.dc, TRANSPARENT);
-        benchmark::DoNotOptimize(SetBkMode(s.dc, OPAQUE));
-      }
-  Rate(state, 1000);
+  AttributePairs(state, 100, [](HDC dc) {
+    SetBkMode(dc, TRANSPARENT);
+    benchmark::DoNotOptimize(SetBkMode(dc, OPAQUE));
+  });
 }
 BENCHMARK(BM_SetBkMode);
 
-void BM_Arc(benchmark::State& state) {
-  Scene s;
-  for (auto _ : state)
-    for (int k = 0; k < 8; ++k) {
-      const bool blue = (k % 2) == 0;
-      const bool shapeA = k == 0 || k == 3 || k == 5 || k == 7;
-      if (blue) s.Use(s.bluePen, s.blueBrush);
-      else s.Use(s.yellowPen, s.yellowBrush);
-      Draw(Arc, s.dc, shapeA ? ShapeA(s.rand) : ShapeB(s.rand));
-    }
-  Rate(state, 8);
-}
+void BM_Arc(benchmark::State& state) { ArcFigures(state, Arc, kEightArcs, false); }
 BENCHMARK(BM_Arc);
 
 void BM_SetTextColor(benchmark::State& state) {
-  Scene s;
-  for (auto _ : state)
-    for (int pass = 0; pass < 40; ++pass)
-      for (int k = 0; k < 5; ++k) {
-        SetTextColor(s.dc, kRed);
-        benchmark::DoNotOptimize(SetTextColor(s.dc, kBlue));
-      }
-  Rate(state, 400);
+  AttributePairs(state, 40, [](HDC dc) {
+    SetTextColor(dc, kRed);
+    benchmark::DoNotOptimize(SetTextColor(dc, kBlue));
+  });
 }
 BENCHMARK(BM_SetTextColor);
 
-void BM_Chord(benchmark::State& state) {
-  Scene s;
-  for (auto _ : state) {
-    s.Use(s.redPen, s.redBrush);
-    Draw(Chord, s.dc, ShapeA(s.rand));
-    s.Use(s.greenPen, s.greenBrush);
-    Draw(Chord, s.dc, ShapeB(s.rand));
-    s.Use(s.redPen, s.redBrush);
-    Draw(Chord, s.dc, ShapeB(s.rand));
-    s.Use(s.greenPen, s.greenBrush);
-    Draw(Chord, s.dc, ShapeA(s.rand));
-  }
-  Rate(state, 4);
-}
+void BM_Chord(benchmark::State& state) { ArcFigures(state, Chord, kFourFigures, true); }
 BENCHMARK(BM_Chord);
 
 void BM_GetCharWidth(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include "platform/kernel/private_session.h"
 #include "platform/kernel/selector.h"
 #include "platform/kernel/session.h"
+#include "platform/kernel/session_sys_modal.h"
 #include "platform/kernel/system_heaps.h"
 
 namespace {
@@ -77,6 +78,32 @@ void BM_SelectorWordAcrossWrap(benchmark::State& state) {
   GlobalFree(h);
 }
 BENCHMARK(BM_SelectorWordAcrossWrap);
+
+// What every input event of every program pays to learn whether a system-modal window holds
+// it: arg 0, none is up; arg 1, another program's is (its owner's liveness checked each time).
+void BM_SysModalAtInput(benchmark::State& state) {
+  BenchSession& b = Bench();
+  std::unique_ptr<kernel::Session> other;
+  if (state.range(0) == 1) {
+    kernel::SessionOptions o = b.session.options();
+    o.create = false;
+    other = kernel::Session::Open(o, nullptr);
+    kernel::Session::TaskStart t;
+    if (!other || !other->StartTask("OTHER", "other", &t)) {
+      state.SkipWithError("no second attachment");
+      return;
+    }
+    kernel::Session::MakeCurrent(other.get());
+    const HLOCAL w = kernel::LocalAllocOn(kernel::SystemHeaps().user, LMEM_ZEROINIT, 0x40);
+    kernel::SetSessionSysModal(w, true, nullptr);
+    kernel::Session::MakeCurrent(b.session.get());
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(kernel::GetSessionSysModal());
+  kernel::Session::MakeCurrent(nullptr);
+  other.reset();
+  kernel::Session::MakeCurrent(b.session.get());
+}
+BENCHMARK(BM_SysModalAtInput)->Arg(0)->Arg(1);
 
 void BM_AttachDetach(benchmark::State& state) {
   BenchSession& b = Bench();

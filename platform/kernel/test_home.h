@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/kernel/layer_config.h"
+#include "platform/kernel/scratch_folder.h"
 #include "platform/machine/dos_services.h"
 #include "platform/machine/machine_config.h"
 
@@ -20,19 +21,15 @@ namespace kernel {
 class TestHome {
  public:
   TestHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir_ = pattern;
-    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
-    std::filesystem::create_directories(dir_ + "/cwd");
+    setenv("XDG_DATA_HOME", dir().c_str(), 1);
+    std::filesystem::create_directories(cwd());
     oldCwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_ + "/cwd");
+    std::filesystem::current_path(cwd());
     Reload();
   }
   ~TestHome() {
     std::error_code ec;
     std::filesystem::current_path(oldCwd_, ec);
-    std::filesystem::remove_all(dir_, ec);
   }
   TestHome(const TestHome&) = delete;
   TestHome& operator=(const TestHome&) = delete;
@@ -44,12 +41,12 @@ class TestHome {
     machine::ResetMachineForTesting();
   }
 
-  const std::string& dir() const { return dir_; }
-  std::string windows() const { return dir_ + "/kestrune/drive_c/WINDOWS"; }
-  std::string cwd() const { return dir_ + "/cwd"; }
+  const std::string& dir() const { return folder_.path(); }
+  std::string windows() const { return dir() + "/kestrune/drive_c/WINDOWS"; }
+  std::string cwd() const { return dir() + "/cwd"; }
 
  private:
-  std::string dir_;
+  testing::ScratchFolder folder_{"kestrune-test"};
   std::filesystem::path oldCwd_;
 };
 

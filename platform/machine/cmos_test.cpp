@@ -37,13 +37,8 @@ TEST(Cmos, ClockRegistersFollowTheCalendarInBcdOrBinary) {
   setenv("TZ", "UTC0", 1);
   tzset();
   tm t{};
-  t.tm_year = 126;
-  t.tm_mon = 11;
-  t.tm_mday = 22;
-  t.tm_hour = 13;
-  t.tm_min = 44;
-  t.tm_sec = 18;
-  TestClock clock(0, timegm(&t));  // Tuesday 22 December 2026, 13:44:18
+  ASSERT_NE(strptime("2026-12-22 13:44:18", "%Y-%m-%d %H:%M:%S", &t), nullptr);
+  TestClock clock(0, timegm(&t));  // a Tuesday
   Cmos cmos(clock, CmosFacts{});
   const uint8_t expected[][2] = {{0x00, 0x18}, {0x02, 0x44}, {0x04, 0x13}, {0x06, 0x03},
                                  {0x07, 0x22}, {0x08, 0x12}, {0x09, 0x26}, {0x32, 0x20}};

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/display/headless.h"
-#include "platform/kernel/test_session.h"
+#include "platform/user/screen_fixture.h"
 #include "platform/user/test_screen.h"
 #include "platform/user/user.h"
 #include "platform/user/user_layer.h"
@@ -31,22 +31,16 @@ inline LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-class ControlTest : public kernel::testing::SessionTest {
+class ControlTest : public user::testing::ScreenTest {
  protected:
   void SetUp() override {
-    SessionTest::SetUp();
-    screen_ = user::testing::InstallHeadlessScreen(640, 480);
+    ScreenTest::SetUp();
     Notifications().clear();
     ASSERT_NE(user::testing::RegisterTestClass("ControlParent", ParentProc, LTGRAY_BRUSH), 0);
     parent_ = CreateWindow("ControlParent", "P", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
     ShowWindow(parent_, SW_SHOWNORMAL);
     Pump();
   }
-  void TearDown() override {
-    user::ResetForTesting();
-    SessionTest::TearDown();
-  }
-
   void Pump() { user::testing::Pump(); }
   void Post(display::Event e) { screen_->PostInput(e); }
   void Key(uint16_t vk, uint8_t modifiers = 0) { user::testing::Key(vk, modifiers); }
@@ -80,7 +74,6 @@ class ControlTest : public kernel::testing::SessionTest {
     return n;
   }
 
-  display::HeadlessDisplay* screen_ = nullptr;
   HWND parent_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/kernel/system_heaps.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
+#include "platform/user/screen_fixture.h"
 #include "platform/user/test_screen.h"
 #include "platform/user/user.h"
 #include "platform/user/user_layer.h"
@@ -43,17 +44,12 @@ int Count(UINT message, HWND hwnd = 0) {
   return n;
 }
 
-class UserTest : public kernel::testing::SessionTest {
+class UserTest : public user::testing::ScreenTest {
  protected:
   void SetUp() override {
-    SessionTest::SetUp();
-    screen_ = user::testing::InstallHeadlessScreen(640, 480);
+    ScreenTest::SetUp();
     g_log.clear();
     ASSERT_NE(user::testing::RegisterTestClass("TestWindow", LoggingProc), 0);
-  }
-  void TearDown() override {
-    user::ResetForTesting();
-    SessionTest::TearDown();
   }
   HWND MakeWindow(const char* title, int16_t x, int16_t y, int16_t w, int16_t h,
                   DWORD style = WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX | WS_BORDER) {
@@ -76,7 +72,6 @@ class UserTest : public kernel::testing::SessionTest {
   uint32_t Pixel(int32_t x, int32_t y) { return screen_->Screen().At(x, y); }
 
   kernel::TestHome home_;
-  display::HeadlessDisplay* screen_ = nullptr;
   bool quit_ = false;
 };
 

@@ -9,11 +9,14 @@ using helpc::ConvertMarkdown;
 
 const helpc::PageNames kPages = {{"contents.md", "index.html"}, {"options.md", "context-2.html"}};
 
+// A page's Markdown and what it must give: its HTML body, or the error.
+struct PageCase {
+  const char* markdown;
+  const char* want;
+};
+
 TEST(HelpMarkdown, BlocksBecomeTheirHtml) {
-  const struct {
-    const char* markdown;
-    const char* html;
-  } kCases[] = {
+  const PageCase kCases[] = {
       {"# Title\n", "<h1 id=\"title\">Title</h1>\n"},
       {"# T\n## Two words\n### The *third*\n",
        "<h1 id=\"t\">T</h1>\n<h2 id=\"two-words\">Two words</h2>\n<h3 id=\"the-third\">The <em>third</em></h3>\n"},
@@ -30,7 +33,7 @@ TEST(HelpMarkdown, BlocksBecomeTheirHtml) {
   for (const auto& c : kCases) {
     const helpc::Converted r = ConvertMarkdown(c.markdown, kPages);
     EXPECT_EQ(r.error, "") << c.markdown;
-    EXPECT_EQ(r.body, c.html) << c.markdown;
+    EXPECT_EQ(r.body, c.want) << c.markdown;
   }
 }
 
@@ -46,10 +49,7 @@ TEST(HelpMarkdown, LinksToPagesTakeTheirHtmlNamesAndBrokenLinksAreErrors) {
 }
 
 TEST(HelpMarkdown, MalformedPagesAreRefusedWithTheirLine) {
-  const struct {
-    const char* markdown;
-    const char* error;
-  } kCases[] = {
+  const PageCase kCases[] = {
       {"Text without a title\n", "1: a page starts with a level-1 heading"},
       {"# A\n# B\n", "2: a page has one level-1 heading"},
       {"# A\n| a | b |\n| c | d |\n", "2: a table's first row is followed by a |---| line"},
@@ -59,7 +59,7 @@ TEST(HelpMarkdown, MalformedPagesAreRefusedWithTheirLine) {
       {"# A\nan **open strong\n", "2: a ** is not closed"},
       {"# A\nan *open emphasis\n", "2: a * is not closed"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(ConvertMarkdown(c.markdown, kPages).error, c.error) << c.markdown;
+  for (const auto& c : kCases) EXPECT_EQ(ConvertMarkdown(c.markdown, kPages).error, c.want) << c.markdown;
 }
 
 TEST(HelpPage, NamesTheHelpFileAndLinksEveryOtherPage) {
