@@ -187,6 +187,7 @@ bool StartKeeper(const DesktopRequest& request, unsigned long token, std::string
     dup2(null, 2);
     dup2(report, 3);
     close_range(4, ~0u, 0);
+    if (chdir("/") != 0) _exit(127);  // it keeps no folder of the program's busy
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
