@@ -11,3 +11,6 @@ struct ScreenMetrics {
   int16_t borderHeight;
   int16_t borderWidth;
 };
+
+// The five metrics as the system gives them now.
+ScreenMetrics ReadScreenMetrics();

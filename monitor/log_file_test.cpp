@@ -15,6 +15,7 @@
 #include "monitor/accounting.h"
 #include "monitor/log_file.h"
 #include "monitor/monitor_test_support.h"
+#include "platform/kernel/full_disk.h"
 #include "platform/machine/clock.h"
 
 namespace {
@@ -135,15 +136,8 @@ TEST_F(LogFile, AFileThatCannotBeOpenedSkipsTheEntryQuietly) {
 // that the entries logged once there is room again start on lines of their own.
 TEST_F(LogFile, AFullDiskLeavesNoPartOfAnEntryAndTheLogGoesOnWhenThereIsRoomAgain) {
   auto withRoomFor = [](rlim_t bytes, auto&& body) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limit = saved;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+    kernel::testing::FullDisk full(bytes);
     body();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, SIG_DFL);
   };
   // The disk fills during the header: no log yet, and the next sample writes it whole.
   withRoomFor(20, [&] { AppendLogEntry(at_, used_); });

@@ -17,11 +17,7 @@ TMonitorWindow* monitorMainWindow = nullptr;
 TMonitorWindow::TMonitorWindow(TWindow* parent, const char* title) : TWindow(parent, title) {
   monitorMainWindow = this;
   DecideStartupFacts();
-  screenMetrics.captionHeight = GetSystemMetrics(SM_CYCAPTION);
-  screenMetrics.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  screenMetrics.screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  screenMetrics.borderHeight = GetSystemMetrics(SM_CYBORDER);
-  screenMetrics.borderWidth = GetSystemMetrics(SM_CXBORDER);
+  screenMetrics = ReadScreenMetrics();
 
   LoadMonitorSettings();
   SetInitialSystemFree();

@@ -19,8 +19,9 @@
 
 namespace {
 
-class ProgramRun : public ::testing::Test {
+class ProgramRun : public kernel::testing::ScratchFolderTest {
  protected:
+  ProgramRun() : ScratchFolderTest("kstrsrm") {}
   void SetUp() override { session_ = "srm-" + std::to_string(getpid()) + "-" + std::to_string(++runs_); }
   // The command line of one run in the test's folder and session; `tag` names its files.
   std::string Command(const std::string& tag, const std::string& script) {
@@ -30,19 +31,12 @@ class ProgramRun : public ::testing::Test {
            ".script --screenshot=" + tag + "-end.png 2>" + tag + ".err";
   }
   int Run(const std::string& script) { return WEXITSTATUS(std::system(Command("run", script).c_str())); }
-  pixels::Surface Shot(const std::string& name) {
-    pixels::Surface s;
-    EXPECT_TRUE(pixels::ReadPng(dir_ + "/" + name, s)) << name;
-    return s;
-  }
   std::string Read(const std::string& name) {
     std::ifstream in(dir_ + "/" + name);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
   }
-  kernel::testing::ScratchFolder scratch_{"kstrsrm"};
-  const std::string dir_ = scratch_.path();
   std::string session_;
   static inline int runs_ = 0;
 };

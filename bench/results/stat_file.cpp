@@ -233,13 +233,7 @@ void RemoveObservation(ObservationList& list, StatRecord* element) {
 }
 
 void FreeObservationList(ObservationList& list) {
-  StatRecord* element = list.head;
-  while (element) {
-    StatRecord* next = element->link;
-    delete element;
-    element = next;
-  }
-  list.head = nullptr;
+  DeleteChain(list.head);
   list.tail = nullptr;
   list.current = nullptr;
   std::vector<StoredOrigin>().swap(list.origins);

@@ -71,4 +71,14 @@ StatRecord* FindObservation(const ObservationList& list, const char* name, int16
 
 void RemoveObservation(ObservationList& list, StatRecord* element);
 
+// Deletes a singly linked chain of records (their `link`s) from `head`, which is left null.
+template <class Node>
+void DeleteChain(Node*& head) {
+  while (head) {
+    Node* next = head->link;
+    delete head;
+    head = next;
+  }
+}
+
 void FreeObservationList(ObservationList& list);

@@ -1,5 +1,6 @@
 #include "bench/results/stat_file.h"
 
+#include "platform/kernel/full_disk.h"
 #include "platform/kernel/test_home.h"
 
 #include <gtest/gtest.h>
@@ -69,20 +70,8 @@ std::vector<std::string> Names(const ObservationList& list) {
   return names;
 }
 
-// Limits the size of files this process may write, as a full disk would.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
+using kernel::testing::FileSizeLimit;
+using kernel::testing::FullDisk;
 
 TEST_F(StatFileTest, LoadsRecordsInFileOrderAndReportsEachOne) {
   Write(Path(), FileOf({Named("A", 1), Named("B", 2), Named("A", 3)}));
@@ -307,12 +296,10 @@ TEST_F(StatFileTest, RewriteOnAFullDiskLeavesTheOldFileWhole) {
   SetFieldText(list.head->comments, "edited", kCommentsMaxChars);
   list.modified = TRUE;
 
-  ::signal(SIGXFSZ, SIG_IGN);
   {
-    FileSizeLimit full(2 * 1283 + 100);
+    FullDisk full(2 * 1283 + 100);
     EXPECT_FALSE(RewriteStatFile(Path().c_str(), list));
   }
-  ::signal(SIGXFSZ, SIG_DFL);
   EXPECT_FALSE(list.modified);
   EXPECT_EQ(Read(Path()), old);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kestrune.krs"});  // no temporary file left
@@ -378,12 +365,10 @@ TEST_F(StatFileTest, AppendAfterAPartRecordKeepsRecordsAligned) {
 TEST_F(StatFileTest, AppendOnAFullDiskLeavesOnlyWholeRecords) {
   Bytes old = FileOf({Named("first")});
   Write(Path(), old);
-  ::signal(SIGXFSZ, SIG_IGN);
   {
-    FileSizeLimit full(1283 + 600);
+    FullDisk full(1283 + 600);
     EXPECT_FALSE(AppendObservation(Path().c_str(), Named("second")));
   }
-  ::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(Read(Path()), old);
 }
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/kernel/full_disk.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/version.h"
 
@@ -228,18 +229,11 @@ TEST_F(TextReportFileTest, AppendsAfterWhatTheFileHoldsWithDosLineEnds) {
 TEST_F(TextReportFileTest, AReportThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
   std::ofstream("kestrune.krt", std::ios::binary) << "old report\r\n";
   const std::string report = FormatTextReport(Observation(), Snapshot(), kTexts);
-  ::signal(SIGXFSZ, SIG_IGN);
   {
     // The disk is full 300 bytes on.
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limit = saved;
-    limit.rlim_cur = 12 + 300;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+    kernel::testing::FullDisk full(12 + 300);
     EXPECT_FALSE(AppendTextReport("kestrune.krt", report));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
   }
-  ::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(Read("kestrune.krt"), "old report\r\n");
 
   // A folder of that name, a folder that cannot be written, a name no drive holds.

@@ -21,6 +21,7 @@
 
 #include "bench/results/stat_record.h"
 #include "platform/kernel/scratch_folder.h"
+#include "platform/kernel/test_process.h"
 
 namespace {
 
@@ -122,8 +123,9 @@ class Json {
   std::map<std::string, std::string> values_;
 };
 
-class CommandLine : public ::testing::Test {
+class CommandLine : public kernel::testing::ScratchFolderTest {
  protected:
+  CommandLine() : ScratchFolderTest("kestrune-cli") {}
   std::string Read(const std::string& path) const {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -134,24 +136,10 @@ class CommandLine : public ::testing::Test {
   // Runs `args` in the test's folder with its own data and runtime folders and no display,
   // at most `seconds`.
   Result Run(std::vector<std::string> args, int seconds = 20) {
-    std::vector<std::string> env = {"XDG_DATA_HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_,
-                                    "PATH=/usr/bin:/bin"};
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
     const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    pid_t pid = 0;
     Result r;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return r;
+    const pid_t pid = kernel::testing::SpawnInFolder(dir_, args, out, err);
+    if (pid < 0) return r;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -188,9 +176,6 @@ class CommandLine : public ::testing::Test {
       if (e.path().filename().string().find(".session") != std::string::npos) return false;
     return !std::filesystem::exists(dir_ + "/kestrune");
   }
-
-  kernel::testing::ScratchFolder scratch_{"kestrune-cli"};
-  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(CommandLine, HelpVersionAndRefusedOptionsOfEachProgram) {

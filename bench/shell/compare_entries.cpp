@@ -68,13 +68,7 @@ const CompareOrder& ShownOrder() {
 
 void FreeCompareEntries() {
   CompareState& c = compareState;
-  CompareEntry* entry = c.entries;
-  while (entry) {
-    CompareEntry* next = entry->link;
-    delete entry;
-    entry = next;
-  }
-  c.entries = nullptr;
+  DeleteChain(c.entries);
   c.byName.fill(nullptr);
   c.byPerformance.fill(nullptr);
   c.byPrice.fill(nullptr);

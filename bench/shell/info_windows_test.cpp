@@ -16,6 +16,7 @@
 #include "bench/shell/shell_test_fixture.h"
 #include "bench/shell/startup.h"
 #include "bench/sysinfo/bios_scan.h"
+#include "bench/sysinfo/test_firmware.h"
 #include "kit/message_window.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/profile.h"
@@ -45,14 +46,10 @@ HCURSOR cursorInScan = 0;
 class InfoWindows : public shell_testing::ShellWindowTest {
  protected:
   void SetUp() override {
-    firmware_ = std::make_unique<machine::Firmware>();
-    firmware_->romBios.fill(0xFF);
-    firmware_->videoBios.fill(0xFF);
-    Put(firmware_->romBios, 0x0100, "Dell System 486/33 Phoenix ROM BIOS");
-    Put(firmware_->romBios, 0x4000, "Compaq");
-    Put(firmware_->romBios, 0xFFF5, "07/14/94");
-    Put(firmware_->videoBios, 0x0100, "Tseng Labs ET4000 SuperVGA Ver 8.00");
-    machine::SetFirmwareForTesting(firmware_.get());
+    firmware_ = std::make_unique<sysinfo_testing::TestFirmware>(
+        std::initializer_list<sysinfo_testing::FirmwareText>{
+            {0x0100, "Dell System 486/33 Phoenix ROM BIOS"}, {0x4000, "Compaq"}, {0xFFF5, "07/14/94"}},
+        std::initializer_list<sysinfo_testing::FirmwareText>{{0x0100, "Tseng Labs ET4000 SuperVGA Ver 8.00"}});
     ShellWindowTest::SetUp();
     std::memset(&currentObservation, 0, sizeof currentObservation);
     scanTrace.clear();
@@ -64,12 +61,8 @@ class InfoWindows : public shell_testing::ShellWindowTest {
   }
   void TearDown() override {
     ShellWindowTest::TearDown();
-    machine::SetFirmwareForTesting(nullptr);
+    firmware_.reset();
     biosScanStarted = nullptr;
-  }
-
-  static void Put(machine::FirmwareImage& image, size_t at, const char* text) {
-    std::memcpy(image.data() + at, text, std::strlen(text) + 1);
   }
 
   // The session copies the firmware as it opens: it opens again here, after the test changed
@@ -98,7 +91,7 @@ class InfoWindows : public shell_testing::ShellWindowTest {
     return messageWindows.kindOpen[kind] ? messageWindows.openWindow[kind] : nullptr;
   }
 
-  std::unique_ptr<machine::Firmware> firmware_;
+  std::unique_ptr<sysinfo_testing::TestFirmware> firmware_;
 };
 
 // The small buttons' centres, from the top: CPU, video, disk, memory, windows.
@@ -133,7 +126,7 @@ TEST_F(InfoWindows, TheBiosDateIsReadAtStartAndTheScansOnlyWhenTheirButtonIsPres
 }
 
 TEST_F(InfoWindows, TheScanExtentIsTheSettingOfTheMoment) {
-  Put(firmware_->romBios, 0x0100, "Dell System 486/33 ROM BIOS         ");
+  sysinfo_testing::TestFirmware::Put(firmware_->images().romBios, 0x0100, "Dell System 486/33 ROM BIOS         ");
   WritePrivateProfileString("Kestrune", "Total BIOS Scan", "1", "KESTRUNE.INI");
   Start();
   Click(kCpuButton.x, kCpuButton.y);

@@ -20,14 +20,16 @@
 #include "bench/results/stat_record.h"
 #include "bench/settings/first_start_ini.h"
 #include "platform/kernel/scratch_folder.h"
+#include "platform/kernel/test_process.h"
 #include "platform/pixels/png.h"
 
 extern char** environ;
 
 namespace {
 
-class KestruneRun : public ::testing::Test {
+class KestruneRun : public kernel::testing::ScratchFolderTest {
  protected:
+  KestruneRun() : ScratchFolderTest("kestrune-run") {}
   void SetUp() override { session_ = "kestrune-run-" + std::to_string(getpid()) + "-" + std::to_string(++runs_); }
 
   std::string Ini() const { return dir_ + "/kestrune/drive_c/WINDOWS/KESTRUNE.INI"; }
@@ -56,21 +58,7 @@ class KestruneRun : public ::testing::Test {
 
   // Starts the program in the test's folder with the test's data and runtime directories.
   pid_t Spawn(const std::vector<std::string>& args, const std::string& errFile) {
-    std::vector<std::string> env = {"XDG_DATA_HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_,
-                                    "PATH=/usr/bin:/bin"};
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/" + errFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return kernel::testing::SpawnInFolder(dir_, args, "", dir_ + "/" + errFile);
   }
   // Waits for the program's end, at most `seconds`; its exit code, or -1.
   int Wait(pid_t pid, int seconds = 60) {
@@ -87,14 +75,7 @@ class KestruneRun : public ::testing::Test {
     const pid_t pid = Spawn(Args(script, shot), shot + ".err");
     return pid > 0 ? Wait(pid) : -1;
   }
-  pixels::Surface Shot(const std::string& name) {
-    pixels::Surface s;
-    EXPECT_TRUE(pixels::ReadPng(dir_ + "/" + name, s)) << name;
-    return s;
-  }
 
-  kernel::testing::ScratchFolder scratch_{"kestrune-run"};
-  const std::string dir_ = scratch_.path();
   std::string session_;
   static inline int runs_ = 0;
 };

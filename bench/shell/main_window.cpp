@@ -51,11 +51,7 @@ TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, t
 
   windows31 = LOWORD(GetVersion()) == 0x0A03 ? TRUE : FALSE;
 
-  screenMetrics.captionHeight = GetSystemMetrics(SM_CYCAPTION);
-  screenMetrics.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  screenMetrics.screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  screenMetrics.borderHeight = GetSystemMetrics(SM_CYBORDER);
-  screenMetrics.borderWidth = GetSystemMetrics(SM_CXBORDER);
+  screenMetrics = ReadScreenMetrics();
 
   LoadBenchSettings();
 

@@ -274,24 +274,28 @@ void TMainWindow::CmReviewDelete(TMessage&) {
   FocusReview();
 }
 
-void TMainWindow::CmReviewComments(TMessage&) {
+namespace {
+
+// The comments and the price of the shown observation are corrected in an entry window; with no
+// observation shown the review keeps the focus.
+void OpenReviewEntry(TMainWindow& main, const char* title, int16_t kind, UINT hint, TMessageWindowClient* client) {
   if (!reviewActive) return;
   if (!reviewList.current) {
-    FocusReview();
+    main.FocusReview();
     return;
   }
   mainState.anchorPosition = mainState.clientOrigin;
-  OpenMessageWindow(this, "Comments", kReviewCommentsKind, "", 1229, &reviewCommentsClient);
+  OpenMessageWindow(&main, title, kind, "", hint, client);
+}
+
+}  // namespace
+
+void TMainWindow::CmReviewComments(TMessage&) {
+  OpenReviewEntry(*this, "Comments", kReviewCommentsKind, 1229, &reviewCommentsClient);
 }
 
 void TMainWindow::CmReviewPrice(TMessage&) {
-  if (!reviewActive) return;
-  if (!reviewList.current) {
-    FocusReview();
-    return;
-  }
-  mainState.anchorPosition = mainState.clientOrigin;
-  OpenMessageWindow(this, "Price", kReviewPriceKind, "", 1275, &reviewPriceClient);
+  OpenReviewEntry(*this, "Price", kReviewPriceKind, 1275, &reviewPriceClient);
 }
 
 void TMainWindow::CmReviewClose(TMessage&) { CloseReview(); }

@@ -22,6 +22,7 @@
 #include "bench/shell/scheduler.h"
 #include "bench/shell/shell_test_fixture.h"
 #include "kit/message_window.h"
+#include "platform/kernel/full_disk.h"
 #include "platform/kernel/version.h"
 
 namespace {
@@ -572,15 +573,10 @@ TEST_F(ResultsReview, ARewriteThatFailsLeavesTheFileAndSaysSo) {
   Write("kestrune.krs", file);
   StartAndReview();
   Press(Controls().remove);
-  ::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit full = saved;
-  full.rlim_cur = kStatRecordSize;  // the disk fills during the second record
-  ::setrlimit(RLIMIT_FSIZE, &full);
-  Press(Controls().close);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, SIG_DFL);
+  {
+    kernel::testing::FullDisk full(kStatRecordSize);  // the disk fills during the second record
+    Press(Controls().close);
+  }
   EXPECT_FALSE(reviewActive);
   EXPECT_EQ(Read("kestrune.krs"), file);
   ASSERT_TRUE(messageWindows.kindOpen[kMessageKind]);

@@ -22,6 +22,7 @@
 #include "bench/shell/shell_test_fixture.h"
 #include "kit/hinted_controls.h"
 #include "kit/message_window.h"
+#include "platform/kernel/full_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -311,15 +312,10 @@ TEST_F(SaveDialogTest, OnAFullDiskTheStatFileKeepsOnlyWholeRecords) {
   SetWindowText(d->nameField->HWindow, "Full");
   Click(d->HWindow, 20, 25);
   Click(d->HWindow, 20, 55);  // the text file off
-  ::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit limit = saved;
-  limit.rlim_cur = 1283 + 500;
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  Press(d, IDOK);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, SIG_DFL);
+  {
+    kernel::testing::FullDisk full(1283 + 500);
+    Press(d, IDOK);
+  }
   EXPECT_EQ(ShownMessage(), "Unable to open Stat File");
   EXPECT_EQ(fs::file_size("kestrune.krs"), 1283u);
   EXPECT_FALSE(fs::exists("kestrune.krt"));

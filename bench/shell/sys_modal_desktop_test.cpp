@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/display/xvfb_fixture.h"
+#include "platform/kernel/test_process.h"
 
 // Xlib last: its macros must not reach the headers above.
 #include <X11/Xatom.h>
@@ -88,22 +89,8 @@ class SysModalDesktop : public ::testing::TestWithParam<Setting> {
 
   // Starts a program on the test's server, in the test's folder, with its data and session there.
   pid_t Spawn(const std::vector<std::string>& args, const std::string& errFile) {
-    std::vector<std::string> env = {"DISPLAY=" + server_->Name(), "XDG_DATA_HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_,
-                                    "HOME=" + dir_, "PATH=/usr/bin:/bin"};
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir_ + "/" + errFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return kernel::testing::SpawnInFolder(dir_, args, "/dev/null", dir_ + "/" + errFile,
+                                          {"DISPLAY=" + server_->Name()});
   }
 
   // The X server and the programs are other processes: their state is waited for.
@@ -199,6 +186,26 @@ class SysModalDesktop : public ::testing::TestWithParam<Setting> {
     if (children) XFree(children);
     return top;
   }
+  // The names of the windows beside `w`, bottom first, for messages.
+  std::string Stack(Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    std::string out;
+    if (!XQueryTree(x_, w, &root, &parent, &children, &n)) return out;
+    if (children) XFree(children);
+    if (!XQueryTree(x_, parent, &root, &parent, &children, &n)) return out;
+    for (unsigned i = 0; i < n; ++i) {
+      char* name = nullptr;
+      XWindowAttributes a;
+      if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable && XFetchName(x_, children[i], &name) &&
+          name) {
+        out += std::string(out.empty() ? "" : ", ") + name + (KeptAbove(children[i]) ? " (above)" : "");
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return out;
+  }
   // Clicks at (dx, dy) from the corner of the window named `title`, as the pointer would.
   void Click(const std::string& title, int dx, int dy) {
     const Window w = Named(title);
@@ -234,7 +241,7 @@ TEST_P(SysModalDesktop, TheBenchmarksSystemModalMessageHoldsTheMonitorsClicksUnt
   EXPECT_TRUE(Until([&] { return KeptAbove(message); })) << "the system-modal window is kept above";
   // Above the monitor's too, which floats on top (the monitor's default).
   EXPECT_TRUE(KeptAbove(monitor));
-  EXPECT_TRUE(Until([&] { return TopBeside(message) == message; }));
+  EXPECT_TRUE(Until([&] { return TopBeside(message) == message; })) << Stack(message);
 
   // The monitor's maximise box: refused while the message is up.
   Click("SRM", small.w - 10, 10);
@@ -255,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, SysModalDesktop,
                          ::testing::Values(Setting{"", "x11"}, Setting{"openbox", "x11"}, Setting{"", "x11-desktop"},
                                            Setting{"openbox", "x11-desktop"}),
                          [](const ::testing::TestParamInfo<Setting>& info) {
-                           std::string name = std::string(*info.param.wm ? info.param.wm : "none") + "_" +
-                                              info.param.display;
+                           std::string name =
+                               std::string(*info.param.wm ? info.param.wm : "none") + "_" + info.param.display;
                            for (char& c : name) c = c == '-' ? '_' : c;
                            return name;
                          });

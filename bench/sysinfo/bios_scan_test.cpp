@@ -9,6 +9,7 @@
 
 #include "bench/results/observation_block.h"
 #include "bench/settings/settings.h"
+#include "bench/sysinfo/test_firmware.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/test_session.h"
 #include "platform/machine/firmware.h"
@@ -193,41 +194,22 @@ TEST(BiosScanImages, EveryNameFitsItsField) {
   EXPECT_STREQ(VideoAdapterModels().names[65], "VESA");
 }
 
-void Put(machine::FirmwareImage& image, size_t at, const char* text) {
-  std::memcpy(image.data() + at, text, std::strlen(text) + 1);
-}
-
 // Through KERNEL's selectors on a fixture machine, with the flags and the setting.
-class BiosScanSession : public ::testing::Test {
+class BiosScanSession : public kernel::testing::SessionTest {
  protected:
   void SetUp() override {
     std::memset(&currentObservation, 0, sizeof currentObservation);
-    firmware_ = std::make_unique<machine::Firmware>();
-    firmware_->romBios.fill(0xFF);
-    firmware_->videoBios.fill(0xFF);
-    Put(firmware_->romBios, 0x100, "Dell");
-    Put(firmware_->romBios, 0x4000, "Phoenix");
-    Put(firmware_->videoBios, 0x100, "Tseng Labs ET4000 Ver 8.00");
-    Put(firmware_->videoBios, 0x7000, "SuperVGA");
-    machine::SetFirmwareForTesting(firmware_.get());
-    options_.name = kernel::testing::UniqueName("bioscan");
-    options_.arenaBytes = 2u * 1024 * 1024;
-    std::string error;
-    session_ = kernel::Session::Open(options_, &error);
-    ASSERT_TRUE(session_) << error;
-    kernel::Session::MakeCurrent(session_.get());
+    SessionTest::SetUp();
   }
   void TearDown() override {
-    session_.reset();
-    machine::SetFirmwareForTesting(nullptr);
+    SessionTest::TearDown();
     benchSettings.totalBiosScan = 0;
   }
 
-  kernel::testing::RuntimeDir runtime_;
   kernel::TestHome home_;
-  kernel::SessionOptions options_;
-  std::unique_ptr<kernel::Session> session_;
-  std::unique_ptr<machine::Firmware> firmware_;
+  // In place before the session opens, which copies it.
+  sysinfo_testing::TestFirmware firmware_{{{0x100, "Dell"}, {0x4000, "Phoenix"}},
+                                          {{0x100, "Tseng Labs ET4000 Ver 8.00"}, {0x7000, "SuperVGA"}}};
 };
 
 TEST_F(BiosScanSession, ScansOnceAndAgainWithTheOtherExtent) {

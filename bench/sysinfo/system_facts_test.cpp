@@ -25,7 +25,7 @@ namespace {
 
 // A private session over a fresh Windows directory; the facts are written into a cleared
 // observation block. Layer settings go into SYSTEM.INI before the session opens.
-class SystemFacts : public ::testing::Test {
+class SystemFacts : public kernel::testing::SessionTest {
  protected:
   void SetUp() override {
     std::memset(&currentObservation, 0, sizeof currentObservation);
@@ -44,19 +44,9 @@ class SystemFacts : public ::testing::Test {
     home_.Reload();
   }
 
-  void Open() {
-    options_.name = kernel::testing::UniqueName("facts");
-    options_.arenaBytes = 2u * 1024 * 1024;
-    std::string error;
-    session_ = kernel::Session::Open(options_, &error);
-    ASSERT_TRUE(session_) << error;
-    kernel::Session::MakeCurrent(session_.get());
-  }
+  void Open() { SessionTest::Open(0x0A03); }
 
-  kernel::testing::RuntimeDir runtime_;
   kernel::TestHome home_;
-  kernel::SessionOptions options_;
-  std::unique_ptr<kernel::Session> session_;
 };
 
 TEST_F(SystemFacts, ConfigurationFactsFromTheSessionAndSystemIni) {

@@ -46,12 +46,7 @@ ArcBox ExpectedBox(Sequence& s, bool shapeB) {
 // Rand15 calls each iteration makes: four values a box, two a cross, circle or output, four a
 // rectangle; the state calls none.
 TEST_F(GdiOperations, EachIterationDrawsItsCountOfRandomNumbers) {
-  struct Case {
-    const char* name;
-    std::function<void(HDC, const VideoTools&)> iteration;
-    int32_t draws;
-  };
-  const Case cases[] = {
+  ExpectRand15Draws({
       {"SelectObject", SelectObjectIteration, 0},
       {"Pie", DrawPieIteration, 16},
       {"SetPixel", [](HDC dc, const VideoTools&) { SetPixelIteration(dc); }, 20},
@@ -64,14 +59,7 @@ TEST_F(GdiOperations, EachIterationDrawsItsCountOfRandomNumbers) {
       {"SetTextColor", [](HDC dc, const VideoTools&) { SetTextColorIteration(dc); }, 0},
       {"Chord", DrawChordIteration, 16},
       {"GetCharWidth", [](HDC dc, const VideoTools&) { GetCharWidthIteration(dc); }, 0},
-  };
-  for (const Case& c : cases) {
-    rand15State = 12345;
-    uint32_t expected = 12345;
-    for (int32_t i = 0; i < c.draws; ++i) expected = expected * 22695477u + 1u;
-    c.iteration(actual_.dc(), tools_);
-    EXPECT_EQ(rand15State, expected) << c.name;
-  }
+  });
 }
 
 TEST_F(GdiOperations, PiesArcsAndChordsRunFromTheBoxsTopLeftToItsBottomRightCorner) {

@@ -30,12 +30,7 @@ constexpr int16_t kFirstRand15[30] = {346,   130,   10982, 1090,  11656, 7117,  
 // Rand15 calls each iteration makes: sprites 3 x 2, circles 4 x 2, polygons 2 x (8 + 6),
 // rectangles 10 x 4, texts 15 x 2, lines 6 x 2.
 TEST_F(VideoOperations, EachIterationDrawsItsCountOfRandomNumbers) {
-  struct Case {
-    const char* name;
-    std::function<void(HDC, const VideoTools&)> iteration;
-    int32_t draws;
-  };
-  const Case cases[] = {
+  ExpectRand15Draws({
       {"bitmaps", DrawBitmapIteration, 6},
       {"ellipses", DrawEllipseIteration, 8},
       {"polygons", DrawPolygonIteration, 28},
@@ -43,14 +38,7 @@ TEST_F(VideoOperations, EachIterationDrawsItsCountOfRandomNumbers) {
       {"text", [](HDC dc, const VideoTools&) { DrawTextIteration(dc, 90); }, 30},
       {"moveto", [](HDC dc, const VideoTools&) { MoveToIteration(dc); }, 0},
       {"lines", DrawLineIteration, 12},
-  };
-  for (const Case& c : cases) {
-    rand15State = 12345;
-    uint32_t expected = 12345;
-    for (int32_t i = 0; i < c.draws; ++i) expected = expected * 22695477u + 1u;
-    c.iteration(actual_.dc(), tools_);
-    EXPECT_EQ(rand15State, expected) << c.name;
-  }
+  });
 }
 
 TEST_F(VideoOperations, BitmapIterationCopiesThePictureAndMergesTheSpritesAtRand15Places) {

@@ -34,9 +34,10 @@ HBITMAP StripedBitmap(int32_t width, int32_t height, uint32_t a, uint32_t b) {
   return gdi::CreateBitmapFromImage(width, height, 8, palette, bits, false);
 }
 
-// A client-sized surface with the test's pens, brushes and fixture pictures.
+// A client-sized surface with the tests' pens, brushes and fixture pictures.
 struct VideoScene {
   VideoScene() : surface(358, 258, 0x00C0C0C0), dc(gdi::CreateDCForSurface(surface, {0, 0}, {0, 0, 358, 258})) {
+    gdiTools.darkGreyPen = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
     tools.memoryDC = CreateCompatibleDC(dc);
     tools.largeBitmap = StripedBitmap(350, 250, 0x000080, 0x808080);
     tools.ballBitmap = StripedBitmap(64, 64, 0x000000, 0xFF0000);
@@ -54,7 +55,15 @@ struct VideoScene {
     DeleteDC(tools.memoryDC);
     for (HGDIOBJ o : {tools.largeBitmap, tools.ballBitmap, tools.cubeBitmap, tools.pyramidBitmap}) DeleteObject(o);
     DeleteColouredPensAndBrushes(tools);
+    DeleteObject(gdiTools.darkGreyPen);
     DeleteDC(dc);
+  }
+  // The detailed test's tools on this scene; InvalidateRect marks `mainWindow`'s hint line.
+  GdiTools Gdi(HWND mainWindow = 0, RECT hintRect = {}) {
+    gdiTools.video = tools;
+    gdiTools.mainWindow = mainWindow;
+    gdiTools.hintRect = hintRect;
+    return gdiTools;
   }
   VideoScene(const VideoScene&) = delete;
   VideoScene& operator=(const VideoScene&) = delete;
@@ -62,6 +71,7 @@ struct VideoScene {
   pixels::Surface surface;
   HDC dc;
   VideoTools tools;
+  GdiTools gdiTools;
   HGDIOBJ formerPen = 0;
   HGDIOBJ formerBrush = 0;
 };
@@ -128,11 +138,7 @@ void BM_DetailedGdiTest(benchmark::State& state) {
     return;
   }
   VideoScene scene;
-  GdiTools tools;
-  tools.video = scene.tools;
-  tools.darkGreyPen = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
-  tools.mainWindow = windows.main->HWindow;
-  tools.hintRect = MainWindowScene::kHintLine;
+  const GdiTools tools = scene.Gdi(windows.main->HWindow, MainWindowScene::kHintLine);
   StatRecord block{};
   double seconds = 0;
   for (auto _ : state) {
@@ -153,7 +159,6 @@ void BM_DetailedGdiTest(benchmark::State& state) {
   state.counters["PaintDraw"] = block.gdiPaintDrawIndex;
   state.counters["Overall"] = block.gdiOverallIndex;
   state.counters["seconds"] = seconds;
-  DeleteObject(tools.darkGreyPen);
 }
 BENCHMARK(BM_DetailedGdiTest)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -164,16 +169,13 @@ BENCHMARK(BM_DetailedGdiTest)->Iterations(1)->Repetitions(3)->Unit(benchmark::kS
 template <void (*Body)(HDC, const GdiTools&), int kCalls>
 void BM_GdiBody(benchmark::State& state) {
   VideoScene scene;
-  GdiTools tools;
-  tools.video = scene.tools;
-  tools.darkGreyPen = CreatePen(PS_SOLID, 1, kVideoDarkGrey);
+  const GdiTools tools = scene.Gdi();
   rand15State = 1;
   Body(scene.dc, tools);  // warm up, as the other side does
   rand15State = 1;
   for (auto _ : state) Body(scene.dc, tools);
   state.counters["calls/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kCalls, benchmark::Counter::kIsRate);
-  DeleteObject(tools.darkGreyPen);
 }
 
 uint16_t TitleWidth(HDC dc) { return LOWORD(GetTextExtent(dc, kVideoTestText, kVideoTestTextLength)); }

@@ -87,6 +87,22 @@ class VideoFixture : public testing::Test {
     EXPECT_EQ(Difference(actual_.surface(), expected_.surface()), "");
   }
 
+  // One iteration of each case, from a known state: each must step Rand15 `draws` times.
+  struct DrawCount {
+    const char* name;
+    std::function<void(HDC, const VideoTools&)> iteration;
+    int32_t draws;
+  };
+  void ExpectRand15Draws(const std::vector<DrawCount>& cases) {
+    for (const DrawCount& c : cases) {
+      rand15State = 12345;
+      uint32_t expected = 12345;
+      for (int32_t i = 0; i < c.draws; ++i) expected = expected * 22695477u + 1u;
+      c.iteration(actual_.dc(), tools_);
+      EXPECT_EQ(rand15State, expected) << c.name;
+    }
+  }
+
   Canvas actual_;
   Canvas expected_;
   VideoTools tools_;

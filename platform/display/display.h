@@ -30,6 +30,7 @@ struct HostWindow {
   bool popup = false;  // a menu or a drop-down list: no window manager's business
   bool topmost = false;
   bool iconic = false;
+  bool systemModal = false;  // the session's system-modal window: above every other, topmost too
   friend bool operator==(const HostWindow&, const HostWindow&) = default;
 };
 

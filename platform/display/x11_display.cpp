@@ -760,23 +760,27 @@ void X11Display::KeepTopmostAbove() {
   if (!XQueryTree(x_, parent_, &rootOut, &parent, &children, &count)) return;
   // Bottom to top: is any ordinary window of another program above one of our topmost ones?
   // Another program's window of the above band (its topmost or system-modal one) is where ours
-  // stop: among those the order stays as it came, as a window manager keeps it.
-  bool below = false, covered = false;
+  // stop: among those the order stays as it came, as a window manager keeps it. Only our
+  // system-modal window goes above any other window.
+  bool below = false, covered = false, modalCovered = false;
   Window limit = 0;
+  HostX* modal = nullptr;
   for (unsigned i = 0; i < count; ++i) {
     if (HostX* h = HostOf(children[i])) {
       below = below || (h->w.topmost && !h->w.iconic);
+      if (h->w.systemModal) modal = h;
       continue;
     }
     XWindowAttributes a;
     if (!below || !XGetWindowAttributes(x_, children[i], &a) || a.map_state != IsViewable || a.override_redirect)
       continue;
+    if (modal) modalCovered = true;
     if (!HasAboveState(children[i])) covered = true;
     else if (!limit) limit = children[i];
   }
   if (children) XFree(children);
-  if (!covered) return;
-  for (auto id = hostOrder_.rbegin(); id != hostOrder_.rend(); ++id) {
+  if (!covered && !modalCovered) return;
+  for (auto id = hostOrder_.rbegin(); id != hostOrder_.rend() && covered; ++id) {
     auto it = hosts_.find(*id);
     if (it == hosts_.end() || !it->second.w.topmost) continue;
     if (!limit) {
@@ -788,6 +792,7 @@ void X11Display::KeepTopmostAbove() {
     under.stack_mode = Below;
     XConfigureWindow(x_, it->second.xw, CWSibling | CWStackMode, &under);
   }
+  if (modal) XRaiseWindow(x_, modal->xw);
   XFlush(x_);
 }
 

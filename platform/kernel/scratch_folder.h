@@ -2,11 +2,14 @@
 // one for its data, runtime files and output, removed with all it holds when the test ends.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "platform/pixels/png.h"
 
 namespace kernel::testing {
 
@@ -29,6 +32,22 @@ class ScratchFolder {
 
  private:
   std::string path_;
+};
+
+// A fixture whose program runs keep their files in a scratch folder named from `prefix`.
+class ScratchFolderTest : public ::testing::Test {
+ protected:
+  explicit ScratchFolderTest(const char* prefix) : scratch_(prefix) {}
+
+  // A screenshot the program left in the folder (an empty picture, and a failure, when none).
+  pixels::Surface Shot(const std::string& name) const {
+    pixels::Surface s;
+    EXPECT_TRUE(pixels::ReadPng(dir_ + "/" + name, s)) << name;
+    return s;
+  }
+
+  ScratchFolder scratch_;
+  const std::string dir_ = scratch_.path();
 };
 
 }  // namespace kernel::testing

@@ -465,8 +465,9 @@ void WindowManager::ShowHostWindows() {
     if (Window* o = Find(w->owner)) hw.owner = TopLevelOf(o)->hwnd;
     // Menus and drop-down lists have no caption; the window manager leaves them alone.
     hw.popup = (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION && !w->iconic;
-    // The system-modal window stays above the other programs' windows, as topmost ones do.
-    hw.topmost = w->topmost || (h == sysModalShown && !w->iconic);
+    // The system-modal window stays above the other programs' windows, topmost ones too.
+    hw.systemModal = h == sysModalShown && !w->iconic;
+    hw.topmost = w->topmost || hw.systemModal;
     hw.iconic = w->iconic;
     stack.push_back(std::move(hw));
   }

@@ -14,8 +14,9 @@
 
 namespace {
 
-class DemoRun : public ::testing::Test {
+class DemoRun : public kernel::testing::ScratchFolderTest {
  protected:
+  DemoRun() : ScratchFolderTest("userdemo") {}
   int Run(const std::string& display, const std::string& script, const std::string& env = "",
           const std::string& options = "") {
     std::ofstream(dir_ + "/in.script") << script;
@@ -24,13 +25,6 @@ class DemoRun : public ::testing::Test {
                       " --script=in.script --screenshot=end.png " + options + " 2>err.txt";
     return std::system(cmd.c_str());
   }
-  pixels::Surface Shot(const std::string& name) {
-    pixels::Surface s;
-    EXPECT_TRUE(pixels::ReadPng(dir_ + "/" + name, s)) << name;
-    return s;
-  }
-  kernel::testing::ScratchFolder scratch_{"userdemo"};
-  const std::string dir_ = scratch_.path();
 };
 
 // The open list shows its items highlighted and plain; the caption is the active colour.
