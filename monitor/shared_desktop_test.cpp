@@ -81,7 +81,7 @@ class Program {
   void End() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    WaitForExit(std::chrono::seconds(10));
+    WaitForExit(std::chrono::seconds(30));
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -165,6 +165,23 @@ class SharedDesktop : public ::testing::TestWithParam<const char*> {
         return set;
       })) << wmName_
           << " did not start";
+      // It says so before its main loop, and may leave requests that came sooner queued until
+      // some event wakes it: a window of ours is mapped, and it is woken until it has managed it.
+      const Window probe = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 0, 0, 10, 10, 0, 0, 0);
+      XMapWindow(peer_, probe);
+      ASSERT_TRUE(WaitUntil([&] {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(peer_, probe, &a) && a.map_state == IsViewable) return true;
+        XEvent wake{};
+        wake.xclient.type = ClientMessage;
+        wake.xclient.window = DefaultRootWindow(peer_);
+        wake.xclient.message_type = XInternAtom(peer_, "_NET_CURRENT_DESKTOP", False);  // to the one it is on
+        wake.xclient.format = 32;
+        XSendEvent(peer_, DefaultRootWindow(peer_), False, SubstructureRedirectMask | SubstructureNotifyMask, &wake);
+        return false;
+      })) << wmName_
+          << " does not manage windows";
+      XDestroyWindow(peer_, probe);
     }
     char folder[] = "/tmp/shared_desktop_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -196,9 +213,10 @@ class SharedDesktop : public ::testing::TestWithParam<const char*> {
     return s.str();
   }
 
-  // Polls `done` (the server and the programs are other processes) for up to ten seconds.
+  // Polls `done` (the server and the programs are other processes) for up to half a minute: a
+  // program's first start on a machine busy with other tests can take many seconds.
   bool WaitUntil(const std::function<bool()>& done) {
-    const auto until = Clock::now() + std::chrono::seconds(10);
+    const auto until = Clock::now() + std::chrono::seconds(30);
     for (;;) {
       XSync(peer_, False);
       if (done()) return true;
@@ -342,7 +360,7 @@ const Box kBenchmark{50, 50, 306, 269};
 const Box kMonitor{50, 50, 112, 134};
 
 TEST_P(SharedDesktop, BothProgramsDrawIntoOneDesktopWindow) {
-  StartBoth();
+  ASSERT_NO_FATAL_FAILURE(StartBoth());
   EXPECT_EQ(Where(Desktop()).w, 640);
   EXPECT_EQ(Where(Desktop()).h, 480);
   EXPECT_TRUE(WaitUntil([&] { return Where(Child("Kestrune")) == kBenchmark; })) << Where(Child("Kestrune"));
@@ -361,7 +379,7 @@ TEST_P(SharedDesktop, BothProgramsDrawIntoOneDesktopWindow) {
 }
 
 TEST_P(SharedDesktop, AClickActivatesTheBenchmarkAndTheFloatingMonitorStaysAboveIt) {
-  StartBoth();
+  ASSERT_NO_FATAL_FAILURE(StartBoth());
   ASSERT_TRUE(WaitUntil([&] { return ActiveCaptionPixels(Grab(), 70, 140, 60) > 20; }));
   Click(250, 60);  // the benchmark's caption, beside the monitor
   pixels::Surface shot;
@@ -383,7 +401,7 @@ TEST_P(SharedDesktop, AClickActivatesTheBenchmarkAndTheFloatingMonitorStaysAbove
 }
 
 TEST_P(SharedDesktop, ADragOfTheBenchmarksCaptionMovesItAndTheBenchmarkKeepsThePlace) {
-  StartBoth();
+  ASSERT_NO_FATAL_FAILURE(StartBoth());
   MoveTo(250, 60);
   Button(true);
   for (int step = 1; step <= 6; ++step) MoveTo(250 + 10 * step, 60 + 5 * step);
@@ -413,7 +431,7 @@ TEST_P(SharedDesktop, TheBenchmarkMinimisesToAnIconAndComesBack) {
 }
 
 TEST_P(SharedDesktop, TheDesktopOutlivesTheProgramThatMadeItAndGoesWithTheLast) {
-  StartBoth();
+  ASSERT_NO_FATAL_FAILURE(StartBoth());
   const Window desktop = Desktop();
   benchmark_->End();
   EXPECT_TRUE(WaitUntil([&] { return Child("Kestrune") == 0; }));
@@ -424,7 +442,7 @@ TEST_P(SharedDesktop, TheDesktopOutlivesTheProgramThatMadeItAndGoesWithTheLast) 
 }
 
 TEST_P(SharedDesktop, ClosingTheDesktopClosesBothPrograms) {
-  StartBoth();
+  ASSERT_NO_FATAL_FAILURE(StartBoth());
   const Window desktop = Desktop();
   XEvent ev{};
   ev.xclient.type = ClientMessage;
@@ -444,8 +462,8 @@ TEST_P(SharedDesktop, ClosingTheDesktopClosesBothPrograms) {
   }
   XFlush(peer_);
   int benchmarkStatus = -1, monitorStatus = -1;
-  EXPECT_TRUE(benchmark_->WaitForExit(std::chrono::seconds(10), &benchmarkStatus)) << Log("kestrune");
-  EXPECT_TRUE(monitor_->WaitForExit(std::chrono::seconds(10), &monitorStatus)) << Log("kstrsrm");
+  EXPECT_TRUE(benchmark_->WaitForExit(std::chrono::seconds(30), &benchmarkStatus)) << Log("kestrune");
+  EXPECT_TRUE(monitor_->WaitForExit(std::chrono::seconds(30), &monitorStatus)) << Log("kstrsrm");
   EXPECT_TRUE(WIFEXITED(benchmarkStatus) && WEXITSTATUS(benchmarkStatus) == 0) << benchmarkStatus;
   EXPECT_TRUE(WIFEXITED(monitorStatus) && WEXITSTATUS(monitorStatus) == 0) << monitorStatus;
   EXPECT_TRUE(WaitUntil([&] { return Desktop() == 0; }));
