@@ -446,6 +446,44 @@ TEST_F(X11SharedDesktop, ATopmostWindowStaysAboveTheOtherProgramsWindows) {
   EXPECT_TRUE(WaitUntil([&] { return Stacking(peer_, desktop_) == std::vector<std::string>{"Second", "First"}; }));
 }
 
+TEST_F(X11SharedDesktop, ASlotNamingNoDesktopOfTheSessionIsNotTrusted) {
+  const Atom slot = XInternAtom(peer_, ("_KESTRUNE_DESKTOP_" + session_).c_str(), False);
+  const Atom owner = XInternAtom(peer_, "_KESTRUNE_DESKTOP_SESSION", False);
+  const Atom screen = XInternAtom(peer_, "_KESTRUNE_DESKTOP_SCREEN", False);
+  struct Case {
+    const char* what;
+    std::string session;
+    unsigned long size[3];
+  };
+  for (const Case& c :
+       {Case{"a window that is gone", "", {}}, Case{"another session's", "other", {200, 100, 1}},
+        Case{"an impossible screen", session_, {100000, 100, 1}}, Case{"a scale of none", session_, {200, 100, 0}}}) {
+    Window fake = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 0, 0, 10, 10, 0, 0, 0);
+    if (c.session.empty()) {
+      XDestroyWindow(peer_, fake);
+    } else {
+      XChangeProperty(peer_, fake, owner, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(c.session.data()), static_cast<int>(c.session.size()));
+      XChangeProperty(peer_, fake, screen, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(c.size), 3);
+    }
+    unsigned long named[2] = {fake, 1};
+    XChangeProperty(peer_, DefaultRootWindow(peer_), slot, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(named), 2);
+    XSync(peer_, False);
+    std::string err;
+    auto d = display::Open(Options(display::Backend::X11Desktop, 1, true, 160, 120), err);
+    ASSERT_NE(d, nullptr) << c.what << ": " << err;
+    EXPECT_EQ(d->Width(), 160) << c.what;
+    const Window desktop = DesktopOf(peer_, session_);
+    EXPECT_NE(desktop, fake) << c.what;
+    EXPECT_NE(desktop, 0u) << c.what;
+    d.reset();
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(peer_, desktop); })) << c.what;
+    if (!c.session.empty()) XDestroyWindow(peer_, fake);
+  }
+}
+
 TEST_F(X11SharedDesktop, PointerAndMovesCountFromTheDesktopsCorner) {
   OpenDisplay(2, true);
   const Window desktop = DesktopOf(peer_, session_);
