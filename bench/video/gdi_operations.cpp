@@ -1,5 +1,6 @@
 #include "bench/video/gdi_operations.h"
 
+#include "bench/measure/raw_figures.h"
 #include "bench/video/rand15.h"
 #include "bench/video/video_scores.h"
 #include "platform/gdi/gdi.h"
@@ -157,61 +158,30 @@ void GetCharWidthIteration(HDC dc) {
 void RunGdiOperations(HDC dc, const GdiTools& tools, TickSource tickCount, StatRecord& block) {
   const VideoTools& v = tools.video;
   double* rate = block.gdiRates;
-  VideoLoopFigures* raw = rawFigures.gdi;
+  // One operation: its loop timed over `windowMs`, its rate into its slot, its figures kept.
+  const auto time = [&](GdiSlot slot, DWORD windowMs, int32_t calls, auto&& iteration) {
+    return rate[slot] = RecordedRate(RunTimedLoop(tickCount, windowMs, iteration), calls, rawFigures.gdi[slot]);
+  };
 
-  TimedLoop loop = RunTimedLoop(tickCount, 10000, [&] { DrawBitmapIteration(dc, v); });
-  rate[kGdiBitBlt] = RecordedRate(loop, 4, raw[kGdiBitBlt]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { MoveToIteration(dc); });
-  rate[kGdiMoveTo] = RecordedRate(loop, 1000, raw[kGdiMoveTo]);
-
-  loop = RunTimedLoop(tickCount, 5000, [&] { DrawLineIteration(dc, v); });
-  rate[kGdiLineTo] = CorrectLineRate(RecordedRate(loop, 60, raw[kGdiLineTo]), rate[kGdiMoveTo]);
-
-  loop = RunTimedLoop(tickCount, 5000, [&] { SelectObjectIteration(dc, v); });
-  rate[kGdiSelectObject] = RecordedRate(loop, 1000, raw[kGdiSelectObject]);
+  time(kGdiBitBlt, 10000, 4, [&] { DrawBitmapIteration(dc, v); });
+  time(kGdiMoveTo, 2000, 1000, [&] { MoveToIteration(dc); });
+  time(kGdiLineTo, 5000, 60, [&] { DrawLineIteration(dc, v); });
+  rate[kGdiLineTo] = CorrectLineRate(rate[kGdiLineTo], rate[kGdiMoveTo]);
+  time(kGdiSelectObject, 5000, 1000, [&] { SelectObjectIteration(dc, v); });
   SelectObject(dc, tools.darkGreyPen);
-
-  loop = RunTimedLoop(tickCount, 10000, [&] { DrawPieIteration(dc, v); });
-  rate[kGdiPie] = RecordedRate(loop, 4, raw[kGdiPie]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { InvalidateRectIteration(tools.mainWindow, tools.hintRect); });
-  rate[kGdiInvalidateRect] = RecordedRate(loop, 10, raw[kGdiInvalidateRect]);
-
+  time(kGdiPie, 10000, 4, [&] { DrawPieIteration(dc, v); });
+  time(kGdiInvalidateRect, 2000, 10, [&] { InvalidateRectIteration(tools.mainWindow, tools.hintRect); });
   const uint16_t titleWidth = LOWORD(GetTextExtent(dc, kVideoTestText, kVideoTestTextLength));
-  loop = RunTimedLoop(tickCount, 2000, [&] { DrawTextIteration(dc, titleWidth); });
-  rate[kGdiExtTextOut] = RecordedRate(loop, 15, raw[kGdiExtTextOut]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { SetPixelIteration(dc); });
-  rate[kGdiSetPixel] = RecordedRate(loop, 130, raw[kGdiSetPixel]);
-
-  loop = RunTimedLoop(tickCount, 10000, [&] { DrawGdiEllipseIteration(dc, v); });
-  rate[kGdiEllipse] = RecordedRate(loop, 4, raw[kGdiEllipse]);
-
-  loop = RunTimedLoop(tickCount, 10000, [&] { DrawGdiRectangleIteration(dc, v); });
-  rate[kGdiRectangle] = RecordedRate(loop, 30, raw[kGdiRectangle]);
-
-  loop = RunTimedLoop(tickCount, 10000, [&] { DrawPolygonIteration(dc, v); });
-  rate[kGdiPolygon] = RecordedRate(loop, 4, raw[kGdiPolygon]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { SetTextJustificationIteration(dc); });
-  rate[kGdiSetTextJustification] = RecordedRate(loop, 1000, raw[kGdiSetTextJustification]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { TextOutIteration(dc, titleWidth); });
-  rate[kGdiTextOut] = RecordedRate(loop, 15, raw[kGdiTextOut]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { SetBkModeIteration(dc); });
-  rate[kGdiSetBkMode] = RecordedRate(loop, 1000, raw[kGdiSetBkMode]);
-
-  loop = RunTimedLoop(tickCount, 4000, [&] { DrawArcIteration(dc, v); });
-  rate[kGdiArc] = RecordedRate(loop, 8, raw[kGdiArc]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { SetTextColorIteration(dc); });
-  rate[kGdiSetTextColor] = RecordedRate(loop, 400, raw[kGdiSetTextColor]);
-
-  loop = RunTimedLoop(tickCount, 10000, [&] { DrawChordIteration(dc, v); });
-  rate[kGdiChord] = RecordedRate(loop, 4, raw[kGdiChord]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { GetCharWidthIteration(dc); });
-  rate[kGdiGetCharWidth] = RecordedRate(loop, 400, raw[kGdiGetCharWidth]);
+  time(kGdiExtTextOut, 2000, 15, [&] { DrawTextIteration(dc, titleWidth); });
+  time(kGdiSetPixel, 2000, 130, [&] { SetPixelIteration(dc); });
+  time(kGdiEllipse, 10000, 4, [&] { DrawGdiEllipseIteration(dc, v); });
+  time(kGdiRectangle, 10000, 30, [&] { DrawGdiRectangleIteration(dc, v); });
+  time(kGdiPolygon, 10000, 4, [&] { DrawPolygonIteration(dc, v); });
+  time(kGdiSetTextJustification, 2000, 1000, [&] { SetTextJustificationIteration(dc); });
+  time(kGdiTextOut, 2000, 15, [&] { TextOutIteration(dc, titleWidth); });
+  time(kGdiSetBkMode, 2000, 1000, [&] { SetBkModeIteration(dc); });
+  time(kGdiArc, 4000, 8, [&] { DrawArcIteration(dc, v); });
+  time(kGdiSetTextColor, 2000, 400, [&] { SetTextColorIteration(dc); });
+  time(kGdiChord, 10000, 4, [&] { DrawChordIteration(dc, v); });
+  time(kGdiGetCharWidth, 2000, 400, [&] { GetCharWidthIteration(dc); });
 }
