@@ -9,14 +9,6 @@ HINSTANCE ProgramInstance() {
   return app ? app->hInstance : NULL_HANDLE;
 }
 
-void ReadBitmapSize(HBITMAP bitmap, int16_t& width, int16_t& height) {
-  BITMAP bm{};
-  if (bitmap && GetObject(bitmap, sizeof(bm), &bm)) {
-    width = bm.bmWidth;
-    height = bm.bmHeight;
-  }
-}
-
 HWND WindowOf(const TWindow* w) { return w ? w->HWindow : NULL_HANDLE; }
 
 }  // namespace
@@ -30,21 +22,43 @@ void DrawButtonFace(const DRAWITEMSTRUCT& dis, HBITMAP face, int16_t width, int1
   DeleteDC(memDC);
 }
 
+// ---- TFacedButton ----
+
+TFacedButton::TFacedButton(TWindow* parent, int16_t id, const char* text, int16_t x, int16_t y, int16_t w, int16_t h,
+                           BOOL isDefault, UINT hintId, LPCSTR* hintTarget, RECT hintRect, BOOL hintOnMainWindow)
+    : TButton(parent, id, text, x, y, w, h, isDefault != FALSE),
+      hintTarget(hintTarget),
+      hintRect(hintRect),
+      hintOnMainWindow(hintOnMainWindow) {
+  LoadHintText(hintId, hintText);
+  Attr.Style |= BS_OWNERDRAW;
+  RespondTo(WM_MOUSEMOVE, &TFacedButton::WMMouseMove);
+}
+
+void TFacedButton::ReadFaceSize(HBITMAP face) {
+  BITMAP bm{};
+  if (face && GetObject(face, sizeof(bm), &bm)) {
+    bitmapWidth = bm.bmWidth;
+    bitmapHeight = bm.bmHeight;
+  }
+}
+
+void TFacedButton::WMMouseMove(TMessage& msg) {
+  const TApplication* app = TApplication::Current();
+  const TWindow* owner = hintOnMainWindow ? (app ? app->MainWindow.get() : nullptr) : Parent;
+  ShowHintOnLine(hintTarget, hintText, WindowOf(owner), hintRect);
+  DefWndProc(msg);
+}
+
 // ---- TBitmapButton ----
 
 TBitmapButton::TBitmapButton(TWindow* parent, int16_t id, const char* text, int16_t x, int16_t y, int16_t w, int16_t h,
                              BOOL mainWindowFlag, HINSTANCE, LPCSTR upName, LPCSTR downName, UINT hintId,
                              LPCSTR* hintTarget, RECT hintRect)
-    : TButton(parent, id, text, x, y, w, h, mainWindowFlag != FALSE),
+    : TFacedButton(parent, id, text, x, y, w, h, mainWindowFlag, hintId, hintTarget, hintRect, mainWindowFlag),
       upBitmap(LoadBitmap(ProgramInstance(), upName)),
-      downBitmap(LoadBitmap(ProgramInstance(), downName)),
-      hintTarget(hintTarget),
-      hintRect(hintRect),
-      hintOnMainWindow(mainWindowFlag) {
-  LoadHintText(hintId, hintText);
-  ReadBitmapSize(upBitmap, bitmapWidth, bitmapHeight);
-  Attr.Style |= BS_OWNERDRAW;
-  RespondTo(WM_MOUSEMOVE, &TBitmapButton::WMMouseMove);
+      downBitmap(LoadBitmap(ProgramInstance(), downName)) {
+  ReadFaceSize(upBitmap);
 }
 
 TBitmapButton::~TBitmapButton() {
@@ -56,33 +70,19 @@ void TBitmapButton::ODADrawEntire(DRAWITEMSTRUCT& dis) {
   DrawButtonFace(dis, (dis.itemState & ODS_SELECTED) ? downBitmap : upBitmap, bitmapWidth, bitmapHeight);
 }
 
-void TBitmapButton::ODASelect(DRAWITEMSTRUCT& dis) { ODADrawEntire(dis); }
-
-void TBitmapButton::WMMouseMove(TMessage& msg) {
-  const TApplication* app = TApplication::Current();
-  const TWindow* owner = hintOnMainWindow ? (app ? app->MainWindow.get() : nullptr) : Parent;
-  ShowHintOnLine(hintTarget, hintText, WindowOf(owner), hintRect);
-  DefWndProc(msg);
-}
-
 // ---- TBitmapToggleButton ----
 
 TBitmapToggleButton::TBitmapToggleButton(TWindow* parent, int16_t id, const char* text, int16_t x, int16_t y, int16_t w,
                                          int16_t h, BOOL isDefault, HINSTANCE, LPCSTR faceAUpName, LPCSTR faceADownName,
                                          LPCSTR faceBUpName, LPCSTR faceBDownName, UINT hintId, LPCSTR* hintTarget,
                                          RECT hintRect, BOOL initialShowFaceA)
-    : TButton(parent, id, text, x, y, w, h, isDefault != FALSE),
+    : TFacedButton(parent, id, text, x, y, w, h, isDefault, hintId, hintTarget, hintRect, FALSE),
       faceAUp(LoadBitmap(ProgramInstance(), faceAUpName)),
       faceADown(LoadBitmap(ProgramInstance(), faceADownName)),
       faceBUp(LoadBitmap(ProgramInstance(), faceBUpName)),
       faceBDown(LoadBitmap(ProgramInstance(), faceBDownName)),
-      showFaceA(initialShowFaceA),
-      hintTarget(hintTarget),
-      hintRect(hintRect) {
-  LoadHintText(hintId, hintText);
-  ReadBitmapSize(faceAUp, bitmapWidth, bitmapHeight);
-  Attr.Style |= BS_OWNERDRAW;
-  RespondTo(WM_MOUSEMOVE, &TBitmapToggleButton::WMMouseMove);
+      showFaceA(initialShowFaceA) {
+  ReadFaceSize(faceAUp);
 }
 
 TBitmapToggleButton::~TBitmapToggleButton() {
@@ -101,11 +101,4 @@ void TBitmapToggleButton::ODADrawEntire(DRAWITEMSTRUCT& dis) {
   const bool down = (dis.itemState & ODS_SELECTED) != 0;
   const HBITMAP face = showFaceA ? (down ? faceADown : faceAUp) : (down ? faceBDown : faceBUp);
   DrawButtonFace(dis, face, bitmapWidth, bitmapHeight);
-}
-
-void TBitmapToggleButton::ODASelect(DRAWITEMSTRUCT& dis) { ODADrawEntire(dis); }
-
-void TBitmapToggleButton::WMMouseMove(TMessage& msg) {
-  ShowHintOnLine(hintTarget, hintText, WindowOf(Parent), hintRect);
-  DefWndProc(msg);
 }

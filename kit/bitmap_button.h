@@ -5,7 +5,30 @@
 #include "kit/hint_line.h"
 #include "platform/framework/framework.h"
 
-class TBitmapButton : public TButton {
+// What both kinds share: drawn by their owner from bitmaps of one size, and the hint shown on a
+// hint line while the mouse is over them.
+class TFacedButton : public TButton {
+ public:
+  // `hintOnMainWindow`: the hint line is the application's main window's, else the parent's.
+  TFacedButton(TWindow* parent, int16_t id, const char* text, int16_t x, int16_t y, int16_t w, int16_t h,
+               BOOL isDefault, UINT hintId, LPCSTR* hintTarget, RECT hintRect, BOOL hintOnMainWindow);
+
+  void ODASelect(DRAWITEMSTRUCT& dis) override { ODADrawEntire(dis); }
+  void WMMouseMove(TMessage& msg);
+
+  int16_t bitmapWidth = 0;
+  int16_t bitmapHeight = 0;
+  HintText hintText;
+  LPCSTR* hintTarget;
+  RECT hintRect;
+  BOOL hintOnMainWindow;
+
+ protected:
+  // The faces' size, from one of them.
+  void ReadFaceSize(HBITMAP face);
+};
+
+class TBitmapButton : public TFacedButton {
  public:
   // `mainWindowFlag` is TButton's default-button argument and also says whose hint line the
   // hint goes to: the application's main window's when set, else the parent's. `module` is
@@ -17,22 +40,14 @@ class TBitmapButton : public TButton {
   ~TBitmapButton() override;
 
   void ODADrawEntire(DRAWITEMSTRUCT& dis) override;
-  void ODASelect(DRAWITEMSTRUCT& dis) override;
-  void WMMouseMove(TMessage& msg);
 
   HBITMAP upBitmap;
   HBITMAP downBitmap;
-  int16_t bitmapWidth = 0;
-  int16_t bitmapHeight = 0;
-  HintText hintText;
-  LPCSTR* hintTarget;
-  RECT hintRect;
-  BOOL hintOnMainWindow;
 };
 
 // A bitmap button with two pairs of faces; the owner switches the pair with Toggle. Its hint
 // line is always its parent's.
-class TBitmapToggleButton : public TButton {
+class TBitmapToggleButton : public TFacedButton {
  public:
   TBitmapToggleButton(TWindow* parent, int16_t id, const char* text, int16_t x, int16_t y, int16_t w, int16_t h,
                       BOOL isDefault, HINSTANCE module, LPCSTR faceAUpName, LPCSTR faceADownName, LPCSTR faceBUpName,
@@ -43,19 +58,12 @@ class TBitmapToggleButton : public TButton {
   void Toggle();
 
   void ODADrawEntire(DRAWITEMSTRUCT& dis) override;
-  void ODASelect(DRAWITEMSTRUCT& dis) override;
-  void WMMouseMove(TMessage& msg);
 
   HBITMAP faceAUp;
   HBITMAP faceADown;
   HBITMAP faceBUp;
   HBITMAP faceBDown;
   BOOL showFaceA;
-  int16_t bitmapWidth = 0;
-  int16_t bitmapHeight = 0;
-  HintText hintText;
-  LPCSTR* hintTarget;
-  RECT hintRect;
 };
 
 // Copies `face` to the top-left corner of the item rectangle, width x height from its (0, 0),

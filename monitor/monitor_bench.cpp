@@ -50,22 +50,19 @@ BenchSession& Bench() {
   return b;
 }
 
-void BM_TakeSample(benchmark::State& state) {
+// One step of the sampling an iteration, on the shared session.
+void RunSampleStep(benchmark::State& state, void (*step)()) {
   Bench();
   for (auto _ : state) {
-    TakeSample();
+    step();
     benchmark::DoNotOptimize(resourceSample);
   }
 }
+
+void BM_TakeSample(benchmark::State& state) { RunSampleStep(state, TakeSample); }
 BENCHMARK(BM_TakeSample);
 
-void BM_MeasureResources(benchmark::State& state) {
-  Bench();
-  for (auto _ : state) {
-    MeasureResources();
-    benchmark::DoNotOptimize(resourceSample);
-  }
-}
+void BM_MeasureResources(benchmark::State& state) { RunSampleStep(state, MeasureResources); }
 BENCHMARK(BM_MeasureResources);
 
 // An idle call that finds the interval not yet passed: what the monitor costs between samples.

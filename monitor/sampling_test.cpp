@@ -134,6 +134,16 @@ class Cycle : public monitor_testing::MonitorTest {
     machine::SetClockForTesting(nullptr);
     MonitorTest::TearDown();
   }
+  // Another program started in the session (`other` is its own handle on it); this one stays
+  // the current program.
+  void StartOtherProgram(std::unique_ptr<kernel::Session>& other, const char* module, const char* path) {
+    std::string error;
+    other = kernel::Session::Open(options_, &error);
+    ASSERT_TRUE(other) << error;
+    kernel::Session::TaskStart start;
+    ASSERT_TRUE(other->StartTask(module, path, &start));
+    kernel::Session::MakeCurrent(session_.get());
+  }
   void SmallLayout() {
     MonitorDisplay& d = monitorDisplay;
     d.displayState = 1;
@@ -163,12 +173,8 @@ TEST_F(Cycle, FirstIdleCallLocatesTheHeapsAndSamplesAtOnce) {
   BuildSystemMenu();
   // The start-up task list is made whatever the accounting setting.
   monitorSettings.resourceAccounting = 0;
-  std::string error;
-  auto other = kernel::Session::Open(options_, &error);
-  ASSERT_TRUE(other) << error;
-  kernel::Session::TaskStart start;
-  ASSERT_TRUE(other->StartTask("CLOCK", "C:\\CLOCK.EXE", &start));
-  kernel::Session::MakeCurrent(session_.get());
+  std::unique_ptr<kernel::Session> other;
+  ASSERT_NO_FATAL_FAILURE(StartOtherProgram(other, "CLOCK", "C:\\CLOCK.EXE"));
   std::vector<std::string> boxes = ErrorBoxesOf([] {
     MonitorIdleAction();
     MonitorIdleAction();
@@ -283,12 +289,8 @@ TEST_F(Cycle, SlotsHoldAccountingResultsOrTheOffMarks) {
 
   // With accounting on, a program started since holds the slot's first started entry.
   monitorSettings.resourceAccounting = 1;
-  std::string error;
-  auto other = kernel::Session::Open(options_, &error);
-  ASSERT_TRUE(other) << error;
-  kernel::Session::TaskStart start;
-  ASSERT_TRUE(other->StartTask("MYAPP", "C:\\MYAPP.EXE", &start));
-  kernel::Session::MakeCurrent(session_.get());
+  std::unique_ptr<kernel::Session> other;
+  ASSERT_NO_FATAL_FAILURE(StartOtherProgram(other, "MYAPP", "C:\\MYAPP.EXE"));
   sampling.forceSample = true;
   MonitorIdleAction();
   EXPECT_EQ(historyStore.detail->gdiItemCount[2], GdiItemCount());

@@ -29,6 +29,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "platform/display/x11_test_windows.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -43,13 +45,7 @@ struct Box {
 };
 std::ostream& operator<<(std::ostream& o, const Box& b) { return o << b.w << "x" << b.h << "+" << b.x << "+" << b.y; }
 
-std::string FindProgram(const char* name) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string p = std::string(dir) + "/" + name;
-    if (access(p.c_str(), X_OK) == 0) return p;
-  }
-  return {};
-}
+using display::testing::FindInstalledProgram;
 
 // A program of ours, started in the test's home as from a terminal there.
 class Program {
@@ -81,7 +77,7 @@ class Program {
   void End() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    WaitForExit(std::chrono::seconds(10));
+    WaitForExit(std::chrono::seconds(30));
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -109,32 +105,7 @@ class Program {
   pid_t pid_ = -1;
 };
 
-// A window manager on the test's server, for as long as the object lives.
-class WindowManagerProcess {
- public:
-  WindowManagerProcess(const std::string& exe, const std::string& display) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("DISPLAY", display.c_str(), 1);
-      const int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) {
-        dup2(null, 1);
-        dup2(null, 2);
-      }
-      execl(exe.c_str(), exe.c_str(), "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~WindowManagerProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-};
+using display::testing::WindowManagerProcess;
 
 // param: the window manager to run, or "" for none.
 class SharedDesktop : public ::testing::TestWithParam<const char*> {
@@ -142,7 +113,8 @@ class SharedDesktop : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
     wmName_ = GetParam();
-    if (!wmName_.empty() && FindProgram(wmName_.c_str()).empty()) GTEST_SKIP() << wmName_ << " is not installed";
+    if (!wmName_.empty() && FindInstalledProgram(wmName_.c_str()).empty())
+      GTEST_SKIP() << wmName_ << " is not installed";
     server_ = std::make_unique<display::testing::XvfbServer>("1024x768x24");
     ASSERT_TRUE(server_->Running());
     peer_ = XOpenDisplay(server_->Name().c_str());
@@ -151,20 +123,26 @@ class SharedDesktop : public ::testing::TestWithParam<const char*> {
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(peer_, &event, &error, &major, &minor)) GTEST_SKIP() << "the server has no XTEST";
     if (!wmName_.empty()) {
-      wm_ = std::make_unique<WindowManagerProcess>(FindProgram(wmName_.c_str()), server_->Name());
-      const Atom check = XInternAtom(peer_, "_NET_SUPPORTING_WM_CHECK", False);
+      wm_ = std::make_unique<WindowManagerProcess>(FindInstalledProgram(wmName_.c_str()), server_->Name());
+      ASSERT_TRUE(WaitUntil([&] { return display::testing::WindowManagerRunning(peer_); }))
+          << wmName_ << " did not start";
+      // It says so before its main loop, and may leave requests that came sooner queued until
+      // some event wakes it: a window of ours is mapped, and it is woken until it has managed it.
+      const Window probe = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 0, 0, 10, 10, 0, 0, 0);
+      XMapWindow(peer_, probe);
       ASSERT_TRUE(WaitUntil([&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool set = XGetWindowProperty(peer_, DefaultRootWindow(peer_), check, 0, 1, False, XA_WINDOW, &type,
-                                            &format, &n, &after, &data) == Success &&
-                         n == 1;
-        if (data) XFree(data);
-        return set;
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(peer_, probe, &a) && a.map_state == IsViewable) return true;
+        XEvent wake{};
+        wake.xclient.type = ClientMessage;
+        wake.xclient.window = DefaultRootWindow(peer_);
+        wake.xclient.message_type = XInternAtom(peer_, "_NET_CURRENT_DESKTOP", False);  // to the one it is on
+        wake.xclient.format = 32;
+        XSendEvent(peer_, DefaultRootWindow(peer_), False, SubstructureRedirectMask | SubstructureNotifyMask, &wake);
+        return false;
       })) << wmName_
-          << " did not start";
+          << " does not manage windows";
+      XDestroyWindow(peer_, probe);
     }
     char folder[] = "/tmp/shared_desktop_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -196,9 +174,10 @@ class SharedDesktop : public ::testing::TestWithParam<const char*> {
     return s.str();
   }
 
-  // Polls `done` (the server and the programs are other processes) for up to ten seconds.
+  // Polls `done` (the server and the programs are other processes) for up to half a minute: a
+  // program's first start on a machine busy with other tests can take many seconds.
   bool WaitUntil(const std::function<bool()>& done) {
-    const auto until = Clock::now() + std::chrono::seconds(10);
+    const auto until = Clock::now() + std::chrono::seconds(30);
     for (;;) {
       XSync(peer_, False);
       if (done()) return true;
@@ -208,23 +187,7 @@ class SharedDesktop : public ::testing::TestWithParam<const char*> {
   }
 
   // The viewable window named `name` at or under `under`, or 0.
-  Window Find(Window under, const char* name) {
-    char* title = nullptr;
-    if (XFetchName(peer_, under, &title) && title) {
-      const bool match = std::string(title) == name;
-      XFree(title);
-      XWindowAttributes a;
-      if (match && XGetWindowAttributes(peer_, under, &a) && a.map_state == IsViewable) return under;
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (XQueryTree(peer_, under, &root, &parent, &children, &n)) {
-      for (unsigned i = 0; i < n && !found; ++i) found = Find(children[i], name);
-      if (children) XFree(children);
-    }
-    return found;
-  }
+  Window Find(Window under, const char* name) { return display::testing::FindShownWindow(peer_, under, name); }
   Window Desktop() { return Find(DefaultRootWindow(peer_), "Kestrune Desktop"); }
   // A program's top-level window: a child of the desktop.
   Window Child(const char* name) {
@@ -254,21 +217,7 @@ class SharedDesktop : public ::testing::TestWithParam<const char*> {
     return {a.x, a.y, a.width, a.height};
   }
   // The desktop's children bottom to top, by name.
-  std::vector<std::string> Stacking() {
-    std::vector<std::string> out;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(peer_, Desktop(), &root, &parent, &children, &n)) return out;
-    for (unsigned i = 0; i < n; ++i) {
-      char* name = nullptr;
-      if (XFetchName(peer_, children[i], &name) && name) {
-        out.emplace_back(name);
-        XFree(name);
-      }
-    }
-    if (children) XFree(children);
-    return out;
-  }
+  std::vector<std::string> Stacking() { return display::testing::Stacking(peer_, Desktop()); }
 
   // The desktop window as the user sees it.
   pixels::Surface Grab() {
@@ -342,7 +291,7 @@ const Box kBenchmark{50, 50, 306, 269};
 const Box kMonitor{50, 50, 112, 134};
 
 TEST_P(SharedDesktop, BothProgramsDrawIntoOneDesktopWindow) {
-  StartBoth();
+  ASSERT_NO_FATAL_FAILURE(StartBoth());
   EXPECT_EQ(Where(Desktop()).w, 640);
   EXPECT_EQ(Where(Desktop()).h, 480);
   EXPECT_TRUE(WaitUntil([&] { return Where(Child("Kestrune")) == kBenchmark; })) << Where(Child("Kestrune"));
@@ -361,7 +310,7 @@ TEST_P(SharedDesktop, BothProgramsDrawIntoOneDesktopWindow) {
 }
 
 TEST_P(SharedDesktop, AClickActivatesTheBenchmarkAndTheFloatingMonitorStaysAboveIt) {
-  StartBoth();
+  ASSERT_NO_FATAL_FAILURE(StartBoth());
   ASSERT_TRUE(WaitUntil([&] { return ActiveCaptionPixels(Grab(), 70, 140, 60) > 20; }));
   Click(250, 60);  // the benchmark's caption, beside the monitor
   pixels::Surface shot;
@@ -383,7 +332,7 @@ TEST_P(SharedDesktop, AClickActivatesTheBenchmarkAndTheFloatingMonitorStaysAbove
 }
 
 TEST_P(SharedDesktop, ADragOfTheBenchmarksCaptionMovesItAndTheBenchmarkKeepsThePlace) {
-  StartBoth();
+  ASSERT_NO_FATAL_FAILURE(StartBoth());
   MoveTo(250, 60);
   Button(true);
   for (int step = 1; step <= 6; ++step) MoveTo(250 + 10 * step, 60 + 5 * step);
@@ -413,7 +362,7 @@ TEST_P(SharedDesktop, TheBenchmarkMinimisesToAnIconAndComesBack) {
 }
 
 TEST_P(SharedDesktop, TheDesktopOutlivesTheProgramThatMadeItAndGoesWithTheLast) {
-  StartBoth();
+  ASSERT_NO_FATAL_FAILURE(StartBoth());
   const Window desktop = Desktop();
   benchmark_->End();
   EXPECT_TRUE(WaitUntil([&] { return Child("Kestrune") == 0; }));
@@ -424,7 +373,7 @@ TEST_P(SharedDesktop, TheDesktopOutlivesTheProgramThatMadeItAndGoesWithTheLast) 
 }
 
 TEST_P(SharedDesktop, ClosingTheDesktopClosesBothPrograms) {
-  StartBoth();
+  ASSERT_NO_FATAL_FAILURE(StartBoth());
   const Window desktop = Desktop();
   XEvent ev{};
   ev.xclient.type = ClientMessage;
@@ -444,8 +393,8 @@ TEST_P(SharedDesktop, ClosingTheDesktopClosesBothPrograms) {
   }
   XFlush(peer_);
   int benchmarkStatus = -1, monitorStatus = -1;
-  EXPECT_TRUE(benchmark_->WaitForExit(std::chrono::seconds(10), &benchmarkStatus)) << Log("kestrune");
-  EXPECT_TRUE(monitor_->WaitForExit(std::chrono::seconds(10), &monitorStatus)) << Log("kstrsrm");
+  EXPECT_TRUE(benchmark_->WaitForExit(std::chrono::seconds(30), &benchmarkStatus)) << Log("kestrune");
+  EXPECT_TRUE(monitor_->WaitForExit(std::chrono::seconds(30), &monitorStatus)) << Log("kstrsrm");
   EXPECT_TRUE(WIFEXITED(benchmarkStatus) && WEXITSTATUS(benchmarkStatus) == 0) << benchmarkStatus;
   EXPECT_TRUE(WIFEXITED(monitorStatus) && WEXITSTATUS(monitorStatus) == 0) << monitorStatus;
   EXPECT_TRUE(WaitUntil([&] { return Desktop() == 0; }));

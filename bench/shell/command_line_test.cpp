@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/measure/timing.h"
 #include "bench/results/stat_record.h"
 #include "platform/kernel/scratch_folder.h"
 #include "platform/kernel/test_process.h"
@@ -274,6 +276,20 @@ TEST_F(CommandLine, BatchRefusesANameTheRecordCannotHold) {
   }
 }
 
+// The report appended to the stat file itself would leave the file ending in a part-record.
+TEST_F(CommandLine, BatchRefusesAReportInTheStatFile) {
+  std::filesystem::create_directory(dir_ + "/sub");
+  std::ofstream(dir_ + "/kept.krs").close();
+  for (auto [stat, report] : {std::pair{"same.krs", "./SAME.krs"}, {"kept.krs", "sub/../kept.krs"}}) {
+    Result r = Run({KESTRUNE_PATH, "--batch", std::string("--stat-file=") + stat, std::string("--report=") + report});
+    EXPECT_EQ(r.code, 2) << stat;
+    EXPECT_NE(r.err.find("name the same file"), std::string::npos) << r.err;
+    EXPECT_TRUE(NoSessionMade());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/same.krs"));
+  EXPECT_EQ(std::filesystem::file_size(dir_ + "/kept.krs"), 0u);
+}
+
 TEST_F(CommandLine, BatchJsonHoldsTheRecordItWroteAndTheRawFigures) {
   Result r =
       Run({KESTRUNE_PATH, "--batch", "--json", "--stat-file=" + dir_ + "/sub/../runs.krs", "--report=runs.krt"}, 120);
@@ -308,7 +324,19 @@ TEST_F(CommandLine, BatchJsonHoldsTheRecordItWroteAndTheRawFigures) {
     const std::string p = std::string("raw.cpu.") + loop;
     EXPECT_GT(j.Num(p + ".loopsPerSecond"), 0) << loop;
     EXPECT_GE(j.Num(p + ".countUsed"), j.Num(p + ".configuredCount")) << loop;
+    // A section at its configured count is timed once, a repeated one for its fastest timing.
+    const double timings = j.Num(p + ".timingsPerSection");
+    EXPECT_EQ(timings, j.Num(p + ".countUsed") > j.Num(p + ".configuredCount") ? kSectionTimings : 1) << loop;
+    EXPECT_GE(j.Num(p + ".sections"), timings) << loop;
   }
+  // The components before their weighing give the stored iCOMP index (the first test: no
+  // earlier value to keep).
+  const int64_t int16Index = static_cast<int64_t>(j.Num("raw.cpu.int16Index"));
+  const int64_t floatIndex = static_cast<int64_t>(j.Num("raw.cpu.floatIndex"));
+  const int64_t int32Index = static_cast<int64_t>(j.Num("raw.cpu.int32Index"));
+  const int64_t weighed = (int16Index * 67 + floatIndex * 8 + int32Index * 25) / 100 * 166 / 350;
+  EXPECT_EQ(std::min<int64_t>(weighed, 32767), s.icompIndex);
+  EXPECT_EQ(j.Num("raw.memory.timingsPerSection"), j.Num("raw.memory.copiesPerSection") > 1 ? kSectionTimings : 1);
   EXPECT_GT(j.Num("raw.memory.bytesPerSecond"), 0);
   EXPECT_GT(j.Num("raw.disk.writeBytesPerSecond"), 0);
   EXPECT_GT(j.Num("raw.video.bitBltPerSecond"), 0);

@@ -93,12 +93,7 @@ void BM_LoadCompareFileOf999Records(benchmark::State& state) {
   kernel::TestHome home;
   kernel::testing::PrivateSession session;
   std::vector<Machine> machines;
-  std::vector<std::string> names;
-  for (int i = 0; i < 999; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "System %d", 9999 - i);
-    names.emplace_back(name);
-  }
+  const std::vector<std::string> names = CountdownNames("System ", 9999, 999);
   for (int i = 0; i < 999; ++i)
     machines.push_back(
         {names[static_cast<size_t>(i)].c_str(), 100, 100, 66, static_cast<int16_t>(i % 700), 100, 100, 178, i});

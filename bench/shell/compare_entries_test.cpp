@@ -168,13 +168,7 @@ TEST_F(CompareEntriesTest, DamagedAndOddFilesGiveTheWholeRecordsTheyHold) {
 
 TEST_F(CompareEntriesTest, AFileOf1200RecordsGivesItsFirst999) {
   std::vector<Machine> machines;
-  std::vector<std::string> names;
-  for (int i = 0; i < 1200; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "M%d", 10000 - i);
-    names.emplace_back(name);
-  }
-  // Reverse name order: the sort has the most work to do.
+  const std::vector<std::string> names = CountdownNames("M", 10000, 1200);
   for (int i = 0; i < 1200; ++i)
     machines.push_back({names[static_cast<size_t>(i)].c_str(), 1, 1, 0, 1, 1, 1, 0, i + 1});
   Load(FileOf(machines));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -53,6 +54,18 @@ inline Bytes FileOf(const std::vector<Machine>& machines) {
   Bytes bytes;
   for (const Machine& m : machines) AppendRecord(bytes, m);
   return bytes;
+}
+
+// `count` system names: `prefix` and a number counting down from `first`, so that a file of them
+// is in reverse name order and its sort has the most work to do.
+inline std::vector<std::string> CountdownNames(const char* prefix, int first, int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    char name[24];
+    std::snprintf(name, sizeof name, "%s%d", prefix, first - i);
+    names.emplace_back(name);
+  }
+  return names;
 }
 
 inline void WriteFile(const std::string& path, const Bytes& bytes) {

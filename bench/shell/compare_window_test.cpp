@@ -405,19 +405,13 @@ TEST_F(CompareWindowTest, DuringAReviewItOpensOnTheReviewedFileAndHandsTheFocusB
 TEST_F(CompareWindowTest, HintsNameWhatIsUnderThePointer) {
   Start();
   Open();
-  const struct {
-    int32_t x, y;
-    const char* hint;
-  } kPlaces[] = {
+  const std::initializer_list<HintPlace> kPlaces = {
       {255, 270, "If Set, Sort On System Name"}, {300, 290, "If Set, Sort On Performance"},
       {300, 305, "If Set, Sort On Price"},       {370, 290, "If Set, Use iCOMP CPU Index"},
       {100, 20, "Comparison of Results"},        {20, 288, "Compare CPU Speed"},
       {470, 288, "Quit Results Comparison"},     {410, 288, "Help for Results Comparison"},
   };
-  for (const auto& p : kPlaces) {
-    MouseTo(Hwnd(), p.x, p.y);
-    EXPECT_STREQ(mainState.currentHint, p.hint) << p.x << "," << p.y;
-  }
+  ExpectHintsAt(Hwnd(), kPlaces);
   MouseTo(ChartHwnd(), 100, 100);
   EXPECT_STREQ(mainState.currentHint, "Comparison of Results");
 }

@@ -39,15 +39,15 @@ TInformationWindowClient informationWindowClient;
 }  // namespace
 
 void TMainWindow::OpenInformationWindow(int16_t kind) {
-  if (kind < kCpuSystemInformation || kind > kMemoryInformation) return;
+  if (kind < kCpuInfoKind || kind > kMemoryInfoKind) return;
   if (messageWindows.kindOpen[kind]) {
     TMessageWindow* open = messageWindows.openWindow[kind];
     if (open && open->HWindow) SetFocus(open->HWindow);
     return;
   }
-  if (kind == kCpuSystemInformation || kind == kVideoInformation) {
+  if (kind == kCpuInfoKind || kind == kVideoInfoKind) {
     const HCURSOR former = SetCursor(waitCursor);
-    if (kind == kCpuSystemInformation) {
+    if (kind == kCpuInfoKind) {
       ScanRomBios();
     } else {
       ScanVideoBios();

@@ -486,24 +486,13 @@ TEST_F(MainWindowTest, MovesAreSavedAsTheWindowOriginAndQuitCloses) {
   EXPECT_FALSE(IsWindow(hwnd_));
 }
 
-// A window of another program's kind over the middle of the main window.
-TWindow* MakeOverlap(TApplication& app) {
-  auto w = std::make_unique<TWindow>(nullptr, "Other");
-  w->Attr.Style = WS_POPUP | WS_VISIBLE | WS_BORDER;
-  w->Attr.X = 120;
-  w->Attr.Y = 120;
-  w->Attr.W = 200;
-  w->Attr.H = 150;
-  return app.MakeWindow(std::move(w));
-}
-
 TEST_F(MainWindowTest, FloatOnTopOnWindows300RaisesTheWindowEveryHalfSecondWithoutActivatingIt) {
   WritePrivateProfileString("Layer", "WindowsVersion", "3.00", "SYSTEM.INI");
   home_->Reload();
   Setting("Float on Top", "1");
   Start();
   Idle();
-  TWindow* other = MakeOverlap(*app_);
+  TWindow* other = OtherWindow(120, 120, 200, 150);  // over the middle of the main window
   ASSERT_TRUE(other);
   SetActiveWindow(other->HWindow);
   Pump();
@@ -521,7 +510,7 @@ TEST_F(MainWindowTest, FloatOnTopOnWindows300RaisesTheWindowEveryHalfSecondWitho
 TEST_F(MainWindowTest, FloatOnTopOnWindows310KeepsTheWindowInTheTopmostBand) {
   Setting("Float on Top", "1");
   Start();
-  TWindow* other = MakeOverlap(*app_);
+  TWindow* other = OtherWindow(120, 120, 200, 150);  // over the middle of the main window
   ASSERT_TRUE(other);
   SetActiveWindow(other->HWindow);
   Pump();

@@ -48,6 +48,13 @@ class OptionsDialogTest : public shell_testing::ShellWindowTest {
     SendMessage(DialogWindow(), WM_COMMAND, id, 0);
     Pump();
   }
+  // OK while a review shows a stored observation, this machine's `kept` aside.
+  void OkDuringAReview(const StatRecord& kept) {
+    reviewActive = 1;
+    savedObservation = kept;
+    Press(IDOK);
+    reviewActive = 0;
+  }
 };
 
 TEST_F(OptionsDialogTest, OpensBesideTheMainWindowOnceWithTheSettingsAsWorkingCopies) {
@@ -257,9 +264,7 @@ TEST_F(OptionsDialogTest, OkAppliesEachChangeAtOnceInItsOrderAndWritesTheEightKe
   EXPECT_NE(main_->leds[0], formerLed);
   EXPECT_EQ(BitmapMismatches(main_->leds[0]->cells[3]->HWindow, 0, 0, 13, 23, "MLEDBLANKBMP"), 0);
   // Windows 3.10: the main window is in the topmost band at once.
-  auto other = std::make_unique<TWindow>(nullptr, "Other");
-  other->Attr = {WS_POPUP | WS_VISIBLE | WS_BORDER, 100, 100, 300, 200};
-  TWindow* overlap = app_->MakeWindow(std::move(other));
+  TWindow* overlap = OtherWindow(100, 100, 300, 200);
   ASSERT_NE(overlap, nullptr);
   SetActiveWindow(overlap->HWindow);
   Pump();
@@ -342,10 +347,7 @@ TEST_F(OptionsDialogTest, ABiosChangeDuringAReviewMakesTheLiveObservationScanAga
   currentObservation.biosScanned = currentObservation.videoBiosScanned = 1;
   Open();
   ClickTick(kTickBios);
-  reviewActive = 1;
-  savedObservation = currentObservation;
-  Press(IDOK);
-  reviewActive = 0;
+  OkDuringAReview(currentObservation);
   EXPECT_EQ(currentObservation.biosScanned, 1);
   EXPECT_EQ(currentObservation.videoBiosScanned, 1);
   EXPECT_EQ(savedObservation.biosScanned, 0);
@@ -365,10 +367,7 @@ TEST_F(OptionsDialogTest, AnIcompChangeDuringAReviewRescalesTheLiveObservationKe
   measurementSet.nativeCpuIndex = measurementSet.cpuIndex = 7;
   Open();
   ClickTick(kTickIcomp);
-  reviewActive = 1;
-  savedObservation = live;
-  Press(IDOK);
-  reviewActive = 0;
+  OkDuringAReview(live);
   EXPECT_EQ(measurementSet.cpuIndex, 500);  // the shown observation, as before
   EXPECT_EQ(savedObservation.cpuIndex, 250);
   EXPECT_EQ(savedObservation.overallIndex, WeighOverallIndex(250, 100, 100, 100, 50));
@@ -379,23 +378,17 @@ TEST_F(OptionsDialogTest, HintsFollowThePointerOnTheMainWindowsLineAndGoBackWhen
   Start();
   Open();
   const HWND d = DialogWindow();
-  const struct {
-    int32_t x, y;
-    const char* hint;
-  } kPlaces[] = {
-      // clang-format off
+  // clang-format off
+  const std::initializer_list<HintPlace> kPlaces = {
       {25, 125, "No. Of Seconds Between CPU Tests"}, {47, 135, "No. Of Seconds Between CPU Tests"},
       {180, 125, "No. Of MSecs For CPU Test"},       {203, 120, "No. Of MSecs For CPU Test"},
       {20, 25, "If Set, Use iCOMP not Kestrune Test"}, {140, 50, "If Set, Run All Tests At Startup"},
       {20, 70, "If Set, Float Above Other Windows"},  {160, 25, "If Set, Force Mono Display"},
       {160, 50, "If Set, Use GetTickCount Not PIT"},  {200, 80, "If Set, Search Whole BIOS For Names"},
       {150, 100, "Kestrune Options"},                 {5, 5, "Kestrune Options"},
-      // clang-format on
   };
-  for (const auto& p : kPlaces) {
-    MouseTo(d, p.x, p.y);
-    EXPECT_STREQ(mainState.currentHint, p.hint) << p.x << "," << p.y;
-  }
+  // clang-format on
+  ExpectHintsAt(d, kPlaces);
   // Repainted only when the hint changes.
   ValidateRect(hwnd_, nullptr);
   SendMessage(d, WM_MOUSEMOVE, 0, MAKELONG(6, 6));

@@ -539,13 +539,7 @@ TEST_F(ResultsReview, WithFloatOnTopOnWindows310TheResizedWindowStaysInTheTopmos
   Setting("Float on Top", "1");
   Write("kestrune.krs", FileOf({Record("A", 1)}));
   StartAndReview();
-  auto other = std::make_unique<TWindow>(nullptr, "Other");
-  other->Attr.Style = WS_POPUP | WS_VISIBLE | WS_BORDER;
-  other->Attr.X = 0;
-  other->Attr.Y = 0;
-  other->Attr.W = 640;
-  other->Attr.H = 480;
-  TWindow* cover = app_->MakeWindow(std::move(other));
+  TWindow* cover = OtherWindow(0, 0, 640, 480);
   ASSERT_NE(cover, nullptr);
   SetActiveWindow(cover->HWindow);
   Pump();

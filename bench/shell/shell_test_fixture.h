@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -128,6 +129,24 @@ class ShellWindowTest : public kernel::testing::SessionTest {
   void Click(HWND hwnd, int32_t x, int32_t y) {
     Input(hwnd, display::EventType::ButtonDown, x, y);
     Input(hwnd, display::EventType::ButtonUp, x, y);
+  }
+  // A window of another program's kind, shown at (x, y) on the screen, w x h with its border.
+  TWindow* OtherWindow(int16_t x, int16_t y, int16_t w, int16_t h) {
+    auto other = std::make_unique<TWindow>(nullptr, "Other");
+    other->Attr = {WS_POPUP | WS_VISIBLE | WS_BORDER, x, y, w, h};
+    return app_->MakeWindow(std::move(other));
+  }
+  // A place in a window's client area and the hint the main window's line shows with the mouse
+  // there; each in turn.
+  struct HintPlace {
+    int32_t x, y;
+    const char* hint;
+  };
+  void ExpectHintsAt(HWND hwnd, std::initializer_list<HintPlace> places) {
+    for (const HintPlace& p : places) {
+      MouseTo(hwnd, p.x, p.y);
+      EXPECT_STREQ(mainState.currentHint, p.hint) << p.x << "," << p.y;
+    }
   }
   // A pixel of a window's client area as the screen shows it.
   uint32_t Pixel(HWND hwnd, int32_t x, int32_t y) const {

@@ -201,11 +201,11 @@ void DrawMemoryInformation(HDC dc, HDC memDC) {
 
 void DrawInformation(int16_t kind, HDC dc, HDC memDC) {
   switch (kind) {
-    case kCpuSystemInformation: DrawCpuSystemInformation(dc, memDC); break;
-    case kVideoInformation: DrawVideoInformation(dc, memDC); break;
-    case kDiskInformation: DrawDiskInformation(dc, memDC); break;
-    case kWindowsInformation: DrawWindowsInformation(dc, memDC); break;
-    case kMemoryInformation: DrawMemoryInformation(dc, memDC); break;
+    case kCpuInfoKind: DrawCpuSystemInformation(dc, memDC); break;
+    case kVideoInfoKind: DrawVideoInformation(dc, memDC); break;
+    case kDiskInfoKind: DrawDiskInformation(dc, memDC); break;
+    case kWindowsInfoKind: DrawWindowsInformation(dc, memDC); break;
+    case kMemoryInfoKind: DrawMemoryInformation(dc, memDC); break;
     default: break;
   }
 }

@@ -8,14 +8,8 @@
 #include "kit/message_window.h"
 #include "platform/kernel/win16.h"
 
-// The information windows are the message windows of kinds 1 to 5.
-enum InformationKind : int16_t {
-  kCpuSystemInformation = 1,
-  kVideoInformation = 2,
-  kDiskInformation = 3,
-  kWindowsInformation = 4,
-  kMemoryInformation = 5,
-};
+// The information windows are the message windows of kinds 1 (kCpuInfoKind) to 5
+// (kMemoryInfoKind).
 
 // BIOS names and date, and the coprocessor.
 void DrawCpuSystemInformation(HDC dc, HDC memDC);

@@ -92,14 +92,14 @@ TEST_F(InfoWindowDrawing, CpuSystem) {
   SetFieldText(f.biosDate, "07/14/94");
   f.hasFpu = 1;
   f.winFlags = WF_CPU386 | WF_80x87 | WF_ENHANCED;
-  EXPECT_EQ(Draw(kCpuSystemInformation), (Lines{{42, 40, "Name....:"},
-                                                {122, 40, "Dell"},
-                                                {42, 60, "BIOS....:"},
-                                                {122, 60, "Phoenix"},
-                                                {42, 80, "Date....:"},
-                                                {122, 80, "07/14/94"},
-                                                {42, 100, "Math CPU:"},
-                                                {122, 100, "80387"}}));
+  EXPECT_EQ(Draw(kCpuInfoKind), (Lines{{42, 40, "Name....:"},
+                                       {122, 40, "Dell"},
+                                       {42, 60, "BIOS....:"},
+                                       {122, 60, "Phoenix"},
+                                       {42, 80, "Date....:"},
+                                       {122, 80, "07/14/94"},
+                                       {42, 100, "Math CPU:"},
+                                       {122, 100, "80387"}}));
 }
 
 TEST_F(InfoWindowDrawing, CoprocessorTexts) {
@@ -129,27 +129,27 @@ TEST_F(InfoWindowDrawing, Video) {
   f.screenWidth = 640;
   f.screenHeight = 480;
   f.screenColors = 16;
-  EXPECT_EQ(Draw(kVideoInformation), (Lines{{42, 20, "BIOS....:"},
-                                            {120, 20, "Tseng"},
-                                            {42, 40, "Model...:"},
-                                            {120, 40, "SuperVGA"},
-                                            {42, 60, "Version.:"},
-                                            {120, 60, "8.00"},
-                                            {42, 80, "Driver..:"},
-                                            {120, 80, "VGA"},
-                                            {192, 80, "Version:"},
-                                            {258, 80, "3.10"},
-                                            {42, 100, "VGA 640x480 16 colours"},
-                                            {42, 120, "Pixels:"},
-                                            {106, 120, "640x480"},
-                                            {192, 120, "Colors.:"},
-                                            {258, 120, "16"}}));
+  EXPECT_EQ(Draw(kVideoInfoKind), (Lines{{42, 20, "BIOS....:"},
+                                         {120, 20, "Tseng"},
+                                         {42, 40, "Model...:"},
+                                         {120, 40, "SuperVGA"},
+                                         {42, 60, "Version.:"},
+                                         {120, 60, "8.00"},
+                                         {42, 80, "Driver..:"},
+                                         {120, 80, "VGA"},
+                                         {192, 80, "Version:"},
+                                         {258, 80, "3.10"},
+                                         {42, 100, "VGA 640x480 16 colours"},
+                                         {42, 120, "Pixels:"},
+                                         {106, 120, "640x480"},
+                                         {192, 120, "Colors.:"},
+                                         {258, 120, "16"}}));
   // Wider numbers push what follows them.
   f.driverVersion = 0x0C05;
   f.screenWidth = 1024;
   f.screenHeight = 768;
   f.screenColors = 256;
-  const Lines lines = Draw(kVideoInformation);
+  const Lines lines = Draw(kVideoInfoKind);
   EXPECT_EQ(lines[9], (Drawn{258, 80, "12.5"}));
   EXPECT_EQ(lines[12], (Drawn{106, 120, "1024x768"}));
   EXPECT_EQ(lines[14], (Drawn{258, 120, "256"}));
@@ -169,30 +169,30 @@ TEST_F(InfoWindowDrawing, DiskRowsByTheirSlot) {
     f.driveSizeKb[i] = drives[i].size;
     f.driveFreeKb[i] = drives[i].free;
   }
-  EXPECT_EQ(Draw(kDiskInformation), (Lines{{42, 14, "Tempfile Drive:"},
-                                           {170, 14, "C:"},
-                                           {24, 34, "Disk      Size       Free  Type"},
-                                           {24, 50, "C:"},
-                                           {56, 50, "1,023,456K"},
-                                           {160, 50, "512,000K"},
-                                           {242, 50, "Local"},
-                                           {24, 82, "E:"},
-                                           {242, 82, "CDROM"},
-                                           {24, 98, "F:"},
-                                           {112, 98, "80K"},
-                                           {208, 98, "7K"},
-                                           {242, 98, "Remote"},
-                                           {24, 114, "G:"},
-                                           {88, 114, "1,440K"},
-                                           {192, 114, "720K"}}));
+  EXPECT_EQ(Draw(kDiskInfoKind), (Lines{{42, 14, "Tempfile Drive:"},
+                                        {170, 14, "C:"},
+                                        {24, 34, "Disk      Size       Free  Type"},
+                                        {24, 50, "C:"},
+                                        {56, 50, "1,023,456K"},
+                                        {160, 50, "512,000K"},
+                                        {242, 50, "Local"},
+                                        {24, 82, "E:"},
+                                        {242, 82, "CDROM"},
+                                        {24, 98, "F:"},
+                                        {112, 98, "80K"},
+                                        {208, 98, "7K"},
+                                        {242, 98, "Remote"},
+                                        {24, 114, "G:"},
+                                        {88, 114, "1,440K"},
+                                        {192, 114, "720K"}}));
   for (int16_t& type : f.driveTypes) type = kDriveNone;
-  EXPECT_EQ(Draw(kDiskInformation),
+  EXPECT_EQ(Draw(kDiskInfoKind),
             (Lines{{42, 14, "Tempfile Drive:"}, {170, 14, "C:"}, {24, 34, "Disk      Size       Free  Type"}}));
 }
 
 TEST_F(InfoWindowDrawing, DiskRefreshesTheDriveTable) {
   reviewActive = 0;
-  const Lines lines = Draw(kDiskInformation);
+  const Lines lines = Draw(kDiskInfoKind);
   EXPECT_STREQ(f.driveNames[0], "C:");  // the refresh filled the cleared block
   EXPECT_EQ(f.driveTypes[0], kDriveLocal);
   ASSERT_GE(lines.size(), 7u);
@@ -210,21 +210,21 @@ TEST_F(InfoWindowDrawing, Windows) {
   SetFieldText(f.kernelName, "\\KRNL386");
   f.debugWindows = 1;
   SetFieldText(f.shellName, "progman");
-  EXPECT_EQ(Draw(kWindowsInformation), (Lines{{42, 20, "Windows"},
-                                              {106, 20, "3.10"},
-                                              {154, 20, "Enhanced"},
-                                              {226, 20, "Mode"},
-                                              {42, 40, "DOS"},
-                                              {74, 40, "6.20"},
-                                              {154, 40, "Swapfile"},
-                                              {226, 40, "Active"},
-                                              {42, 60, "Windows Directory:"},
-                                              {42, 80, "C:\\WINDOWS"},
-                                              {42, 100, "Kernel..:"},
-                                              {122, 100, "KRNL386"},
-                                              {194, 100, "(Debug)"},
-                                              {42, 120, "Shell...:"},
-                                              {122, 120, "PROGMAN"}}));
+  EXPECT_EQ(Draw(kWindowsInfoKind), (Lines{{42, 20, "Windows"},
+                                           {106, 20, "3.10"},
+                                           {154, 20, "Enhanced"},
+                                           {226, 20, "Mode"},
+                                           {42, 40, "DOS"},
+                                           {74, 40, "6.20"},
+                                           {154, 40, "Swapfile"},
+                                           {226, 40, "Active"},
+                                           {42, 60, "Windows Directory:"},
+                                           {42, 80, "C:\\WINDOWS"},
+                                           {42, 100, "Kernel..:"},
+                                           {122, 100, "KRNL386"},
+                                           {194, 100, "(Debug)"},
+                                           {42, 120, "Shell...:"},
+                                           {122, 120, "PROGMAN"}}));
   EXPECT_STREQ(f.shellName, "PROGMAN");  // in the block itself, for a later save
 
   f.winFlags = WF_STANDARD | WF_PMODE | WF_CPU286;
@@ -232,7 +232,7 @@ TEST_F(InfoWindowDrawing, Windows) {
   f.dosMinor = 0;
   SetFieldText(f.kernelName, "KRNL286X");
   f.debugWindows = 0;
-  const Lines lines = Draw(kWindowsInformation);
+  const Lines lines = Draw(kWindowsInfoKind);
   EXPECT_EQ(lines[2], (Drawn{154, 20, "Standard"}));
   EXPECT_EQ(lines[3], (Drawn{226, 20, "Mode"}));
   EXPECT_EQ(lines[5], (Drawn{74, 40, "5.0"}));
@@ -258,7 +258,7 @@ TEST_F(InfoWindowDrawing, SwapFileStatesAndKernelNames) {
   for (const auto& k : kernels) {
     std::memset(f.kernelName, 0, sizeof f.kernelName);
     std::memcpy(f.kernelName, k.stored, std::strlen(k.stored));
-    const Lines lines = Draw(kWindowsInformation);
+    const Lines lines = Draw(kWindowsInfoKind);
     const Drawn* kernel = nullptr;
     for (const Drawn& d : lines)
       if (d.y == 100 && d.x == 122) kernel = &d;
@@ -272,21 +272,21 @@ TEST_F(InfoWindowDrawing, Memory) {
   f.memorySizeIndex = 31;
   f.memoryTransferRate = 125;
   f.swapFileKb = 8192;
-  EXPECT_EQ(Draw(kMemoryInformation), (Lines{{42, 30, "Base Memory...:"},
-                                             {170, 30, "640KB"},
-                                             {42, 50, "Extended......:"},
-                                             {170, 50, "15,360KB"},
-                                             {42, 70, "Size Index....:"},
-                                             {170, 70, "31"},
-                                             {194, 70, "(OK)"},
-                                             {42, 90, "Transfer Speed:"},
-                                             {170, 90, "12.5MB/Sec"},
-                                             {42, 110, "Swapfile Size.:"},
-                                             {170, 110, "8,192KB"}}));
+  EXPECT_EQ(Draw(kMemoryInfoKind), (Lines{{42, 30, "Base Memory...:"},
+                                          {170, 30, "640KB"},
+                                          {42, 50, "Extended......:"},
+                                          {170, 50, "15,360KB"},
+                                          {42, 70, "Size Index....:"},
+                                          {170, 70, "31"},
+                                          {194, 70, "(OK)"},
+                                          {42, 90, "Transfer Speed:"},
+                                          {170, 90, "12.5MB/Sec"},
+                                          {42, 110, "Swapfile Size.:"},
+                                          {170, 110, "8,192KB"}}));
   f.memoryTransferRate = 0;
   f.memorySizeIndex = 451;
   f.baseMemoryKb = 12345;
-  const Lines lines = Draw(kMemoryInformation);
+  const Lines lines = Draw(kMemoryInfoKind);
   EXPECT_EQ(lines[1], (Drawn{170, 30, "12345KB"}));  // plain, without a comma
   EXPECT_EQ(lines[5], (Drawn{170, 70, "451"}));
   EXPECT_EQ(lines[6], (Drawn{202, 70, "(Superb)"}));
@@ -294,9 +294,9 @@ TEST_F(InfoWindowDrawing, Memory) {
   // From 100 MB/s on, the tenths follow the comma-grouped whole part instead of overdrawing
   // its full stop.
   f.memoryTransferRate = 12345;
-  EXPECT_EQ(Draw(kMemoryInformation)[8], (Drawn{170, 90, "1,234.5MB/Sec"}));
+  EXPECT_EQ(Draw(kMemoryInfoKind)[8], (Drawn{170, 90, "1,234.5MB/Sec"}));
   f.memoryTransferRate = 1234567;
-  EXPECT_EQ(Draw(kMemoryInformation)[8], (Drawn{170, 90, "123,456.7MB/Sec"}));
+  EXPECT_EQ(Draw(kMemoryInfoKind)[8], (Drawn{170, 90, "123,456.7MB/Sec"}));
 }
 
 TEST_F(InfoWindowDrawing, SizeIndexRatings) {
@@ -311,7 +311,7 @@ TEST_F(InfoWindowDrawing, SizeIndexRatings) {
 TEST_F(InfoWindowDrawing, FieldsWithoutTheirNulDrawOnlyTheField) {
   std::memset(f.biosMaker, 'A', sizeof f.biosMaker);
   std::memset(f.biosName, 'B', sizeof f.biosName);
-  const Lines lines = Draw(kCpuSystemInformation);
+  const Lines lines = Draw(kCpuInfoKind);
   EXPECT_EQ(lines[1], (Drawn{122, 40, std::string(20, 'A')}));
   EXPECT_EQ(lines[3], (Drawn{122, 60, std::string(20, 'B')}));
 }

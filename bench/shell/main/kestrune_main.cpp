@@ -1,6 +1,8 @@
 // The benchmark's entry: one copy at a time; with --batch a run without a window, with
 // --export a stat file written out as CSV or JSON.
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,19 @@ int BadUsage(const std::string& message) {
   return 2;
 }
 
+// Whether two paths of the command line reach one file: the same file where both exist, else
+// the same place, named without regard to case as DOS names are found.
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+  std::string x = fs::weakly_canonical(fs::absolute(a, ec), ec).string();
+  std::string y = fs::weakly_canonical(fs::absolute(b, ec), ec).string();
+  for (std::string* s : {&x, &y})
+    for (char& c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return x == y;
+}
+
 std::string exportFormat;
 std::string exportFile;
 
@@ -107,6 +122,8 @@ int main(int argc, char** argv) {
     return BadUsage("--gdi, --json, --name, --stat-file and --report go with --batch");
   }
   if (b.batch && (b.statFile.empty() || b.report.empty())) return BadUsage("--stat-file and --report take a path");
+  // A report appended to the stat file would leave it ending in a part-record.
+  if (b.batch && SameFile(b.statFile, b.report)) return BadUsage("--stat-file and --report name the same file");
   // The name is checked before the tests run, not cut or garbled when the record is made.
   if (std::string name, why; !SystemNameFromHostText(b.name, name, why)) {
     return BadUsage("--name " + why);
