@@ -20,6 +20,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "platform/display/x11_test_windows.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -68,24 +70,7 @@ TEST(X11Open, FallsBackToHeadlessOnlyWhenChosenAutomatically) {
   EXPECT_EQ(err, "cannot open the X display \":31999\"");
 }
 
-// The viewable window named `name` at or under `under`, or 0.
-Window FindNamed(::Display* peer, Window under, const char* name) {
-  char* title = nullptr;
-  if (XFetchName(peer, under, &title) && title) {
-    const bool match = std::string(title) == name;
-    XFree(title);
-    XWindowAttributes a;
-    if (match && XGetWindowAttributes(peer, under, &a) && a.map_state == IsViewable) return under;
-  }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned n = 0;
-  Window found = 0;
-  if (XQueryTree(peer, under, &root, &parent, &children, &n)) {
-    for (unsigned i = 0; i < n && !found; ++i) found = FindNamed(peer, children[i], name);
-    XFree(children);
-  }
-  return found;
-}
+using display::testing::FindShownWindow;
 
 // A second client of the same server: it reads the window back and sends it input.
 class X11Fixture : public ::testing::Test {
@@ -138,7 +123,7 @@ class X11Fixture : public ::testing::Test {
     WaitUntil([&] { return (found = FindWindow(DefaultRootWindow(peer_), name)) != 0; });
     return found;
   }
-  Window FindWindow(Window under, const char* name) { return FindNamed(peer_, under, name); }
+  Window FindWindow(Window under, const char* name) { return FindShownWindow(peer_, under, name); }
 
   // Pumps every open display until `done` holds or a few seconds have passed: the X server and
   // the desktop's keeper are other processes.
@@ -367,22 +352,7 @@ bool Exists(::Display* peer, Window w) {
   return there;
 }
 
-// Windows of `under` bottom to top, by name (unnamed ones left out).
-std::vector<std::string> Stacking(::Display* peer, Window under) {
-  std::vector<std::string> out;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(peer, under, &root, &parent, &children, &n)) return out;
-  for (unsigned i = 0; i < n; ++i) {
-    char* name = nullptr;
-    if (XFetchName(peer, children[i], &name) && name) {
-      out.emplace_back(name);
-      XFree(name);
-    }
-  }
-  if (children) XFree(children);
-  return out;
-}
+using display::testing::Stacking;
 
 // Two programs of one session, each a display of its own with one window filled with its colour.
 class X11SharedDesktop : public X11Fixture {
@@ -610,7 +580,7 @@ TEST(X11Depth16, ConvertsPixelsToTheServersFormat) {
   ::Display* peer = XOpenDisplay(server.Name().c_str());
   ASSERT_NE(peer, nullptr);
   ASSERT_EQ(DefaultDepth(peer, DefaultScreen(peer)), 16);
-  const Window shown = FindNamed(peer, DefaultRootWindow(peer), "Screen");
+  const Window shown = FindShownWindow(peer, DefaultRootWindow(peer), "Screen");
   ASSERT_NE(shown, 0u);
   XImage* img = XGetImage(peer, shown, 0, 0, 128, 128, AllPlanes, ZPixmap);
   ASSERT_NE(img, nullptr);
