@@ -45,6 +45,14 @@ void DrawArcFigures(HDC dc, ArcCall call, const ArcFigure (&figures)[N], HPEN pe
   }
 }
 
+// The state calls' iterations: `passes` passes of five pairs of calls.
+template <class Pair>
+void PassesOfFivePairs(int16_t passes, Pair&& pair) {
+  for (int16_t pass = 0; pass < passes; ++pass) {
+    for (int16_t k = 0; k < 5; ++k) pair();
+  }
+}
+
 }  // namespace
 
 ArcBox RandomArcBox(bool shapeB) {
@@ -102,12 +110,10 @@ void DrawGdiEllipseIteration(HDC dc, const VideoTools& tools) {
 void DrawGdiRectangleIteration(HDC dc, const VideoTools& tools) { DrawRectanglePasses(dc, tools, 15); }
 
 void SetTextJustificationIteration(HDC dc) {
-  for (int16_t pass = 0; pass < 100; ++pass) {
-    for (int16_t pair = 0; pair < 5; ++pair) {
-      SetTextJustification(dc, 10, 5);
-      SetTextJustification(dc, 0, 0);
-    }
-  }
+  PassesOfFivePairs(100, [dc] {
+    SetTextJustification(dc, 10, 5);
+    SetTextJustification(dc, 0, 0);
+  });
 }
 
 void TextOutIteration(HDC dc, uint16_t titleWidth) {
@@ -120,12 +126,10 @@ void TextOutIteration(HDC dc, uint16_t titleWidth) {
 }
 
 void SetBkModeIteration(HDC dc) {
-  for (int16_t pass = 0; pass < 100; ++pass) {
-    for (int16_t pair = 0; pair < 5; ++pair) {
-      SetBkMode(dc, TRANSPARENT);
-      SetBkMode(dc, OPAQUE);
-    }
-  }
+  PassesOfFivePairs(100, [dc] {
+    SetBkMode(dc, TRANSPARENT);
+    SetBkMode(dc, OPAQUE);
+  });
 }
 
 void DrawArcIteration(HDC dc, const VideoTools& tools) {
@@ -135,12 +139,10 @@ void DrawArcIteration(HDC dc, const VideoTools& tools) {
 }
 
 void SetTextColorIteration(HDC dc) {
-  for (int16_t pass = 0; pass < 40; ++pass) {
-    for (int16_t pair = 0; pair < 5; ++pair) {
-      SetTextColor(dc, kVideoRed);
-      SetTextColor(dc, kVideoBlue);
-    }
-  }
+  PassesOfFivePairs(40, [dc] {
+    SetTextColor(dc, kVideoRed);
+    SetTextColor(dc, kVideoBlue);
+  });
 }
 
 void DrawChordIteration(HDC dc, const VideoTools& tools) {
