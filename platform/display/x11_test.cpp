@@ -484,6 +484,26 @@ TEST_F(X11SharedDesktop, ASlotNamingNoDesktopOfTheSessionIsNotTrusted) {
   }
 }
 
+TEST_F(X11SharedDesktop, ADesktopDestroyedUnderAProgramEndsItWithAMessage) {
+  const std::string name = server_->Name(), session = session_;
+  EXPECT_EXIT(
+      {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();  // the exit from inside the event loop is the point of the test
+#endif
+        std::string err;
+        auto d = display::Open(Options(display::Backend::X11Desktop, 1, true, 160, 120), err);
+        if (!d) std::_Exit(3);
+        d->SetHostWindows({{1, d->Bounds(), "Screen"}}, 1);
+        ::Display* other = XOpenDisplay(name.c_str());
+        if (!other) std::_Exit(4);
+        XKillClient(other, DesktopOf(other, session));  // the keeper ended by force
+        XSync(other, False);
+        for (;;) d->WaitForEvent(1000);
+      },
+      ::testing::ExitedWithCode(1), "the shared desktop was closed");
+}
+
 TEST_F(X11SharedDesktop, PointerAndMovesCountFromTheDesktopsCorner) {
   OpenDisplay(2, true);
   const Window desktop = DesktopOf(peer_, session_);
