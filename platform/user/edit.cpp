@@ -1,7 +1,8 @@
 // The EDIT class: single- and multi-line fields with a text limit, a caret, a selection made
 // with the mouse or shift and the movement keys, scrolling that keeps the caret in view, the
 // clipboard keys and one level of undo, as the Windows 3.1 edit control behaves. Lines end in
-// CR LF, which count two characters against the limit; lines never wrap.
+// CR LF, which count two characters against the limit; lines never wrap. The caret is the
+// system's, made while the field has the focus.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -27,7 +28,7 @@ class EditState : public Control {
   int32_t scrollX = 0;    // pixels of the lines scrolled off to the left
   int32_t firstLine = 0;  // multi-line: the line at the top
   bool focused = false;
-  bool dragging = false;
+  bool dragging = false;  // a selection made with the mouse, the caret hidden meanwhile
   bool modified = false;
   bool readOnly = false;
   // One level of undo: what the text and selection were before the last change. Undoing swaps
@@ -147,6 +148,14 @@ std::string Normalised(const char* in, bool multiLine) {
   return out;
 }
 
+// The text's first row, in client coordinates.
+int32_t EditTop(HWND hwnd) {
+  if (IsMultiLine(hwnd)) return 1;
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  return std::max(0, (rc.bottom - FontHeight()) / 2);
+}
+
 void EditPaint(HWND hwnd, HDC dc) {
   Window* w = WindowManager::Get().Find(hwnd);
   auto* s = StateOf<EditState>(hwnd);
@@ -157,7 +166,7 @@ void EditPaint(HWND hwnd, HDC dc) {
   auto lines = Lines(s->text);
   size_t selA = s->SelStart(), selB = s->SelEnd();
   bool showSel = s->focused || (w->style & ES_NOHIDESEL);
-  int32_t y0 = IsMultiLine(hwnd) ? 1 : std::max(0, (rc.bottom - fh) / 2);
+  int32_t y0 = EditTop(hwnd);
   for (size_t li = static_cast<size_t>(s->firstLine); li < lines.size(); ++li) {
     int32_t y = y0 + static_cast<int32_t>(li - static_cast<size_t>(s->firstLine)) * fh;
     if (y >= rc.bottom) break;
@@ -170,11 +179,19 @@ void EditPaint(HWND hwnd, HDC dc) {
       FillSolid(dc, {xa, y, xb, y + fh}, kHighlight);
       DrawTextLine(dc, xa, y, s->text.substr(a, b - a), kWhite);
     }
-    if (s->focused && LineOf(lines, s->caret) == li) {
-      int32_t cx = x + Width(dc, s->text, L.start, s->caret);
-      FillSolid(dc, {cx, y, cx + 1, y + fh}, kBlack);
-    }
   }
+}
+
+// The system caret goes where typing goes: a line as tall as the text, before the character.
+void EditPlaceCaret(HWND hwnd) {
+  auto* s = StateOf<EditState>(hwnd);
+  if (!s || !s->focused) return;
+  auto lines = Lines(s->text);
+  size_t li = LineOf(lines, s->caret);
+  int32_t x = 2 - s->scrollX;
+  for (size_t i = lines[li].start; i < s->caret; ++i) x += CharAdvance(static_cast<unsigned char>(s->text[i]));
+  int32_t y = EditTop(hwnd) + (static_cast<int32_t>(li) - s->firstLine) * FontHeight();
+  SetCaretPos(static_cast<int16_t>(std::clamp(x, -0x7FFF, 0x7FFF)), static_cast<int16_t>(std::clamp(y, -0x7FFF, 0x7FFF)));
 }
 
 int32_t EditRows(HWND hwnd) {
@@ -214,6 +231,7 @@ void EditScrollToCaret(HWND hwnd) {
     EditSyncScrollBar(hwnd);
   }
   InvalidateRect(hwnd, nullptr, TRUE);
+  EditPlaceCaret(hwnd);
 }
 
 void RememberForUndo(EditState& s) {
@@ -455,6 +473,7 @@ LRESULT OnSetText(HWND hwnd, EditState& s, LPARAM lParam) {
   s.typing = false;
   EditSyncScrollBar(hwnd);
   InvalidateRect(hwnd, nullptr, TRUE);
+  EditPlaceCaret(hwnd);
   if (!IsMultiLine(hwnd)) Notify(hwnd, EN_CHANGE);
   return 1;
 }
@@ -490,6 +509,13 @@ LRESULT OnFocus(HWND hwnd, EditState& s, bool focused) {
     s.dragging = false;
     if (GetCapture() == hwnd) ReleaseCapture();
   }
+  if (focused) {
+    CreateCaret(hwnd, 0, 1, static_cast<int16_t>(FontHeight()));
+    EditPlaceCaret(hwnd);
+    ShowCaret(hwnd);
+  } else if (WindowManager::Get().caret.owner == hwnd) {
+    DestroyCaret();
+  }
   InvalidateRect(hwnd, nullptr, TRUE);
   Notify(hwnd, focused ? EN_SETFOCUS : EN_KILLFOCUS);
   return 0;
@@ -500,6 +526,7 @@ LRESULT OnButtonDown(HWND hwnd, EditState& s, WPARAM wParam, LPARAM lParam) {
   s.caret = EditPointToPos(hwnd, LoX(lParam), HiY(lParam));
   if (!(wParam & MK_SHIFT)) s.anchor = s.caret;
   s.typing = false;
+  if (!s.dragging) HideCaret(hwnd);
   s.dragging = true;
   SetCapture(hwnd);
   EditScrollToCaret(hwnd);
@@ -534,6 +561,7 @@ LRESULT OnButtonUp(HWND hwnd, EditState& s) {
   if (s.dragging) {
     s.dragging = false;
     if (GetCapture() == hwnd) ReleaseCapture();
+    ShowCaret(hwnd);
   }
   return 0;
 }
@@ -545,6 +573,7 @@ void ScrollToLine(HWND hwnd, EditState& s, int32_t first) {
   s.firstLine = first;
   EditSyncScrollBar(hwnd);
   InvalidateRect(hwnd, nullptr, TRUE);
+  EditPlaceCaret(hwnd);
 }
 
 LRESULT OnVScroll(HWND hwnd, EditState& s, WPARAM wParam, LPARAM lParam) {
@@ -576,6 +605,7 @@ LRESULT OnLineScroll(HWND hwnd, EditState& s, LPARAM lParam) {
   if (chars != 0) {
     s.scrollX = std::max(0, s.scrollX + chars * CharAdvance('x'));
     InvalidateRect(hwnd, nullptr, TRUE);
+    EditPlaceCaret(hwnd);
   }
   return TRUE;
 }
@@ -695,6 +725,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR: return EditChar(hwnd, *s, wParam);
     case WM_VSCROLL: return OnVScroll(hwnd, *s, wParam, lParam);
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_SIZE: EditPlaceCaret(hwnd); return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }

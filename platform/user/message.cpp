@@ -221,14 +221,14 @@ bool WindowManager::NextRawEvent(display::Event& e, int32_t timeoutMs) {
   Flush();
   display::Display& s = Screen();
   if (s.PollEvent(e)) return true;
-  s.WaitForEvent(timeoutMs);
+  WaitBlinking(timeoutMs);
   return s.PollEvent(e);
 }
 
 bool WindowManager::WaitForInput(int32_t timeoutMs) {
   Flush();
   if (!queue_.empty() || quitPosted || NextToPaint()) return true;
-  return Screen().WaitForEvent(timeoutMs);
+  return WaitBlinking(timeoutMs);
 }
 
 namespace {
@@ -264,11 +264,11 @@ bool Fetch(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, bool wait) {
     if (!fedScript) {
       // Lets the display show what changed and play the script lines now due.
       fedScript = true;
-      s.WaitForEvent(0);
+      wm.WaitBlinking(0);
       continue;
     }
     if (!wait) return false;
-    s.WaitForEvent(-1);
+    wm.WaitBlinking(-1);
     fedScript = false;
   }
 }

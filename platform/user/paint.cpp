@@ -270,6 +270,11 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   w->erase = false;
   *ps = PAINTSTRUCT{};
   HDC dc = wm.MakeDC(w, true, upd);
+  // As on Windows, the window's caret is off while it paints.
+  if (dc && wm.caret.owner == hwnd) {
+    HideCaret(hwnd);
+    wm.DCs().back().hidCaret = true;
+  }
   ps->hdc = dc;
   ps->rcPaint = user::ToRECT(upd);
   if (dc && erase) ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
@@ -283,7 +288,9 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   auto it = std::find_if(dcs.begin(), dcs.end(), [&](const user::DcEntry& e) { return e.hdc == ps->hdc; });
   if (it == dcs.end()) return;
   pixels::Rect painted = it->paintRect;
+  const bool hidCaret = it->hidCaret;
   wm.ReleaseDCEntry(ps->hdc, nullptr);
+  if (hidCaret) ShowCaret(hwnd);
   user::Window* w = wm.Find(hwnd);
   if (!w) return;
   pixels::Rect c = wm.ClientScreenRect(w);

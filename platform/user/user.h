@@ -527,6 +527,22 @@ int16_t GetScrollPos(HWND hwnd, int16_t bar);
 // while it is down. Shift, Control, Alt and the mouse buttons are tracked.
 int16_t GetKeyState(int16_t vk);
 
+// The caret: one a program, owned by the window that creates it (a new one replaces any other)
+// and gone with it. Bitmap 0 makes a solid caret, 1 a grey one, any other the bitmap's shape,
+// which must outlive the caret; a width or height of 0 is the window border's. It is made
+// hidden, and ShowCaret undoes one HideCaret at a time; both do nothing for a window that does
+// not own it (0: whichever window does). Positions are in the owner's client coordinates.
+// While shown it blinks every GetCaretBlinkTime() milliseconds (WIN.INI [windows]
+// CursorBlinkRate, 530 by default), shown afresh whenever it moves.
+void CreateCaret(HWND hwnd, HBITMAP bitmap, int16_t width, int16_t height);
+void DestroyCaret();
+void HideCaret(HWND hwnd);
+void ShowCaret(HWND hwnd);
+void SetCaretPos(int16_t x, int16_t y);
+void GetCaretPos(POINT* point);
+void SetCaretBlinkTime(UINT ms);
+UINT GetCaretBlinkTime();
+
 // Cursors and the pointer.
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);

@@ -228,6 +228,7 @@ void DestroyTree(HWND hwnd) {
   if (!w) return;
   if (wm.focus == hwnd) wm.focus = 0;
   if (wm.capture == hwnd) wm.capture = 0;
+  wm.CaretWindowGone(hwnd);
   if (wm.sysModal == hwnd) wm.sysModal = 0;
   if (wm.mainWindow == hwnd) wm.mainWindow = 0;
   for (auto it = wm.DCs().begin(); it != wm.DCs().end();) {

@@ -122,6 +122,7 @@ void WindowManager::Reset() {
   inMenu = false;
   clipboardText = 0;  // its block went with the session
   clipboardOpen = false;
+  ResetCaret();
   ResetMenus();
   for (auto it = classes_.begin(); it != classes_.end();) {
     if (it->second->builtin) ++it;
@@ -431,6 +432,7 @@ void WindowManager::Recompose(const pixels::Rect& area) {
     pixels::Rect part = w->rect.Intersected(r);
     if (part.IsEmpty()) continue;
     gdi::CopyPixels(screen, part, *w->surface, {part.left - w->rect.left, part.top - w->rect.top});
+    InvertCaret(screen, w, part);
   }
   s.MarkDirty(r);
 }
@@ -439,6 +441,7 @@ void WindowManager::Flush() {
   for (auto& [h, w] : windows_) {
     if (w->ncDirty && ReallyVisible(w.get())) PaintNonClient(w.get());
   }
+  SyncCaret();
   if (!pendingCompose_.empty()) {
     std::vector<pixels::Rect> rects;
     rects.swap(pendingCompose_);

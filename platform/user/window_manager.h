@@ -82,6 +82,24 @@ struct DcEntry {
   pixels::Rect paintRect;  // BeginPaint: the update rectangle, client coordinates
   int32_t dx = 0;          // extra origin offset (scrolling)
   int32_t dy = 0;
+  bool hidCaret = false;  // BeginPaint hid the window's caret; EndPaint shows it again
+};
+
+// The program's caret (Windows keeps one a queue): its shape, its place in its owner's client
+// area, how often it is hidden, and its blink phase. It is never drawn into a window's surface:
+// the screen's composition inverts it over whatever the window shows, so painting under it
+// can never leave a stale one behind.
+struct CaretState {
+  HWND owner = 0;
+  HBITMAP bitmap = 0;  // the program's bitmap, or 0 (solid) or 1 (grey)
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t hidden = 0;     // HideCaret calls not yet undone; a new caret starts hidden once
+  bool on = false;        // the blink phase: inverted now
+  uint64_t flipAtMs = 0;  // when the phase turns next, on the machine clock
+  pixels::Rect shown;     // where the screen shows it inverted now; empty for nowhere
 };
 
 class WindowManager;
@@ -182,6 +200,19 @@ class WindowManager {
   // The clipboard: its text as a global block it owns, and who has it open.
   HGLOBAL clipboardText = 0;
   bool clipboardOpen = false;
+
+  // The caret (caret.cpp). The blink is a deadline of the waits for input, so a program
+  // without a shown caret never wakes for it.
+  CaretState caret;
+  int32_t caretBlinkMs = -1;  // -1 until read from WIN.INI
+  pixels::Rect CaretShowsAt();  // on the screen, clipped to its window; empty while not shown
+  void InvertCaret(pixels::Surface& screen, Window* top, const pixels::Rect& area);
+  void SyncCaret();  // composes where the caret shows and where it showed, if they differ
+  void CaretWindowGone(HWND hwnd);
+  void ResetCaret();
+  // WaitForEvent with the caret blinking on time meanwhile: true when input is ready, false
+  // when `timeoutMs` (negative: for ever) has passed or the display was woken without input.
+  bool WaitBlinking(int32_t timeoutMs);
 
   // Test support: forgets every window and the display.
   void Reset();
