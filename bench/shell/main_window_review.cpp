@@ -149,9 +149,11 @@ void TMainWindow::StartReview() {
     return;
   }
   // A video test whose window has not painted yet runs now, on the live observation, rather
-  // than at a paint during the review, which would measure into the stored one shown.
+  // than at a paint during the review, which would measure into the stored one shown; and its
+  // window goes now, since its going weighs the Overall index of the observation shown.
   if (scheduler.videoTestWindow && scheduler.videoTestWindow->HWindow)
     UpdateWindow(scheduler.videoTestWindow->HWindow);
+  CloseFinishedVideoWindow();
   SaveCurrentObservation();
   reviewActive = 1;
   ResizeForReview(HWindow, kClientHeight + kReviewExtension);

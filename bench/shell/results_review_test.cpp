@@ -553,9 +553,11 @@ TEST_F(ResultsReview, AVideoTestStartedJustBeforeTheReviewMeasuresTheLiveObserva
   }
   Pump();
   ASSERT_TRUE(reviewActive);
+  EXPECT_EQ(scheduler.videoTestWindow, nullptr);
+  Idle();
   EXPECT_EQ(currentObservation.videoIndex, a.videoIndex);
   EXPECT_EQ(currentObservation.videoScore, a.videoScore);
-  Idle();
+  EXPECT_EQ(currentObservation.overallIndex, a.overallIndex);
   Press(Controls().close);
   videoTestTickCount = &GetTickCount;
   EXPECT_GT(currentObservation.videoIndex, 0);
