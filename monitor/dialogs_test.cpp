@@ -37,6 +37,12 @@ class Options : public MonitorWindowTest {
     EXPECT_NE(monitorOptions, nullptr);
     return monitorOptions;
   }
+  // The dialog of a monitor started with `key` stored as `stored`.
+  TMonitorOptions* OpenWithStored(const char* key, const char* stored) {
+    WritePrivateProfileString("KstrSRM", key, stored, "KESTRUNE.INI");
+    Start();
+    return Open();
+  }
   void Click(int16_t x, int16_t y) { SendMessage(monitorOptions->HWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(x, y)); }
   void Press(UINT id) {
     SendMessage(monitorOptions->HWindow, WM_COMMAND, id, MAKELONG(0, BN_CLICKED));
@@ -65,9 +71,7 @@ class OptionLists : public Options, public ::testing::WithParamInterface<ListCas
 
 TEST_P(OptionLists, AValueOutsideItsListShowsAndSavesTheSecondEntry) {
   const ListCase& c = GetParam();
-  WritePrivateProfileString("KstrSRM", c.key, c.stored, "KESTRUNE.INI");
-  Start();
-  TMonitorOptions* o = Open();
+  TMonitorOptions* o = OpenWithStored(c.key, c.stored);
   EXPECT_EQ(o->value[c.row], c.shown);
   EXPECT_EQ(o->index[c.row], c.index);
   Press(IDOK);
@@ -98,9 +102,7 @@ class OptionArrows : public Options, public ::testing::WithParamInterface<ArrowC
 
 TEST_P(OptionArrows, StepOneEntryAndStopAtTheListsEnds) {
   const ArrowCase& c = GetParam();
-  WritePrivateProfileString("KstrSRM", c.key, c.stored, "KESTRUNE.INI");
-  Start();
-  TMonitorOptions* o = Open();
+  TMonitorOptions* o = OpenWithStored(c.key, c.stored);
   Pump();
   TakeUpdate(o->HWindow);
   const int16_t before = o->value[c.row];

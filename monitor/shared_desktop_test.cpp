@@ -29,6 +29,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "platform/display/x11_test_windows.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -43,13 +45,7 @@ struct Box {
 };
 std::ostream& operator<<(std::ostream& o, const Box& b) { return o << b.w << "x" << b.h << "+" << b.x << "+" << b.y; }
 
-std::string FindProgram(const char* name) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string p = std::string(dir) + "/" + name;
-    if (access(p.c_str(), X_OK) == 0) return p;
-  }
-  return {};
-}
+using display::testing::FindInstalledProgram;
 
 // A program of ours, started in the test's home as from a terminal there.
 class Program {
@@ -109,32 +105,7 @@ class Program {
   pid_t pid_ = -1;
 };
 
-// A window manager on the test's server, for as long as the object lives.
-class WindowManagerProcess {
- public:
-  WindowManagerProcess(const std::string& exe, const std::string& display) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("DISPLAY", display.c_str(), 1);
-      const int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) {
-        dup2(null, 1);
-        dup2(null, 2);
-      }
-      execl(exe.c_str(), exe.c_str(), "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~WindowManagerProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-};
+using display::testing::WindowManagerProcess;
 
 // param: the window manager to run, or "" for none.
 class SharedDesktop : public ::testing::TestWithParam<const char*> {
@@ -142,7 +113,8 @@ class SharedDesktop : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
     wmName_ = GetParam();
-    if (!wmName_.empty() && FindProgram(wmName_.c_str()).empty()) GTEST_SKIP() << wmName_ << " is not installed";
+    if (!wmName_.empty() && FindInstalledProgram(wmName_.c_str()).empty())
+      GTEST_SKIP() << wmName_ << " is not installed";
     server_ = std::make_unique<display::testing::XvfbServer>("1024x768x24");
     ASSERT_TRUE(server_->Running());
     peer_ = XOpenDisplay(server_->Name().c_str());
@@ -151,20 +123,9 @@ class SharedDesktop : public ::testing::TestWithParam<const char*> {
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(peer_, &event, &error, &major, &minor)) GTEST_SKIP() << "the server has no XTEST";
     if (!wmName_.empty()) {
-      wm_ = std::make_unique<WindowManagerProcess>(FindProgram(wmName_.c_str()), server_->Name());
-      const Atom check = XInternAtom(peer_, "_NET_SUPPORTING_WM_CHECK", False);
-      ASSERT_TRUE(WaitUntil([&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool set = XGetWindowProperty(peer_, DefaultRootWindow(peer_), check, 0, 1, False, XA_WINDOW, &type,
-                                            &format, &n, &after, &data) == Success &&
-                         n == 1;
-        if (data) XFree(data);
-        return set;
-      })) << wmName_
-          << " did not start";
+      wm_ = std::make_unique<WindowManagerProcess>(FindInstalledProgram(wmName_.c_str()), server_->Name());
+      ASSERT_TRUE(WaitUntil([&] { return display::testing::WindowManagerRunning(peer_); }))
+          << wmName_ << " did not start";
       // It says so before its main loop, and may leave requests that came sooner queued until
       // some event wakes it: a window of ours is mapped, and it is woken until it has managed it.
       const Window probe = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 0, 0, 10, 10, 0, 0, 0);
@@ -226,23 +187,7 @@ class SharedDesktop : public ::testing::TestWithParam<const char*> {
   }
 
   // The viewable window named `name` at or under `under`, or 0.
-  Window Find(Window under, const char* name) {
-    char* title = nullptr;
-    if (XFetchName(peer_, under, &title) && title) {
-      const bool match = std::string(title) == name;
-      XFree(title);
-      XWindowAttributes a;
-      if (match && XGetWindowAttributes(peer_, under, &a) && a.map_state == IsViewable) return under;
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (XQueryTree(peer_, under, &root, &parent, &children, &n)) {
-      for (unsigned i = 0; i < n && !found; ++i) found = Find(children[i], name);
-      if (children) XFree(children);
-    }
-    return found;
-  }
+  Window Find(Window under, const char* name) { return display::testing::FindShownWindow(peer_, under, name); }
   Window Desktop() { return Find(DefaultRootWindow(peer_), "Kestrune Desktop"); }
   // A program's top-level window: a child of the desktop.
   Window Child(const char* name) {
@@ -272,21 +217,7 @@ class SharedDesktop : public ::testing::TestWithParam<const char*> {
     return {a.x, a.y, a.width, a.height};
   }
   // The desktop's children bottom to top, by name.
-  std::vector<std::string> Stacking() {
-    std::vector<std::string> out;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(peer_, Desktop(), &root, &parent, &children, &n)) return out;
-    for (unsigned i = 0; i < n; ++i) {
-      char* name = nullptr;
-      if (XFetchName(peer_, children[i], &name) && name) {
-        out.emplace_back(name);
-        XFree(name);
-      }
-    }
-    if (children) XFree(children);
-    return out;
-  }
+  std::vector<std::string> Stacking() { return display::testing::Stacking(peer_, Desktop()); }
 
   // The desktop window as the user sees it.
   pixels::Surface Grab() {

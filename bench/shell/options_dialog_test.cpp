@@ -48,6 +48,13 @@ class OptionsDialogTest : public shell_testing::ShellWindowTest {
     SendMessage(DialogWindow(), WM_COMMAND, id, 0);
     Pump();
   }
+  // OK while a review shows a stored observation, this machine's `kept` aside.
+  void OkDuringAReview(const StatRecord& kept) {
+    reviewActive = 1;
+    savedObservation = kept;
+    Press(IDOK);
+    reviewActive = 0;
+  }
 };
 
 TEST_F(OptionsDialogTest, OpensBesideTheMainWindowOnceWithTheSettingsAsWorkingCopies) {
@@ -340,10 +347,7 @@ TEST_F(OptionsDialogTest, ABiosChangeDuringAReviewMakesTheLiveObservationScanAga
   currentObservation.biosScanned = currentObservation.videoBiosScanned = 1;
   Open();
   ClickTick(kTickBios);
-  reviewActive = 1;
-  savedObservation = currentObservation;
-  Press(IDOK);
-  reviewActive = 0;
+  OkDuringAReview(currentObservation);
   EXPECT_EQ(currentObservation.biosScanned, 1);
   EXPECT_EQ(currentObservation.videoBiosScanned, 1);
   EXPECT_EQ(savedObservation.biosScanned, 0);
@@ -363,10 +367,7 @@ TEST_F(OptionsDialogTest, AnIcompChangeDuringAReviewRescalesTheLiveObservationKe
   measurementSet.nativeCpuIndex = measurementSet.cpuIndex = 7;
   Open();
   ClickTick(kTickIcomp);
-  reviewActive = 1;
-  savedObservation = live;
-  Press(IDOK);
-  reviewActive = 0;
+  OkDuringAReview(live);
   EXPECT_EQ(measurementSet.cpuIndex, 500);  // the shown observation, as before
   EXPECT_EQ(savedObservation.cpuIndex, 250);
   EXPECT_EQ(savedObservation.overallIndex, WeighOverallIndex(250, 100, 100, 100, 50));

@@ -25,24 +25,18 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include "platform/display/x11_test_windows.h"
+
 extern char** environ;
 
 namespace {
 
-std::string FindProgram(const char* name) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string p = std::string(dir) + "/" + name;
-    if (access(p.c_str(), X_OK) == 0) return p;
-  }
-  return {};
-}
+using display::testing::FindInstalledProgram;
 
 // Windows come and go while the test looks at them: a vanished one is no failure of the test.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-struct Place {
-  int x = 0, y = 0, w = 0, h = 0;
-};
+using Place = display::testing::ScreenPlace;
 
 struct Setting {
   const char* wm;       // the window manager to run, "" for none
@@ -54,7 +48,7 @@ class SysModalDesktop : public ::testing::TestWithParam<Setting> {
   void SetUp() override {
     if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
     const std::string wm = GetParam().wm;
-    if (!wm.empty() && FindProgram(wm.c_str()).empty()) GTEST_SKIP() << wm << " is not installed";
+    if (!wm.empty() && FindInstalledProgram(wm.c_str()).empty()) GTEST_SKIP() << wm << " is not installed";
     server_ = std::make_unique<display::testing::XvfbServer>("1024x768x24");
     ASSERT_TRUE(server_->Running());
     x_ = XOpenDisplay(server_->Name().c_str());
@@ -65,7 +59,7 @@ class SysModalDesktop : public ::testing::TestWithParam<Setting> {
     std::string tmpl = (std::filesystem::temp_directory_path() / "kestrune-desk-XXXXXX").string();
     dir_ = mkdtemp(tmpl.data());
     if (!wm.empty()) {
-      pids_.push_back(Spawn({FindProgram(wm.c_str()), "--sm-disable"}, "wm.err"));
+      pids_.push_back(Spawn({FindInstalledProgram(wm.c_str()), "--sm-disable"}, "wm.err"));
       ASSERT_TRUE(Until([&] { return Managed(); })) << wm << " did not start";
       // Openbox says so before its main loop runs.
       std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -102,48 +96,11 @@ class SysModalDesktop : public ::testing::TestWithParam<Setting> {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
-  bool Managed() {
-    const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool set = XGetWindowProperty(x_, DefaultRootWindow(x_), check, 0, 1, False, XA_WINDOW, &type, &format, &n,
-                                        &after, &data) == Success &&
-                     n == 1;
-    if (data) XFree(data);
-    return set;
-  }
+  bool Managed() { return display::testing::WindowManagerRunning(x_); }
 
   // The viewable X window named `title`, 0 if there is none.
-  Window Named(const std::string& title) {
-    std::function<Window(Window)> search = [&](Window w) -> Window {
-      char* name = nullptr;
-      if (XFetchName(x_, w, &name) && name) {
-        const bool match = title == name;
-        XFree(name);
-        XWindowAttributes a;
-        if (match && XGetWindowAttributes(x_, w, &a) && a.map_state == IsViewable) return w;
-      }
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned n = 0;
-      Window found = 0;
-      if (XQueryTree(x_, w, &root, &parent, &children, &n)) {
-        for (unsigned i = 0; i < n && !found; ++i) found = search(children[i]);
-        if (children) XFree(children);
-      }
-      return found;
-    };
-    return search(DefaultRootWindow(x_));
-  }
-  Place Where(Window w) {
-    XWindowAttributes a{};
-    XGetWindowAttributes(x_, w, &a);
-    Window child = 0;
-    int x = 0, y = 0;
-    XTranslateCoordinates(x_, w, DefaultRootWindow(x_), 0, 0, &x, &y, &child);
-    return {x, y, a.width, a.height};
-  }
+  Window Named(const std::string& title) { return display::testing::FindShownWindow(x_, DefaultRootWindow(x_), title); }
+  Place Where(Window w) { return display::testing::PlaceOnScreen(x_, w); }
   bool KeptAbove(Window w) {
     const Atom state = XInternAtom(x_, "_NET_WM_STATE", False), above = XInternAtom(x_, "_NET_WM_STATE_ABOVE", False);
     Atom type = 0;
@@ -197,8 +154,8 @@ class SysModalDesktop : public ::testing::TestWithParam<Setting> {
     for (unsigned i = 0; i < n; ++i) {
       char* name = nullptr;
       XWindowAttributes a;
-      if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable && XFetchName(x_, children[i], &name) &&
-          name) {
+      if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
+          XFetchName(x_, children[i], &name) && name) {
         out += std::string(out.empty() ? "" : ", ") + name + (KeptAbove(children[i]) ? " (above)" : "");
         XFree(name);
       }

@@ -1,5 +1,6 @@
 #include "bench/video/gdi_operations.h"
 
+#include "bench/measure/raw_figures.h"
 #include "bench/video/rand15.h"
 #include "bench/video/video_scores.h"
 #include "platform/gdi/gdi.h"
@@ -41,6 +42,14 @@ void DrawArcFigures(HDC dc, ArcCall call, const ArcFigure (&figures)[N], HPEN pe
       SelectPenAndBrush(dc, penA, brushA);
     }
     DrawInBox(dc, call, RandomArcBox(f.shapeB));
+  }
+}
+
+// The state calls' iterations: `passes` passes of five pairs of calls.
+template <class Pair>
+void PassesOfFivePairs(int16_t passes, Pair&& pair) {
+  for (int16_t pass = 0; pass < passes; ++pass) {
+    for (int16_t k = 0; k < 5; ++k) pair();
   }
 }
 
@@ -101,12 +110,10 @@ void DrawGdiEllipseIteration(HDC dc, const VideoTools& tools) {
 void DrawGdiRectangleIteration(HDC dc, const VideoTools& tools) { DrawRectanglePasses(dc, tools, 15); }
 
 void SetTextJustificationIteration(HDC dc) {
-  for (int16_t pass = 0; pass < 100; ++pass) {
-    for (int16_t pair = 0; pair < 5; ++pair) {
-      SetTextJustification(dc, 10, 5);
-      SetTextJustification(dc, 0, 0);
-    }
-  }
+  PassesOfFivePairs(100, [dc] {
+    SetTextJustification(dc, 10, 5);
+    SetTextJustification(dc, 0, 0);
+  });
 }
 
 void TextOutIteration(HDC dc, uint16_t titleWidth) {
@@ -119,12 +126,10 @@ void TextOutIteration(HDC dc, uint16_t titleWidth) {
 }
 
 void SetBkModeIteration(HDC dc) {
-  for (int16_t pass = 0; pass < 100; ++pass) {
-    for (int16_t pair = 0; pair < 5; ++pair) {
-      SetBkMode(dc, TRANSPARENT);
-      SetBkMode(dc, OPAQUE);
-    }
-  }
+  PassesOfFivePairs(100, [dc] {
+    SetBkMode(dc, TRANSPARENT);
+    SetBkMode(dc, OPAQUE);
+  });
 }
 
 void DrawArcIteration(HDC dc, const VideoTools& tools) {
@@ -134,12 +139,10 @@ void DrawArcIteration(HDC dc, const VideoTools& tools) {
 }
 
 void SetTextColorIteration(HDC dc) {
-  for (int16_t pass = 0; pass < 40; ++pass) {
-    for (int16_t pair = 0; pair < 5; ++pair) {
-      SetTextColor(dc, kVideoRed);
-      SetTextColor(dc, kVideoBlue);
-    }
-  }
+  PassesOfFivePairs(40, [dc] {
+    SetTextColor(dc, kVideoRed);
+    SetTextColor(dc, kVideoBlue);
+  });
 }
 
 void DrawChordIteration(HDC dc, const VideoTools& tools) {
@@ -157,61 +160,30 @@ void GetCharWidthIteration(HDC dc) {
 void RunGdiOperations(HDC dc, const GdiTools& tools, TickSource tickCount, StatRecord& block) {
   const VideoTools& v = tools.video;
   double* rate = block.gdiRates;
-  VideoLoopFigures* raw = rawFigures.gdi;
+  // One operation: its loop timed over `windowMs`, its rate into its slot, its figures kept.
+  const auto time = [&](GdiSlot slot, DWORD windowMs, int32_t calls, auto&& iteration) {
+    return rate[slot] = RecordedRate(RunTimedLoop(tickCount, windowMs, iteration), calls, rawFigures.gdi[slot]);
+  };
 
-  TimedLoop loop = RunTimedLoop(tickCount, 10000, [&] { DrawBitmapIteration(dc, v); });
-  rate[kGdiBitBlt] = RecordedRate(loop, 4, raw[kGdiBitBlt]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { MoveToIteration(dc); });
-  rate[kGdiMoveTo] = RecordedRate(loop, 1000, raw[kGdiMoveTo]);
-
-  loop = RunTimedLoop(tickCount, 5000, [&] { DrawLineIteration(dc, v); });
-  rate[kGdiLineTo] = CorrectLineRate(RecordedRate(loop, 60, raw[kGdiLineTo]), rate[kGdiMoveTo]);
-
-  loop = RunTimedLoop(tickCount, 5000, [&] { SelectObjectIteration(dc, v); });
-  rate[kGdiSelectObject] = RecordedRate(loop, 1000, raw[kGdiSelectObject]);
+  time(kGdiBitBlt, 10000, 4, [&] { DrawBitmapIteration(dc, v); });
+  time(kGdiMoveTo, 2000, 1000, [&] { MoveToIteration(dc); });
+  time(kGdiLineTo, 5000, 60, [&] { DrawLineIteration(dc, v); });
+  rate[kGdiLineTo] = CorrectLineRate(rate[kGdiLineTo], rate[kGdiMoveTo]);
+  time(kGdiSelectObject, 5000, 1000, [&] { SelectObjectIteration(dc, v); });
   SelectObject(dc, tools.darkGreyPen);
-
-  loop = RunTimedLoop(tickCount, 10000, [&] { DrawPieIteration(dc, v); });
-  rate[kGdiPie] = RecordedRate(loop, 4, raw[kGdiPie]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { InvalidateRectIteration(tools.mainWindow, tools.hintRect); });
-  rate[kGdiInvalidateRect] = RecordedRate(loop, 10, raw[kGdiInvalidateRect]);
-
+  time(kGdiPie, 10000, 4, [&] { DrawPieIteration(dc, v); });
+  time(kGdiInvalidateRect, 2000, 10, [&] { InvalidateRectIteration(tools.mainWindow, tools.hintRect); });
   const uint16_t titleWidth = LOWORD(GetTextExtent(dc, kVideoTestText, kVideoTestTextLength));
-  loop = RunTimedLoop(tickCount, 2000, [&] { DrawTextIteration(dc, titleWidth); });
-  rate[kGdiExtTextOut] = RecordedRate(loop, 15, raw[kGdiExtTextOut]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { SetPixelIteration(dc); });
-  rate[kGdiSetPixel] = RecordedRate(loop, 130, raw[kGdiSetPixel]);
-
-  loop = RunTimedLoop(tickCount, 10000, [&] { DrawGdiEllipseIteration(dc, v); });
-  rate[kGdiEllipse] = RecordedRate(loop, 4, raw[kGdiEllipse]);
-
-  loop = RunTimedLoop(tickCount, 10000, [&] { DrawGdiRectangleIteration(dc, v); });
-  rate[kGdiRectangle] = RecordedRate(loop, 30, raw[kGdiRectangle]);
-
-  loop = RunTimedLoop(tickCount, 10000, [&] { DrawPolygonIteration(dc, v); });
-  rate[kGdiPolygon] = RecordedRate(loop, 4, raw[kGdiPolygon]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { SetTextJustificationIteration(dc); });
-  rate[kGdiSetTextJustification] = RecordedRate(loop, 1000, raw[kGdiSetTextJustification]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { TextOutIteration(dc, titleWidth); });
-  rate[kGdiTextOut] = RecordedRate(loop, 15, raw[kGdiTextOut]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { SetBkModeIteration(dc); });
-  rate[kGdiSetBkMode] = RecordedRate(loop, 1000, raw[kGdiSetBkMode]);
-
-  loop = RunTimedLoop(tickCount, 4000, [&] { DrawArcIteration(dc, v); });
-  rate[kGdiArc] = RecordedRate(loop, 8, raw[kGdiArc]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { SetTextColorIteration(dc); });
-  rate[kGdiSetTextColor] = RecordedRate(loop, 400, raw[kGdiSetTextColor]);
-
-  loop = RunTimedLoop(tickCount, 10000, [&] { DrawChordIteration(dc, v); });
-  rate[kGdiChord] = RecordedRate(loop, 4, raw[kGdiChord]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { GetCharWidthIteration(dc); });
-  rate[kGdiGetCharWidth] = RecordedRate(loop, 400, raw[kGdiGetCharWidth]);
+  time(kGdiExtTextOut, 2000, 15, [&] { DrawTextIteration(dc, titleWidth); });
+  time(kGdiSetPixel, 2000, 130, [&] { SetPixelIteration(dc); });
+  time(kGdiEllipse, 10000, 4, [&] { DrawGdiEllipseIteration(dc, v); });
+  time(kGdiRectangle, 10000, 30, [&] { DrawGdiRectangleIteration(dc, v); });
+  time(kGdiPolygon, 10000, 4, [&] { DrawPolygonIteration(dc, v); });
+  time(kGdiSetTextJustification, 2000, 1000, [&] { SetTextJustificationIteration(dc); });
+  time(kGdiTextOut, 2000, 15, [&] { TextOutIteration(dc, titleWidth); });
+  time(kGdiSetBkMode, 2000, 1000, [&] { SetBkModeIteration(dc); });
+  time(kGdiArc, 4000, 8, [&] { DrawArcIteration(dc, v); });
+  time(kGdiSetTextColor, 2000, 400, [&] { SetTextColorIteration(dc); });
+  time(kGdiChord, 10000, 4, [&] { DrawChordIteration(dc, v); });
+  time(kGdiGetCharWidth, 2000, 400, [&] { GetCharWidthIteration(dc); });
 }

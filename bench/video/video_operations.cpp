@@ -165,28 +165,19 @@ void DrawLineIteration(HDC dc, const VideoTools& tools) {
 }
 
 void RunVideoOperations(HDC dc, const VideoTools& tools, TickSource tickCount, StatRecord& block) {
-  VideoLoopFigures* raw = rawFigures.video;
-  TimedLoop loop = RunTimedLoop(tickCount, 3000, [&] { DrawBitmapIteration(dc, tools); });
-  block.blitRate = RecordedRate(loop, 4, raw[0]);
+  // Loop k of the seven timed over `windowMs`; its figures are kept.
+  const auto time = [&](int16_t k, DWORD windowMs, int32_t calls, auto&& iteration) {
+    return RecordedRate(RunTimedLoop(tickCount, windowMs, iteration), calls, rawFigures.video[k]);
+  };
 
-  loop = RunTimedLoop(tickCount, 2000, [&] { DrawEllipseIteration(dc, tools); });
-  block.ellipseRate = RecordedRate(loop, 4, raw[1]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { DrawPolygonIteration(dc, tools); });
-  block.polygonRate = RecordedRate(loop, 4, raw[2]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { DrawRectangleIteration(dc, tools); });
-  block.rectangleRate = RecordedRate(loop, 10, raw[3]);
-
+  block.blitRate = time(0, 3000, 4, [&] { DrawBitmapIteration(dc, tools); });
+  block.ellipseRate = time(1, 2000, 4, [&] { DrawEllipseIteration(dc, tools); });
+  block.polygonRate = time(2, 2000, 4, [&] { DrawPolygonIteration(dc, tools); });
+  block.rectangleRate = time(3, 2000, 10, [&] { DrawRectangleIteration(dc, tools); });
   const uint16_t titleWidth = LOWORD(GetTextExtent(dc, kVideoTestText, kVideoTestTextLength));
-  loop = RunTimedLoop(tickCount, 2000, [&] { DrawTextIteration(dc, titleWidth); });
-  block.textRate = RecordedRate(loop, 15, raw[4]);
-
-  loop = RunTimedLoop(tickCount, 1000, [&] { MoveToIteration(dc); });
-  block.moveToRate = RecordedRate(loop, 1000, raw[5]);
-
-  loop = RunTimedLoop(tickCount, 2000, [&] { DrawLineIteration(dc, tools); });
-  block.lineRate = CorrectLineRate(RecordedRate(loop, 60, raw[6]), block.moveToRate);
+  block.textRate = time(4, 2000, 15, [&] { DrawTextIteration(dc, titleWidth); });
+  block.moveToRate = time(5, 1000, 1000, [&] { MoveToIteration(dc); });
+  block.lineRate = CorrectLineRate(time(6, 2000, 60, [&] { DrawLineIteration(dc, tools); }), block.moveToRate);
 
   CopyLargeBitmap(dc, tools);
   ComputeVideoComponents(block);

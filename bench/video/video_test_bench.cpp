@@ -106,15 +106,22 @@ struct MainWindowScene {
   std::unique_ptr<TWindow> main;
 };
 
-void BM_StandardVideoTest(benchmark::State& state) {
-  VideoScene scene;
-  StatRecord block{};
+// Runs `test` at every benchmark iteration; the last run's length in seconds.
+template <class Test>
+double RunsOf(benchmark::State& state, Test&& test) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    RunVideoOperations(scene.dc, scene.tools, GetTickCount, block);
+    test();
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  return seconds;
+}
+
+void BM_StandardVideoTest(benchmark::State& state) {
+  VideoScene scene;
+  StatRecord block{};
+  const double seconds = RunsOf(state, [&] { RunVideoOperations(scene.dc, scene.tools, GetTickCount, block); });
   state.counters["blit/s"] = block.blitRate;
   state.counters["ellipse/s"] = block.ellipseRate;
   state.counters["polygon/s"] = block.polygonRate;
@@ -140,12 +147,7 @@ void BM_DetailedGdiTest(benchmark::State& state) {
   VideoScene scene;
   const GdiTools tools = scene.Gdi(windows.main->HWindow, MainWindowScene::kHintLine);
   StatRecord block{};
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    RunGdiOperations(scene.dc, tools, GetTickCount, block);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
+  const double seconds = RunsOf(state, [&] { RunGdiOperations(scene.dc, tools, GetTickCount, block); });
   StoreGdiIndices(block);
   // clang-format off
   static const char* const kNames[kGdiOperations] = {

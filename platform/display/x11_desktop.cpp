@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/options.h"
 #include "platform/display/x11_desktop.h"
 #include "platform/display/x11_support.h"
 
@@ -112,7 +113,9 @@ bool ReadDesktop(::Display* x, Window window, const std::string& session, Joined
     out.width = static_cast<int32_t>(v[0]);
     out.height = static_cast<int32_t>(v[1]);
     out.scale = static_cast<int32_t>(v[2]);
-    ours = out.width > 0 && out.height > 0 && out.scale > 0;
+    // Another client could have written anything there: only a screen this layer could make.
+    ours = out.width >= kMinScreenSide && out.width <= kMaxScreenSide && out.height >= kMinScreenSide &&
+           out.height <= kMaxScreenSide && out.scale >= 1 && out.scale <= kMaxScale;
   }
   if (data) XFree(data);
   return ours;
@@ -184,6 +187,7 @@ bool StartKeeper(const DesktopRequest& request, unsigned long token, std::string
     dup2(null, 2);
     dup2(report, 3);
     close_range(4, ~0u, 0);
+    if (chdir("/") != 0) _exit(127);  // it keeps no folder of the program's busy
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

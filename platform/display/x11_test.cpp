@@ -20,6 +20,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "platform/display/x11_test_windows.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -68,24 +70,7 @@ TEST(X11Open, FallsBackToHeadlessOnlyWhenChosenAutomatically) {
   EXPECT_EQ(err, "cannot open the X display \":31999\"");
 }
 
-// The viewable window named `name` at or under `under`, or 0.
-Window FindNamed(::Display* peer, Window under, const char* name) {
-  char* title = nullptr;
-  if (XFetchName(peer, under, &title) && title) {
-    const bool match = std::string(title) == name;
-    XFree(title);
-    XWindowAttributes a;
-    if (match && XGetWindowAttributes(peer, under, &a) && a.map_state == IsViewable) return under;
-  }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned n = 0;
-  Window found = 0;
-  if (XQueryTree(peer, under, &root, &parent, &children, &n)) {
-    for (unsigned i = 0; i < n && !found; ++i) found = FindNamed(peer, children[i], name);
-    XFree(children);
-  }
-  return found;
-}
+using display::testing::FindShownWindow;
 
 // A second client of the same server: it reads the window back and sends it input.
 class X11Fixture : public ::testing::Test {
@@ -138,7 +123,7 @@ class X11Fixture : public ::testing::Test {
     WaitUntil([&] { return (found = FindWindow(DefaultRootWindow(peer_), name)) != 0; });
     return found;
   }
-  Window FindWindow(Window under, const char* name) { return FindNamed(peer_, under, name); }
+  Window FindWindow(Window under, const char* name) { return FindShownWindow(peer_, under, name); }
 
   // Pumps every open display until `done` holds or a few seconds have passed: the X server and
   // the desktop's keeper are other processes.
@@ -367,22 +352,7 @@ bool Exists(::Display* peer, Window w) {
   return there;
 }
 
-// Windows of `under` bottom to top, by name (unnamed ones left out).
-std::vector<std::string> Stacking(::Display* peer, Window under) {
-  std::vector<std::string> out;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(peer, under, &root, &parent, &children, &n)) return out;
-  for (unsigned i = 0; i < n; ++i) {
-    char* name = nullptr;
-    if (XFetchName(peer, children[i], &name) && name) {
-      out.emplace_back(name);
-      XFree(name);
-    }
-  }
-  if (children) XFree(children);
-  return out;
-}
+using display::testing::Stacking;
 
 // Two programs of one session, each a display of its own with one window filled with its colour.
 class X11SharedDesktop : public X11Fixture {
@@ -476,6 +446,64 @@ TEST_F(X11SharedDesktop, ATopmostWindowStaysAboveTheOtherProgramsWindows) {
   EXPECT_TRUE(WaitUntil([&] { return Stacking(peer_, desktop_) == std::vector<std::string>{"Second", "First"}; }));
 }
 
+TEST_F(X11SharedDesktop, ASlotNamingNoDesktopOfTheSessionIsNotTrusted) {
+  const Atom slot = XInternAtom(peer_, ("_KESTRUNE_DESKTOP_" + session_).c_str(), False);
+  const Atom owner = XInternAtom(peer_, "_KESTRUNE_DESKTOP_SESSION", False);
+  const Atom screen = XInternAtom(peer_, "_KESTRUNE_DESKTOP_SCREEN", False);
+  struct Case {
+    const char* what;
+    std::string session;
+    unsigned long size[3];
+  };
+  for (const Case& c :
+       {Case{"a window that is gone", "", {}}, Case{"another session's", "other", {200, 100, 1}},
+        Case{"an impossible screen", session_, {100000, 100, 1}}, Case{"a scale of none", session_, {200, 100, 0}}}) {
+    Window fake = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 0, 0, 10, 10, 0, 0, 0);
+    if (c.session.empty()) {
+      XDestroyWindow(peer_, fake);
+    } else {
+      XChangeProperty(peer_, fake, owner, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(c.session.data()), static_cast<int>(c.session.size()));
+      XChangeProperty(peer_, fake, screen, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(c.size), 3);
+    }
+    unsigned long named[2] = {fake, 1};
+    XChangeProperty(peer_, DefaultRootWindow(peer_), slot, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(named), 2);
+    XSync(peer_, False);
+    std::string err;
+    auto d = display::Open(Options(display::Backend::X11Desktop, 1, true, 160, 120), err);
+    ASSERT_NE(d, nullptr) << c.what << ": " << err;
+    EXPECT_EQ(d->Width(), 160) << c.what;
+    const Window desktop = DesktopOf(peer_, session_);
+    EXPECT_NE(desktop, fake) << c.what;
+    EXPECT_NE(desktop, 0u) << c.what;
+    d.reset();
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(peer_, desktop); })) << c.what;
+    if (!c.session.empty()) XDestroyWindow(peer_, fake);
+  }
+}
+
+TEST_F(X11SharedDesktop, ADesktopDestroyedUnderAProgramEndsItWithAMessage) {
+  const std::string name = server_->Name(), session = session_;
+  EXPECT_EXIT(
+      {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();  // the exit from inside the event loop is the point of the test
+#endif
+        std::string err;
+        auto d = display::Open(Options(display::Backend::X11Desktop, 1, true, 160, 120), err);
+        if (!d) std::_Exit(3);
+        d->SetHostWindows({{1, d->Bounds(), "Screen"}}, 1);
+        ::Display* other = XOpenDisplay(name.c_str());
+        if (!other) std::_Exit(4);
+        XKillClient(other, DesktopOf(other, session));  // the keeper ended by force
+        XSync(other, False);
+        for (;;) d->WaitForEvent(1000);
+      },
+      ::testing::ExitedWithCode(1), "the shared desktop was closed");
+}
+
 TEST_F(X11SharedDesktop, PointerAndMovesCountFromTheDesktopsCorner) {
   OpenDisplay(2, true);
   const Window desktop = DesktopOf(peer_, session_);
@@ -552,7 +580,7 @@ TEST(X11Depth16, ConvertsPixelsToTheServersFormat) {
   ::Display* peer = XOpenDisplay(server.Name().c_str());
   ASSERT_NE(peer, nullptr);
   ASSERT_EQ(DefaultDepth(peer, DefaultScreen(peer)), 16);
-  const Window shown = FindNamed(peer, DefaultRootWindow(peer), "Screen");
+  const Window shown = FindShownWindow(peer, DefaultRootWindow(peer), "Screen");
   ASSERT_NE(shown, 0u);
   XImage* img = XGetImage(peer, shown, 0, 0, 128, 128, AllPlanes, ZPixmap);
   ASSERT_NE(img, nullptr);

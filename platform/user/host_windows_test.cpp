@@ -26,6 +26,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/display/x11_test_windows.h"
+
 namespace {
 
 std::vector<UINT> g_messages;
@@ -35,39 +37,11 @@ LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-std::string FindProgram(const char* name) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string p = std::string(dir) + "/" + name;
-    if (access(p.c_str(), X_OK) == 0) return p;
-  }
-  return {};
-}
+using display::testing::FindInstalledProgram;
 
-// A window manager on the test's server, for as long as the object lives.
-class WindowManagerProcess {
- public:
-  WindowManagerProcess(const std::string& exe, const std::string& display) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("DISPLAY", display.c_str(), 1);
-      execl(exe.c_str(), exe.c_str(), "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~WindowManagerProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+using display::testing::WindowManagerProcess;
 
- private:
-  pid_t pid_ = -1;
-};
-
-struct Geometry {
-  int x = 0, y = 0, w = 0, h = 0;
-};
+using Geometry = display::testing::ScreenPlace;
 
 // param: the window manager to run, or "" for none.
 class HostWindows : public kernel::testing::SessionTest, public ::testing::WithParamInterface<const char*> {
@@ -75,26 +49,15 @@ class HostWindows : public kernel::testing::SessionTest, public ::testing::WithP
   void SetUp() override {
     if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
     const std::string wmName = GetParam();
-    if (!wmName.empty() && FindProgram(wmName.c_str()).empty()) GTEST_SKIP() << wmName << " is not installed";
+    if (!wmName.empty() && FindInstalledProgram(wmName.c_str()).empty()) GTEST_SKIP() << wmName << " is not installed";
     server_ = std::make_unique<display::testing::XvfbServer>("1024x768x24");
     ASSERT_TRUE(server_->Running());
     peer_ = XOpenDisplay(server_->Name().c_str());
     ASSERT_NE(peer_, nullptr);
     if (!wmName.empty()) {
-      wm_ = std::make_unique<WindowManagerProcess>(FindProgram(wmName.c_str()), server_->Name());
+      wm_ = std::make_unique<WindowManagerProcess>(FindInstalledProgram(wmName.c_str()), server_->Name());
       // Ready once it says which window manager runs (after it has set itself up).
-      const Atom check = XInternAtom(peer_, "_NET_SUPPORTING_WM_CHECK", False);
-      auto ready = [&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool set = XGetWindowProperty(peer_, DefaultRootWindow(peer_), check, 0, 1, False, XA_WINDOW, &type,
-                                            &format, &n, &after, &data) == Success &&
-                         n == 1;
-        if (data) XFree(data);
-        return set;
-      };
+      auto ready = [&] { return display::testing::WindowManagerRunning(peer_); };
       for (int i = 0; i < 1000 && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       ASSERT_TRUE(ready()) << wmName << " did not start";
       // Openbox sets that before its main loop: requests that reach it sooner wait in its queue
@@ -156,33 +119,9 @@ class HostWindows : public kernel::testing::SessionTest, public ::testing::WithP
 
   // The X window showing `hwnd`: the viewable one whose name is its title.
   Window XWindowOf(const char* title) {
-    std::function<Window(Window)> search = [&](Window w) -> Window {
-      char* name = nullptr;
-      if (XFetchName(peer_, w, &name) && name) {
-        const bool match = std::string(name) == title;
-        XFree(name);
-        XWindowAttributes a;
-        if (match && XGetWindowAttributes(peer_, w, &a) && a.map_state == IsViewable) return w;
-      }
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned n = 0;
-      Window found = 0;
-      if (XQueryTree(peer_, w, &root, &parent, &children, &n)) {
-        for (unsigned i = 0; i < n && !found; ++i) found = search(children[i]);
-        XFree(children);
-      }
-      return found;
-    };
-    return search(DefaultRootWindow(peer_));
+    return display::testing::FindShownWindow(peer_, DefaultRootWindow(peer_), title);
   }
-  Geometry Where(Window w) {
-    XWindowAttributes a{};
-    XGetWindowAttributes(peer_, w, &a);
-    Window child = 0;
-    int x = 0, y = 0;
-    XTranslateCoordinates(peer_, w, DefaultRootWindow(peer_), 0, 0, &x, &y, &child);
-    return {x, y, a.width, a.height};
-  }
+  Geometry Where(Window w) { return display::testing::PlaceOnScreen(peer_, w); }
   void SaveRoot(const std::string& path) {
     XWindowAttributes a{};
     XGetWindowAttributes(peer_, DefaultRootWindow(peer_), &a);
