@@ -105,16 +105,20 @@ void RunScheduledCpuTest(TMainWindow& mainWindow) {
   scheduler.lastCpuTestTime = GetTickCount();
 }
 
+void CloseFinishedVideoWindow() {
+  SchedulerState& s = scheduler;
+  if (!s.closeVideoWindowRequested) return;
+  if (s.videoTestWindow) s.videoTestWindow->ShutDownWindow();
+  s.videoTestWindow = nullptr;
+  s.closeVideoWindowRequested = FALSE;
+  SetCursor(s.savedCursor);
+}
+
 void RunIdleAction(TMainWindow& mainWindow) {
   SchedulerState& s = scheduler;
   const HWND hwnd = mainWindow.HWindow;
 
-  if (s.closeVideoWindowRequested) {
-    if (s.videoTestWindow) s.videoTestWindow->ShutDownWindow();
-    s.videoTestWindow = nullptr;
-    s.closeVideoWindowRequested = FALSE;
-    SetCursor(s.savedCursor);
-  }
+  CloseFinishedVideoWindow();
 
   if (restoreCursorRequested) {
     restoreCursorRequested = 0;
