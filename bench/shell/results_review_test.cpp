@@ -541,15 +541,9 @@ TEST_F(ResultsReview, AVideoTestStartedJustBeforeTheReviewMeasuresTheLiveObserva
   Idle();
   videoTestTickCount = &SteppingTickCount;
   // Both clicks come in before the program looks at its queue again, as quick clicks do.
-  for (const POINT at : {OnScreen(hwnd_, 100, 80), OnScreen(hwnd_, 160, 10)}) {  // the Video bar, Results
-    for (const display::EventType type : {display::EventType::ButtonDown, display::EventType::ButtonUp}) {
-      display::Event e;
-      e.type = type;
-      e.x = at.x;
-      e.y = at.y;
-      e.button = display::Button::Left;
-      screen_->PostInput(e);
-    }
+  for (const POINT at : {POINT{100, 80}, POINT{160, 10}}) {  // the Video bar, Results
+    for (const display::EventType type : {display::EventType::ButtonDown, display::EventType::ButtonUp})
+      QueueInput(hwnd_, type, at.x, at.y);
   }
   Pump();
   ASSERT_TRUE(reviewActive);

@@ -12,17 +12,13 @@
 #include "bench/shell/main_window.h"
 #include "bench/shell/startup.h"
 #include "bench/video/video_test_window.h"
+#include "kit/program_instance.h"
 #include "platform/kernel/tick_count.h"
 
 SchedulerState scheduler{};
 DWORD (*videoTestTickCount)() = &GetTickCount;
 
 namespace {
-
-HINSTANCE ProgramInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}
 
 void RunCpuTestVariant() {
   if (benchSettings.useWindowsClock) {
