@@ -1,13 +1,9 @@
 #include "kit/bitmap_button.h"
 
+#include "kit/program_instance.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
-
-HINSTANCE ProgramInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}
 
 HWND WindowOf(const TWindow* w) { return w ? w->HWindow : NULL_HANDLE; }
 

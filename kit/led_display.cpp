@@ -1,15 +1,7 @@
 #include "kit/led_display.h"
 
+#include "kit/program_instance.h"
 #include "platform/gdi/gdi.h"
-
-namespace {
-
-HINSTANCE ProgramInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}
-
-}  // namespace
 
 // ---- TLedCell ----
 

@@ -6,6 +6,7 @@
 
 #include "kit/bitmap_text.h"
 #include "kit/frames.h"
+#include "kit/program_instance.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/resources.h"
 
@@ -62,11 +63,6 @@ int16_t Centred(int32_t screenPlusFrame, int16_t size) {
   const int16_t sum = static_cast<int16_t>(screenPlusFrame - size);
   const int16_t at = static_cast<int16_t>(sum / 2);
   return at < 0 ? int16_t{0} : at;
-}
-
-HINSTANCE ProgramInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
 }
 
 void InvalidateMainHintLine() {

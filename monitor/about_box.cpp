@@ -2,6 +2,7 @@
 
 #include "kit/bitmap_button.h"
 #include "kit/frames.h"
+#include "kit/program_instance.h"
 #include "monitor/main_window.h"
 #include "monitor/startup_facts.h"
 #include "monitor/window_state.h"
@@ -19,7 +20,7 @@ TAboutBox::TAboutBox(TWindow* mainWindow, HBITMAP picture)
     : TMonitorSubWindow(this, monitorAbout, mainWindow, "About Kestrune SRM", "KstrSRMAbout", mainWindow,
                         HintLine{&monitorWindow.currentHint, &monitorWindow.hintRect}, 1200),
       picture_(picture),
-      pictures_(MonitorInstance()) {
+      pictures_(ProgramInstance()) {
   Attr.Style = WS_OVERLAPPED | WS_VISIBLE | WS_BORDER;
   Attr.X = static_cast<int16_t>(monitorWindow.windowX + 40);
   Attr.Y = static_cast<int16_t>(monitorWindow.windowY + 16);

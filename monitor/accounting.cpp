@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kit/program_instance.h"
 #include "monitor/startup_facts.h"
 #include "platform/kernel/global_heap.h"
 #include "platform/kernel/module.h"
@@ -75,7 +76,7 @@ void BuildTaskList() {
   TaskList& t = currentTasks;
   WORD raw = LOWORD(GetVersion());
   const int32_t version = LOBYTE(raw) * 256 + HIBYTE(raw);
-  HGLOBAL m = HIWORD(GetModuleHandle(MAKELP(0, MonitorInstance())));
+  HGLOBAL m = HIWORD(GetModuleHandle(MAKELP(0, ProgramInstance())));
   int16_t i = 0;
   // A corrupt list that loops back on itself ends at the number of selectors there are.
   for (int32_t guard = 0; m != 0 && i < kMaxTaskEntries && guard < 8192; ++guard) {

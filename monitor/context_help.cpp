@@ -2,6 +2,7 @@
 
 #include "kit/bitmap_text.h"
 #include "kit/frames.h"
+#include "kit/program_instance.h"
 #include "monitor/resources.h"
 #include "monitor/sampling.h"
 #include "monitor/startup_facts.h"
@@ -34,7 +35,7 @@ TMonitorHelp::TMonitorHelp(TWindow* mainWindow, const char* title, POINT clickPo
   Attr.Y = static_cast<int16_t>(main.top + click.y + 10);
   Attr.W = 252;
   Attr.H = 58;
-  picture_ = LoadBitmap(MonitorInstance(), "RMHELPBMP");
+  picture_ = LoadBitmap(ProgramInstance(), "RMHELPBMP");
   RespondTo(WM_LBUTTONDOWN, &TMonitorHelp::WMButtonDown);
   RespondTo(WM_RBUTTONDOWN, &TMonitorHelp::WMButtonDown);
 }

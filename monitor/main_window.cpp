@@ -3,6 +3,7 @@
 #include "monitor/main_window.h"
 
 #include "kit/kit_state.h"
+#include "kit/program_instance.h"
 #include "monitor/history.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/replay_panel.h"
@@ -36,7 +37,7 @@ TMonitorWindow::TMonitorWindow(TWindow* parent, const char* title) : TWindow(par
   historyAllocated = AllocateHistory();
   sampling.forceSample = true;
 
-  const HINSTANCE instance = MonitorInstance();
+  const HINSTANCE instance = ProgramInstance();
   smallBackBitmap = LoadBitmap(instance, "RMBACK31BMP");
   smallHistoryBackBitmap = LoadBitmap(instance, "SMLHISTBACKBMP");
   iconBitmap = LoadBitmap(instance, windows31 ? "SRMICO31" : "SRMICO30");

@@ -6,6 +6,7 @@
 #include "kit/bitmap_button.h"
 #include "kit/bitmap_text.h"
 #include "kit/frames.h"
+#include "kit/program_instance.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/sampling.h"
 #include "monitor/startup_facts.h"
@@ -118,7 +119,7 @@ TMonitorOptions::TMonitorOptions(TWindow* owner)
   for (int16_t i = 0; i < 11; ++i) LoadHintText(static_cast<UINT>(1004 + i), hints[i]);
   currentHint = hints[0];
 
-  const HINSTANCE instance = MonitorInstance();
+  const HINSTANCE instance = ProgramInstance();
   tick_ = LoadBitmap(instance, "CHECKTICK");
   noTick_ = LoadBitmap(instance, "CHECKNOTICK");
   spinUp_ = LoadBitmap(instance, "SPINUP");

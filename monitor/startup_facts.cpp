@@ -21,8 +21,3 @@ bool RefuseSecondInstance(HINSTANCE hPrevInstance) {
 }
 
 void DeleteOldLog() { dos_remove("KSTRSRM.LOG"); }
-
-HINSTANCE MonitorInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}

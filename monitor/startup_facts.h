@@ -15,8 +15,5 @@ void DecideStartupFacts();
 // Active" and returns true (the program then ends with exit code 0).
 bool RefuseSecondInstance(HINSTANCE hPrevInstance);
 
-// The program's instance handle (its resources), 0 outside a running application.
-HINSTANCE MonitorInstance();
-
 // Removes "KSTRSRM.LOG" of the current directory, so that each run starts a new log.
 void DeleteOldLog();

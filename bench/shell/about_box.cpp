@@ -6,16 +6,12 @@
 #include "kit/bitmap_button.h"
 #include "kit/frames.h"
 #include "kit/kit_state.h"
+#include "kit/program_instance.h"
 #include "platform/kernel/tick_count.h"
 
 AboutAnimation aboutAnimation{};
 
 namespace {
-
-HINSTANCE ProgramInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}
 
 using kit::CopyBitmap;
 

@@ -15,6 +15,7 @@
 #include "kit/frames.h"
 #include "kit/hinted_controls.h"
 #include "kit/kit_state.h"
+#include "kit/program_instance.h"
 #include "platform/kernel/arith16.h"
 
 using arith16::Low16;
@@ -205,8 +206,7 @@ TCompareWindow::TCompareWindow(TMainWindow* mainWindow, const char* title)
   formerCursor_ = SetCursor(waitCursor);
   helpContext_ = 5;
 
-  const TApplication* app = TApplication::Current();
-  const HINSTANCE instance = app ? app->hInstance : NULL_HANDLE;
+  const HINSTANCE instance = ProgramInstance();
   tickBitmap_ = LoadBitmap(instance, "CHECKTICK");
   noTickBitmap_ = LoadBitmap(instance, "CHECKNOTICK");
   for (int16_t row = 0; row < kCompareTickCount; ++row) LoadHintText(kCompareTicks[row].hint, tickHints_[row]);

@@ -16,6 +16,7 @@
 #include "bench/sysinfo/system_facts.h"
 #include "kit/kit_state.h"
 #include "kit/message_window.h"
+#include "kit/program_instance.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/tick_count.h"
 #include "platform/kernel/version.h"
@@ -32,11 +33,6 @@ ScreenMetrics screenMetrics{};
 namespace {
 
 TMainWindow* theMainWindow = nullptr;
-
-HINSTANCE ProgramInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}
 
 constexpr UINT kChildCommands[] = {CM_ABOUT,    CM_HELP,        CM_OPTIONS,    CM_SAVE,    CM_REVIEW,
                                    CM_COMPARE,  CM_VIDEODETAIL, CM_QUIT,       CM_CPUINFO, CM_VIDEOINFO,

@@ -12,6 +12,7 @@
 #include "bench/settings/settings.h"
 #include "bench/shell/main_window.h"
 #include "bench/shell/observation_windows.h"
+#include "bench/shell/scheduler.h"
 #include "bench/shell/startup.h"
 #include "kit/message_window.h"
 
@@ -147,6 +148,14 @@ void TMainWindow::StartReview() {
     FocusReview();
     return;
   }
+  // A video test whose window has not painted yet runs now, on the live observation, rather
+  // than at a paint during the review, which would measure into the stored one shown; and its
+  // window goes now, since its going weighs the Overall index of the observation shown.
+  if (scheduler.videoTestWindow && scheduler.videoTestWindow->HWindow)
+    UpdateWindow(scheduler.videoTestWindow->HWindow);
+  CloseFinishedVideoWindow();
+  // So does a detailed GDI test asked for just before, which a paint during the review skips.
+  if (const TWindow* gdi = mainState.windows[kVideoDetailWindow].window; gdi && gdi->HWindow) UpdateWindow(gdi->HWindow);
   SaveCurrentObservation();
   reviewActive = 1;
   ResizeForReview(HWindow, kClientHeight + kReviewExtension);

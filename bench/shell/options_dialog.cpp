@@ -13,14 +13,10 @@
 #include "kit/bitmap_text.h"
 #include "kit/frames.h"
 #include "kit/kit_state.h"
+#include "kit/program_instance.h"
 #include "platform/kernel/arith16.h"
 
 namespace {
-
-HINSTANCE ProgramInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}
 
 // The index of `value` in `table`, or `fallback` when it is not there.
 template <class Table, class Value>

@@ -23,6 +23,7 @@
 #include "bench/shell/shell_test_fixture.h"
 #include "kit/message_window.h"
 #include "platform/kernel/full_disk.h"
+#include "platform/kernel/tick_count.h"
 #include "platform/kernel/version.h"
 
 namespace {
@@ -522,6 +523,72 @@ TEST_F(ResultsReview, TheInformationAndVideoDetailWindowsFollowTheShownObservati
   EXPECT_EQ(currentObservation.gdiRates[0], 1234567);
   Press(Controls().close);
   EXPECT_EQ(Read("kestrune.krs"), FileOf({a, b}));
+}
+
+// The tick count for the video test's loops: a millisecond passes at every reading.
+DWORD SteppingTickCount() {
+  shell_testing::runningClock->Advance(1'000'000);
+  return GetTickCount();
+}
+
+// A click on the Video bar makes the test's window, whose paint runs the test; a click on
+// Results that comes before that paint must not have the test measure into the stored
+// observation the review shows. The test measures the live one, which has it afterwards.
+TEST_F(ResultsReview, AVideoTestStartedJustBeforeTheReviewMeasuresTheLiveObservation) {
+  const StatRecord a = Record("A", 100);
+  Write("kestrune.krs", FileOf({a}));
+  Start();
+  Idle();
+  videoTestTickCount = &SteppingTickCount;
+  // Both clicks come in before the program looks at its queue again, as quick clicks do.
+  for (const POINT at : {POINT{100, 80}, POINT{160, 10}}) {  // the Video bar, Results
+    for (const display::EventType type : {display::EventType::ButtonDown, display::EventType::ButtonUp})
+      QueueInput(hwnd_, type, at.x, at.y);
+  }
+  Pump();
+  ASSERT_TRUE(reviewActive);
+  EXPECT_EQ(scheduler.videoTestWindow, nullptr);
+  Idle();
+  EXPECT_EQ(currentObservation.videoIndex, a.videoIndex);
+  EXPECT_EQ(currentObservation.videoScore, a.videoScore);
+  EXPECT_EQ(currentObservation.overallIndex, a.overallIndex);
+  Press(Controls().close);
+  videoTestTickCount = &GetTickCount;
+  EXPECT_GT(currentObservation.videoIndex, 0);
+  EXPECT_GT(measurementSet.videoIndex, 0);
+  EXPECT_EQ(Read("kestrune.krs"), FileOf({a}));
+}
+
+// The same for the detailed GDI test: asked for just before Results, it runs on the live
+// observation rather than being skipped for the stored one.
+TEST_F(ResultsReview, ADetailedGdiTestAskedForJustBeforeTheReviewRunsOnTheLiveObservation) {
+  const StatRecord a = Record("A", 100);
+  Write("kestrune.krs", FileOf({a}));
+  Start();
+  Idle();
+  videoTestTickCount = &SteppingTickCount;
+  for (const POINT at : {OnScreen(hwnd_, 246, 10), OnScreen(hwnd_, 160, 10)}) {  // GDI, Results
+    for (const display::EventType type : {display::EventType::ButtonDown, display::EventType::ButtonUp}) {
+      display::Event e;
+      e.type = type;
+      e.x = at.x;
+      e.y = at.y;
+      e.button = display::Button::Left;
+      screen_->PostInput(e);
+    }
+  }
+  Pump();
+  ASSERT_TRUE(reviewActive);
+  ASSERT_TRUE(mainState.windows[kVideoDetailWindow].open);
+  EXPECT_EQ(currentObservation.gdiRates[0], 0.0);  // the stored observation's
+  SendMessage(mainState.windows[kVideoDetailWindow].window->HWindow, WM_COMMAND, 1, 0);  // its OK
+  Pump();
+  Press(Controls().close);
+  ASSERT_FALSE(reviewActive);
+  videoTestTickCount = &GetTickCount;
+  EXPECT_GT(currentObservation.gdiRates[0], 0.0);
+  EXPECT_GT(currentObservation.gdiOverallIndex, 0.0);
+  EXPECT_EQ(Read("kestrune.krs"), FileOf({a}));
 }
 
 TEST_F(ResultsReview, AFileReplacedWhileTheReviewIsOpenLosesNoRecordOnTheRewrite) {

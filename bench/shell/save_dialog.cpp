@@ -21,17 +21,13 @@
 #include "kit/frames.h"
 #include "kit/hinted_controls.h"
 #include "kit/kit_state.h"
+#include "kit/program_instance.h"
 #include "platform/kernel/dos_stdio.h"
 
 SaveTexts saveTexts{};
 std::time_t (*saveDialogClock)() = [] { return std::time(nullptr); };
 
 namespace {
-
-HINSTANCE ProgramInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}
 
 std::string Lower(std::string_view text) {
   std::string out(text);

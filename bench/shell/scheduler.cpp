@@ -12,17 +12,13 @@
 #include "bench/shell/main_window.h"
 #include "bench/shell/startup.h"
 #include "bench/video/video_test_window.h"
+#include "kit/program_instance.h"
 #include "platform/kernel/tick_count.h"
 
 SchedulerState scheduler{};
 DWORD (*videoTestTickCount)() = &GetTickCount;
 
 namespace {
-
-HINSTANCE ProgramInstance() {
-  const TApplication* app = TApplication::Current();
-  return app ? app->hInstance : NULL_HANDLE;
-}
 
 void RunCpuTestVariant() {
   if (benchSettings.useWindowsClock) {
@@ -109,16 +105,20 @@ void RunScheduledCpuTest(TMainWindow& mainWindow) {
   scheduler.lastCpuTestTime = GetTickCount();
 }
 
+void CloseFinishedVideoWindow() {
+  SchedulerState& s = scheduler;
+  if (!s.closeVideoWindowRequested) return;
+  if (s.videoTestWindow) s.videoTestWindow->ShutDownWindow();
+  s.videoTestWindow = nullptr;
+  s.closeVideoWindowRequested = FALSE;
+  SetCursor(s.savedCursor);
+}
+
 void RunIdleAction(TMainWindow& mainWindow) {
   SchedulerState& s = scheduler;
   const HWND hwnd = mainWindow.HWindow;
 
-  if (s.closeVideoWindowRequested) {
-    if (s.videoTestWindow) s.videoTestWindow->ShutDownWindow();
-    s.videoTestWindow = nullptr;
-    s.closeVideoWindowRequested = FALSE;
-    SetCursor(s.savedCursor);
-  }
+  CloseFinishedVideoWindow();
 
   if (restoreCursorRequested) {
     restoreCursorRequested = 0;

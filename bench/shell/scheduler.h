@@ -37,6 +37,8 @@ extern DWORD (*videoTestTickCount)();
 // The application's idle action, in its order: video window clean-up, cursor, launch tests,
 // the two-second duties, the CPU test when due, "Float on Top" on Windows 3.00.
 void RunIdleAction(TMainWindow& mainWindow);
+// The idle action's first duty: a video test window whose test has finished goes.
+void CloseFinishedVideoWindow();
 
 // How long the idle action has nothing to do unless input comes: until the next of its timed
 // duties falls due (0 when one is due now), so that the loop sleeps between them.
