@@ -276,6 +276,23 @@ TEST_F(CommandLine, BatchRefusesANameTheRecordCannotHold) {
   }
 }
 
+// A stat file or report the run could not write is refused before the tests, rather than
+// found out after them with the observation saved to one file and not the other.
+TEST_F(CommandLine, BatchRefusesAFileItCouldNotWrite) {
+  const struct {
+    std::string option;
+    const char* says;
+  } cases[] = {{"--stat-file=nowhere/x.krs", "lies in a folder that does not exist"},
+               {"--report=" + dir_, "is a folder"}};
+  for (const auto& c : cases) {
+    Result r = Run({KESTRUNE_PATH, "--batch", c.option});
+    EXPECT_EQ(r.code, 2) << c.option;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_TRUE(NoSessionMade());
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/kestrune.krs"));
+  }
+}
+
 // The report appended to the stat file itself would leave the file ending in a part-record.
 TEST_F(CommandLine, BatchRefusesAReportInTheStatFile) {
   std::filesystem::create_directory(dir_ + "/sub");

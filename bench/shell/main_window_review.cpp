@@ -154,6 +154,8 @@ void TMainWindow::StartReview() {
   if (scheduler.videoTestWindow && scheduler.videoTestWindow->HWindow)
     UpdateWindow(scheduler.videoTestWindow->HWindow);
   CloseFinishedVideoWindow();
+  // So does a detailed GDI test asked for just before, which a paint during the review skips.
+  if (const TWindow* gdi = mainState.windows[kVideoDetailWindow].window; gdi && gdi->HWindow) UpdateWindow(gdi->HWindow);
   SaveCurrentObservation();
   reviewActive = 1;
   ResizeForReview(HWindow, kClientHeight + kReviewExtension);

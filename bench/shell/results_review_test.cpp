@@ -541,15 +541,9 @@ TEST_F(ResultsReview, AVideoTestStartedJustBeforeTheReviewMeasuresTheLiveObserva
   Idle();
   videoTestTickCount = &SteppingTickCount;
   // Both clicks come in before the program looks at its queue again, as quick clicks do.
-  for (const POINT at : {OnScreen(hwnd_, 100, 80), OnScreen(hwnd_, 160, 10)}) {  // the Video bar, Results
-    for (const display::EventType type : {display::EventType::ButtonDown, display::EventType::ButtonUp}) {
-      display::Event e;
-      e.type = type;
-      e.x = at.x;
-      e.y = at.y;
-      e.button = display::Button::Left;
-      screen_->PostInput(e);
-    }
+  for (const POINT at : {POINT{100, 80}, POINT{160, 10}}) {  // the Video bar, Results
+    for (const display::EventType type : {display::EventType::ButtonDown, display::EventType::ButtonUp})
+      QueueInput(hwnd_, type, at.x, at.y);
   }
   Pump();
   ASSERT_TRUE(reviewActive);
@@ -562,6 +556,38 @@ TEST_F(ResultsReview, AVideoTestStartedJustBeforeTheReviewMeasuresTheLiveObserva
   videoTestTickCount = &GetTickCount;
   EXPECT_GT(currentObservation.videoIndex, 0);
   EXPECT_GT(measurementSet.videoIndex, 0);
+  EXPECT_EQ(Read("kestrune.krs"), FileOf({a}));
+}
+
+// The same for the detailed GDI test: asked for just before Results, it runs on the live
+// observation rather than being skipped for the stored one.
+TEST_F(ResultsReview, ADetailedGdiTestAskedForJustBeforeTheReviewRunsOnTheLiveObservation) {
+  const StatRecord a = Record("A", 100);
+  Write("kestrune.krs", FileOf({a}));
+  Start();
+  Idle();
+  videoTestTickCount = &SteppingTickCount;
+  for (const POINT at : {OnScreen(hwnd_, 246, 10), OnScreen(hwnd_, 160, 10)}) {  // GDI, Results
+    for (const display::EventType type : {display::EventType::ButtonDown, display::EventType::ButtonUp}) {
+      display::Event e;
+      e.type = type;
+      e.x = at.x;
+      e.y = at.y;
+      e.button = display::Button::Left;
+      screen_->PostInput(e);
+    }
+  }
+  Pump();
+  ASSERT_TRUE(reviewActive);
+  ASSERT_TRUE(mainState.windows[kVideoDetailWindow].open);
+  EXPECT_EQ(currentObservation.gdiRates[0], 0.0);  // the stored observation's
+  SendMessage(mainState.windows[kVideoDetailWindow].window->HWindow, WM_COMMAND, 1, 0);  // its OK
+  Pump();
+  Press(Controls().close);
+  ASSERT_FALSE(reviewActive);
+  videoTestTickCount = &GetTickCount;
+  EXPECT_GT(currentObservation.gdiRates[0], 0.0);
+  EXPECT_GT(currentObservation.gdiOverallIndex, 0.0);
   EXPECT_EQ(Read("kestrune.krs"), FileOf({a}));
 }
 

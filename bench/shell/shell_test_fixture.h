@@ -115,7 +115,8 @@ class ShellWindowTest : public kernel::testing::SessionTest {
     ClientToScreen(hwnd, &p);
     return p;
   }
-  void Input(HWND hwnd, display::EventType type, int32_t x, int32_t y) {
+  // Left-button input at a client point: queued only, or queued and handled.
+  void QueueInput(HWND hwnd, display::EventType type, int32_t x, int32_t y) {
     const POINT p = OnScreen(hwnd, x, y);
     display::Event e;
     e.type = type;
@@ -123,6 +124,9 @@ class ShellWindowTest : public kernel::testing::SessionTest {
     e.y = p.y;
     e.button = display::Button::Left;
     screen_->PostInput(e);
+  }
+  void Input(HWND hwnd, display::EventType type, int32_t x, int32_t y) {
+    QueueInput(hwnd, type, x, y);
     Pump();
   }
   void MouseTo(HWND hwnd, int32_t x, int32_t y) { Input(hwnd, display::EventType::MouseMove, x, y); }

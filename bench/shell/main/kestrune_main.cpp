@@ -1,5 +1,7 @@
 // The benchmark's entry: one copy at a time; with --batch a run without a window, with
 // --export a stat file written out as CSV or JSON.
+#include <unistd.h>
+
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -70,6 +72,22 @@ bool SameFile(const std::string& a, const std::string& b) {
   return x == y;
 }
 
+// Why the run could not write the file at `path`, or empty: found out before the tests, not
+// after them with the observation saved to one of the two files and not the other.
+std::string Unwritable(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Named as DOS names it: "sub\..\x" is x, whether or not sub is there.
+  const fs::path file = fs::path(path).lexically_normal();
+  if (fs::is_directory(file, ec)) return "is a folder";
+  fs::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) return "lies in a folder that does not exist";
+  if (fs::exists(file, ec) ? access(file.c_str(), W_OK) != 0 : access(folder.c_str(), W_OK | X_OK) != 0)
+    return "cannot be written";
+  return {};
+}
+
 std::string exportFormat;
 std::string exportFile;
 
@@ -122,6 +140,9 @@ int main(int argc, char** argv) {
     return BadUsage("--gdi, --json, --name, --stat-file and --report go with --batch");
   }
   if (b.batch && (b.statFile.empty() || b.report.empty())) return BadUsage("--stat-file and --report take a path");
+  for (const auto& [option, path] : {std::pair{"--stat-file", &b.statFile}, {"--report", &b.report}})
+    if (std::string why = b.batch ? Unwritable(*path) : ""; !why.empty())
+      return BadUsage(std::string(option) + " " + *path + " " + why);
   // A report appended to the stat file would leave it ending in a part-record.
   if (b.batch && SameFile(b.statFile, b.report)) return BadUsage("--stat-file and --report name the same file");
   // The name is checked before the tests run, not cut or garbled when the record is made.
