@@ -1,19 +1,12 @@
 // Windows on the real desktop: each top-level window an X window of its own, under a private
 // Xvfb, with no window manager and (where it is installed) with openbox.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
-#include "platform/display/xvfb_fixture.h"
 #include "platform/kernel/test_session.h"
 #include "platform/pixels/png.h"
 #include "platform/user/test_screen.h"
@@ -24,7 +17,6 @@
 // Xlib last: its macros must not reach the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include "platform/display/x11_test_windows.h"
 
@@ -37,49 +29,31 @@ LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-using display::testing::FindInstalledProgram;
-
-using display::testing::WindowManagerProcess;
-
 using Geometry = display::testing::ScreenPlace;
 
 // param: the window manager to run, or "" for none.
 class HostWindows : public kernel::testing::SessionTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    if (display::testing::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed";
-    const std::string wmName = GetParam();
-    if (!wmName.empty() && FindInstalledProgram(wmName.c_str()).empty()) GTEST_SKIP() << wmName << " is not installed";
-    server_ = std::make_unique<display::testing::XvfbServer>("1024x768x24");
-    ASSERT_TRUE(server_->Running());
-    peer_ = XOpenDisplay(server_->Name().c_str());
-    ASSERT_NE(peer_, nullptr);
-    if (!wmName.empty()) {
-      wm_ = std::make_unique<WindowManagerProcess>(FindInstalledProgram(wmName.c_str()), server_->Name());
-      // Ready once it says which window manager runs (after it has set itself up).
-      auto ready = [&] { return display::testing::WindowManagerRunning(peer_); };
-      for (int i = 0; i < 1000 && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      ASSERT_TRUE(ready()) << wmName << " did not start";
-      // Openbox sets that before its main loop: requests that reach it sooner wait in its queue
-      // until the next event wakes it.
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    }
+    const std::string why = display::testing::PrivateDesktop::Missing(GetParam());
+    if (!why.empty()) GTEST_SKIP() << why;
+    std::string err;
+    ASSERT_TRUE(desktop_.Start("1024x768x24", GetParam(), err)) << err;
+    peer_ = desktop_.Peer();
     SessionTest::SetUp();
     display::DisplayOptions o;
     o.backend = display::Backend::X11;
-    o.xDisplayName = server_->Name();
+    o.xDisplayName = desktop_.Name();
     o.scale = 1;
     // Icon art of its own, so that what reaches _NET_WM_ICON can be told from anything else.
     pixels::Surface art(3, 2);
     for (int32_t y = 0; y < 2; ++y)
       for (int32_t x = 0; x < 3; ++x) art.Row(y)[x] = 0x102030u * static_cast<uint32_t>(1 + x + 3 * y);
-    // One file a test process: ctest runs these cases side by side, and each removes its own.
-    iconPath_ = ::testing::TempDir() + "host_windows_icon_" + std::to_string(getpid()) + ".png";
-    ASSERT_TRUE(pixels::WritePng(iconPath_, art));
-    o.iconPath = iconPath_;
-    std::string err;
-    auto d = display::Open(o, err);
-    ASSERT_NE(d, nullptr) << err;
+    o.iconPath = desktop_.Home() + "/icon.png";
+    ASSERT_TRUE(pixels::WritePng(o.iconPath, art));
+    std::string openErr;
+    auto d = display::Open(o, openErr);
+    ASSERT_NE(d, nullptr) << openErr;
     ASSERT_TRUE(d->ShowsHostWindows());
     screen_ = d.get();
     user::InstallDisplayForTesting(std::move(d));
@@ -87,13 +61,10 @@ class HostWindows : public kernel::testing::SessionTest, public ::testing::WithP
     ASSERT_NE(user::testing::RegisterTestClass("HostTest", RecordingProc), 0);
   }
   void TearDown() override {
-    if (!iconPath_.empty()) unlink(iconPath_.c_str());
     // The X display goes before its server does.
     if (screen_) user::InstallDisplayForTesting(std::make_unique<display::HeadlessDisplay>(64, 64));
     if (screen_) user::ResetForTesting();
     if (screen_) SessionTest::TearDown();
-    wm_.reset();
-    if (peer_) XCloseDisplay(peer_);
   }
 
   HWND Make(const char* title, int16_t x, int16_t y, int16_t w, int16_t h) {
@@ -103,18 +74,22 @@ class HostWindows : public kernel::testing::SessionTest, public ::testing::WithP
     return hwnd;
   }
 
-  // Pumps until `done` holds or a few seconds have passed: the X server and the window
-  // manager are other processes.
+  // The X window titled `title`, once it shows at (x, y); 0 if it does not.
+  Window ShownAt(const char* title, int x, int y) {
+    Window xw = 0;
+    return PumpUntil([&] { return (xw = XWindowOf(title)) != 0 && Where(xw).x == x && Where(xw).y == y; }) ? xw : 0;
+  }
+
+  // Pumps until `done` holds: the X server and the window manager are other processes.
   bool PumpUntil(const std::function<bool()>& done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-      user::testing::Pump();
-      screen_->Sync();
-      XSync(peer_, False);
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > until) return false;
-      user::WaitForInput(50);
-    }
+    return display::testing::PollUntil(
+        [&] {
+          user::testing::Pump();
+          screen_->Sync();
+          XSync(peer_, False);
+          return done();
+        },
+        display::testing::kPatience, [] { user::WaitForInput(50); });
   }
 
   // The X window showing `hwnd`: the viewable one whose name is its title.
@@ -122,29 +97,34 @@ class HostWindows : public kernel::testing::SessionTest, public ::testing::WithP
     return display::testing::FindShownWindow(peer_, DefaultRootWindow(peer_), title);
   }
   Geometry Where(Window w) { return display::testing::PlaceOnScreen(peer_, w); }
-  void SaveRoot(const std::string& path) {
-    XWindowAttributes a{};
-    XGetWindowAttributes(peer_, DefaultRootWindow(peer_), &a);
-    XImage* img = XGetImage(peer_, DefaultRootWindow(peer_), 0, 0, static_cast<unsigned>(a.width),
-                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (!img) return;
-    pixels::Surface s(a.width, a.height);
-    for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x) s.Row(y)[x] = static_cast<uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
-    XDestroyImage(img);
-    pixels::WritePng(path, s);
-  }
   uint32_t RootPixel(int x, int y) {
-    XImage* img = XGetImage(peer_, DefaultRootWindow(peer_), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!img) return 0xDEADBEEF;
-    auto p = static_cast<uint32_t>(XGetPixel(img, 0, 0) & 0xFFFFFF);
-    XDestroyImage(img);
-    return p;
+    const pixels::Surface s = display::testing::GrabPixels(peer_, DefaultRootWindow(peer_), x, y, 1, 1);
+    return s.width == 1 ? s.At(0, 0) : 0xDEADBEEF;
+  }
+  // A click of the left button at (x, y) of `w`, which is at (left, top) on the screen.
+  void SendClick(Window w, int left, int top, int x, int y) {
+    for (int type : {ButtonPress, ButtonRelease})
+      display::testing::SendPointerEvent(peer_, w, type, left + x, top + y, x, y);
+    XFlush(peer_);
+  }
+  // Another program's green window at (200, 150), 300 x 200, placed there by its user.
+  Window MapOtherProgramsWindow() {
+    XSetWindowAttributes attrs{};
+    attrs.background_pixel = 0x00FF00;
+    const Window other = XCreateWindow(peer_, DefaultRootWindow(peer_), 200, 150, 300, 200, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWBackPixel, &attrs);
+    XStoreName(peer_, other, "Other");
+    XSizeHints* place = XAllocSizeHints();
+    place->flags = USPosition;  // where it was put, not where the window manager would
+    place->x = 200;
+    place->y = 150;
+    XSetWMNormalHints(peer_, other, place);
+    XFree(place);
+    XMapRaised(peer_, other);
+    return other;
   }
 
-  std::unique_ptr<display::testing::XvfbServer> server_;
-  std::unique_ptr<WindowManagerProcess> wm_;
-  std::string iconPath_;
+  display::testing::PrivateDesktop desktop_;
   ::Display* peer_ = nullptr;
   display::Display* screen_ = nullptr;
 };
@@ -166,49 +146,28 @@ TEST_P(HostWindows, EachTopLevelWindowIsAnXWindowAtItsPlaceShowingItsPixels) {
   EXPECT_EQ(Where(xa).w, 202);
   // The program's icon art, for the window manager's task list and switcher: width, height,
   // then opaque ARGB pixels row by row.
-  for (Window xw : {xa, xb}) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(peer_, xw, XInternAtom(peer_, "_NET_WM_ICON", False), 0, 64, False, XA_CARDINAL, &type,
-                                 &format, &n, &after, &data),
-              Success);
-    std::vector<unsigned long> icon;
-    // Xlib hands 32-bit items back in longs, sign-extended.
-    for (unsigned long i = 0; data && i < n; ++i)
-      icon.push_back(reinterpret_cast<unsigned long*>(data)[i] & 0xFFFFFFFFul);
-    if (data) XFree(data);
-    std::vector<unsigned long> want{3, 2};
-    for (uint32_t i = 1; i <= 6; ++i) want.push_back(0xFF000000ul | (0x102030u * i));
-    EXPECT_EQ(format, 32);
-    EXPECT_EQ(icon, want);
-  }
+  std::vector<unsigned long> want{3, 2};
+  for (uint32_t i = 1; i <= 6; ++i) want.push_back(0xFF000000ul | (0x102030u * i));
+  for (Window xw : {xa, xb}) EXPECT_EQ(display::testing::Property32(peer_, xw, "_NET_WM_ICON", XA_CARDINAL), want);
   // The root window as the user sees it, for looking at.
-  SaveRoot(std::string("host_windows_") + (*GetParam() ? GetParam() : "none") + ".png");
+  pixels::WritePng(std::string("host_windows_") + (*GetParam() ? GetParam() : "none") + ".png",
+                   display::testing::GrabPixels(peer_, DefaultRootWindow(peer_)));
   (void)a;
   (void)b;
 }
 
 TEST_P(HostWindows, AMoveByTheWindowManagerReachesTheProgram) {
   HWND b = Make("Beta", 400, 200, 162, 101);
-  Window xb = 0;
-  ASSERT_TRUE(PumpUntil([&] { return (xb = XWindowOf("Beta")) != 0; }));
-  ASSERT_TRUE(PumpUntil([&] { return Where(xb).x == 400; }));
+  const Window xb = ShownAt("Beta", 400, 200);
+  ASSERT_NE(xb, 0u);
   g_messages.clear();
   // As a window manager's move reaches a client: the window ends up elsewhere.
   if (std::string(GetParam()).empty()) {
     XMoveWindow(peer_, xb, 300, 150);
   } else {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = xb;
-    ev.xclient.message_type = XInternAtom(peer_, "_NET_MOVERESIZE_WINDOW", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = (1 << 8) | (1 << 9) | (2 << 12);  // x and y, from a pager
-    ev.xclient.data.l[1] = 300;
-    ev.xclient.data.l[2] = 150;
-    XSendEvent(peer_, DefaultRootWindow(peer_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    // x and y, from a pager
+    display::testing::SendClientMessage(peer_, xb, "_NET_MOVERESIZE_WINDOW",
+                                        {(1 << 8) | (1 << 9) | (2 << 12), 300, 150}, true);
   }
   XFlush(peer_);
   RECT r{};
@@ -228,21 +187,7 @@ TEST_P(HostWindows, ProgramMovesTopmostAndIconsFollowOnTheXSide) {
   EXPECT_TRUE(PumpUntil([&] { return Where(xb).x == 100 && Where(xb).y == 120; }));
   // HWND_TOPMOST is _NET_WM_STATE_ABOVE.
   SetWindowPos(b, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  const Atom state = XInternAtom(peer_, "_NET_WM_STATE", False),
-             above = XInternAtom(peer_, "_NET_WM_STATE_ABOVE", False);
-  EXPECT_TRUE(PumpUntil([&] {
-    Atom type = 0;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(peer_, xb, state, 0, 16, False, XA_ATOM, &type, &format, &n, &after, &data) == Success &&
-        data) {
-      for (unsigned long i = 0; i < n; ++i) found = found || reinterpret_cast<Atom*>(data)[i] == above;
-      XFree(data);
-    }
-    return found;
-  }));
+  EXPECT_TRUE(PumpUntil([&] { return display::testing::HasNetState(peer_, xb, "_NET_WM_STATE_ABOVE"); }));
   // An icon is a small window at its place, its title beneath it; restored, the window is back.
   ShowWindow(b, SW_MINIMIZE);
   RECT icon;
@@ -260,29 +205,12 @@ TEST_P(HostWindows, ProgramMovesTopmostAndIconsFollowOnTheXSide) {
 
 TEST_P(HostWindows, ADragOfOurCaptionMovesTheXWindowAndTheProgramSeesIt) {
   HWND b = Make("Beta", 400, 200, 162, 101);
-  Window xb = 0;
-  ASSERT_TRUE(PumpUntil([&] { return (xb = XWindowOf("Beta")) != 0; }));
-  ASSERT_TRUE(PumpUntil([&] { return Where(xb).x == 400; }));
+  const Window xb = ShownAt("Beta", 400, 200);
+  ASSERT_NE(xb, 0u);
   g_messages.clear();
   // The pointer's root position is what counts: the window moves under it.
   auto send = [&](int type, int rootX, int rootY) {
-    XEvent ev{};
-    ev.type = type;
-    ev.xany.window = xb;
-    ev.xbutton.window = xb;
-    ev.xbutton.root = DefaultRootWindow(peer_);
-    ev.xbutton.button = Button1;
-    ev.xbutton.x_root = rootX;
-    ev.xbutton.y_root = rootY;
-    ev.xbutton.x = rootX - 400;
-    ev.xbutton.y = rootY - 200;
-    ev.xbutton.same_screen = True;
-    if (type == MotionNotify) ev.xmotion.state = Button1Mask;
-    XSendEvent(peer_, xb, False,
-               type == ButtonPress     ? ButtonPressMask
-               : type == ButtonRelease ? ButtonReleaseMask
-                                       : PointerMotionMask,
-               &ev);
+    display::testing::SendPointerEvent(peer_, xb, type, rootX, rootY, rootX - 400, rootY - 200);
   };
   send(ButtonPress, 460, 209);
   send(MotionNotify, 400, 179);
@@ -299,27 +227,16 @@ TEST_P(HostWindows, ADragOfOurCaptionMovesTheXWindowAndTheProgramSeesIt) {
 
 TEST_P(HostWindows, AnotherProgramsWindowTakesTheActiveCaptionAndAClickBringsOursBackAbove) {
   HWND b = Make("Beta", 100, 100, 162, 101);
-  Window xb = 0;
-  ASSERT_TRUE(PumpUntil([&] { return (xb = XWindowOf("Beta")) != 0; }));
-  ASSERT_TRUE(PumpUntil([&] { return Where(xb).x == 100 && GetActiveWindow() == b; }));
+  const Window xb = ShownAt("Beta", 100, 100);
+  ASSERT_NE(xb, 0u);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == b; }));
   const pixels::Surface& s = screen_->Screen();
   const int captionX = 125, captionY = 105, overlapX = 240, overlapY = 180;
   ASSERT_NE(s.At(captionX, captionY), 0xFFFFFFu) << "an active caption";
   // Another program's window, over part of ours, takes the keyboard.
-  XSetWindowAttributes attrs{};
-  attrs.background_pixel = 0x00FF00;
-  const Window other = XCreateWindow(peer_, DefaultRootWindow(peer_), 200, 150, 300, 200, 0, CopyFromParent,
-                                     InputOutput, CopyFromParent, CWBackPixel, &attrs);
-  XStoreName(peer_, other, "Other");
-  XSizeHints* place = XAllocSizeHints();
-  place->flags = USPosition;  // where it was put, not where the window manager would
-  place->x = 200;
-  place->y = 150;
-  XSetWMNormalHints(peer_, other, place);
-  XFree(place);
   // A window manager may give it the keyboard as it maps it.
   g_messages.clear();
-  XMapRaised(peer_, other);
+  const Window other = MapOtherProgramsWindow();
   ASSERT_TRUE(PumpUntil([&] { return XWindowOf("Other") != 0; }));
   XSetInputFocus(peer_, other, RevertToParent, CurrentTime);
   XFlush(peer_);
@@ -330,20 +247,7 @@ TEST_P(HostWindows, AnotherProgramsWindowTakesTheActiveCaptionAndAClickBringsOur
       << RootPixel(captionX, captionY) << " " << RootPixel(overlapX, overlapY);
   EXPECT_NE(std::count(g_messages.begin(), g_messages.end(), WM_ACTIVATE), 0);
   // A click in ours activates it and brings it above the other program's window.
-  for (int type : {ButtonPress, ButtonRelease}) {
-    XEvent ev{};
-    ev.type = type;
-    ev.xbutton.window = xb;
-    ev.xbutton.root = DefaultRootWindow(peer_);
-    ev.xbutton.button = Button1;
-    ev.xbutton.x_root = 130;
-    ev.xbutton.y_root = 150;
-    ev.xbutton.x = 30;
-    ev.xbutton.y = 50;
-    ev.xbutton.same_screen = True;
-    XSendEvent(peer_, xb, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
-  }
-  XFlush(peer_);
+  SendClick(xb, 100, 100, 30, 50);
   g_messages.clear();
   EXPECT_TRUE(PumpUntil([&] {
     return GetActiveWindow() == b && RootPixel(overlapX, overlapY) == s.At(overlapX, overlapY) &&
@@ -361,24 +265,12 @@ TEST_P(HostWindows, AnotherProgramsWindowTakesTheActiveCaptionAndAClickBringsOur
 TEST_P(HostWindows, ATopmostWindowStaysAboveAnotherProgramsRaisedWindow) {
   HWND b = Make("Beta", 100, 100, 162, 101);
   SetWindowPos(b, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  Window xb = 0;
-  ASSERT_TRUE(PumpUntil([&] { return (xb = XWindowOf("Beta")) != 0; }));
-  ASSERT_TRUE(PumpUntil([&] { return Where(xb).x == 100; }));
+  const Window xb = ShownAt("Beta", 100, 100);
+  ASSERT_NE(xb, 0u);
   const pixels::Surface& s = screen_->Screen();
   const int overlapX = 240, overlapY = 180;
   // Another program's window over ours, raised once more as a click on it would.
-  XSetWindowAttributes attrs{};
-  attrs.background_pixel = 0x00FF00;
-  const Window other = XCreateWindow(peer_, DefaultRootWindow(peer_), 200, 150, 300, 200, 0, CopyFromParent,
-                                     InputOutput, CopyFromParent, CWBackPixel, &attrs);
-  XStoreName(peer_, other, "Other");
-  XSizeHints* place = XAllocSizeHints();
-  place->flags = USPosition;
-  place->x = 200;
-  place->y = 150;
-  XSetWMNormalHints(peer_, other, place);
-  XFree(place);
-  XMapRaised(peer_, other);
+  const Window other = MapOtherProgramsWindow();
   ASSERT_TRUE(PumpUntil([&] { return XWindowOf("Other") != 0; }));
   XRaiseWindow(peer_, other);
   XFlush(peer_);
