@@ -3,6 +3,7 @@
 #include "monitor/main_window.h"
 
 #include "kit/kit_state.h"
+#include "kit/profile_numbers.h"
 #include "kit/program_instance.h"
 #include "monitor/history.h"
 #include "monitor/monitor_settings.h"
@@ -23,9 +24,11 @@ TMonitorWindow::TMonitorWindow(TWindow* parent, const char* title) : TWindow(par
   LoadMonitorSettings();
   SetInitialSystemFree();
 
-  Attr.X = monitorSettings.xLoc;
-  Attr.Y = monitorSettings.yLoc;
   Attr.W = SmallOuterWidth();
+  const kit::WindowOrigin origin =
+      kit::WithCaptionOnScreen({monitorSettings.xLoc, monitorSettings.yLoc}, Attr.W, screenMetrics);
+  Attr.X = origin.x;
+  Attr.Y = origin.y;
   Attr.H = SmallOuterHeight();
   Attr.Style = WS_OVERLAPPED | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
   monitorWindow.windowX = Attr.X;

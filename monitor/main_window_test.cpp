@@ -48,6 +48,39 @@ TEST_F(MonitorWindowTest, StartsSmallAtTheSettingsPlaceWithTheMenuItemsAndFindsT
   EXPECT_EQ(historyStore.graphIndex, 2);  // the first sample came at the first idle call
 }
 
+TEST_F(MonitorWindowTest, APlaceOffTheScreenComesBackWithTheCaptionReachableAndTheFileKeepsIt) {
+  // 640 x 480: two caption heights (38) of the 112-pixel window stay between the screen's sides,
+  // and the border and caption above its bottom.
+  struct Case {
+    const char* xLoc;
+    const char* yLoc;
+    int32_t left, top;
+  } cases[] = {
+      {"32767", "32767", 602, 460},
+      {"-32768", "-32768", -74, 0},
+      {"-20", "-20", -20, 0},  // the caption above the screen's top
+      {"602", "460", 602, 460},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xLoc);
+    WritePrivateProfileString("KstrSRM", "X Loc", c.xLoc, "KESTRUNE.INI");
+    WritePrivateProfileString("KstrSRM", "Y Loc", c.yLoc, "KESTRUNE.INI");
+    Start();
+    const RECT r = Outer();
+    EXPECT_EQ(r.left, c.left);
+    EXPECT_EQ(r.top, c.top);
+    EXPECT_EQ(monitorWindow.windowX, c.left);
+    EXPECT_EQ(monitorWindow.windowY, c.top);
+    // The monitor never stores its place: the file keeps what the user wrote.
+    char x[16], y[16];
+    GetPrivateProfileString("KstrSRM", "X Loc", "", x, sizeof x, "KESTRUNE.INI");
+    GetPrivateProfileString("KstrSRM", "Y Loc", "", y, sizeof y, "KESTRUNE.INI");
+    EXPECT_STREQ(x, c.xLoc);
+    EXPECT_STREQ(y, c.yLoc);
+    app_.reset();
+  }
+}
+
 TEST_F(MonitorWindowTest, MaximiseMakesTheLargeWindowAndRestoreTheSmallOne) {
   Start();
   Command(SC_MAXIMIZE);

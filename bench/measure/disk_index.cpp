@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "bench/measure/clock_seams.h"
 #include "bench/measure/drive_table.h"
@@ -12,6 +15,7 @@
 #include "bench/results/review_state.h"
 #include "bench/settings/settings.h"
 #include "platform/kernel/arith16.h"
+#include "platform/kernel/dos_path.h"
 #include "platform/kernel/dos_stdio.h"
 #include "platform/kernel/temp_file.h"
 #include "platform/kernel/tick_count.h"
@@ -66,10 +70,47 @@ int32_t ScaledToWindow(const PhaseCount& c, DWORD windowMs) {
 
 }  // namespace
 
+namespace {
+
+// The drive letter of the drive holding the file `dosName` once its folders are followed to
+// where they really are: the TEMP folder may be a link to another file system, whose space is
+// what the test uses up. The name's own letter when the file cannot be placed on a host path;
+// 0 when it lies on none of the table's drives.
+char DriveHoldingFile(const char* dosName) {
+  const std::optional<std::string> host = kernel::DosPathToHost(dosName);
+  if (!host) return dosName[0];
+  std::error_code ec;
+  const std::string real = std::filesystem::weakly_canonical(*host, ec).string();
+  if (ec) return dosName[0];
+  const StatRecord& facts = currentObservation;
+  char best = 0;
+  size_t bestLength = 0;
+  for (int16_t k = 0; k < kDriveSlots; ++k) {
+    if (facts.driveNames[k][0] == '\0') continue;
+    const char root[4] = {facts.driveNames[k][0], ':', '\\', '\0'};
+    const std::optional<std::string> rootHost = kernel::DosPathToHost(root);
+    if (!rootHost) continue;
+    std::string rootReal = std::filesystem::weakly_canonical(*rootHost, ec).string();
+    if (ec) continue;
+    while (rootReal.size() > 1 && rootReal.back() == '/') rootReal.pop_back();
+    const bool holds = real.compare(0, rootReal.size(), rootReal) == 0 &&
+                       (rootReal == "/" || real.size() == rootReal.size() || real[rootReal.size()] == '/');
+    if (holds && rootReal.size() >= bestLength) {
+      best = facts.driveNames[k][0];
+      bestLength = rootReal.size();
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 void WarnOfLowTempSpace(HWND mainWindow, const char* tempName) {
   const StatRecord& facts = currentObservation;
+  const char drive = DriveHoldingFile(tempName);
+  if (drive == 0) return;
   for (int16_t k = 0; k < kDriveSlots; ++k) {
-    if (facts.driveNames[k][0] == '\0' || (facts.driveNames[k][0] | 0x20) != (tempName[0] | 0x20)) continue;
+    if (facts.driveNames[k][0] == '\0' || (facts.driveNames[k][0] | 0x20) != (drive | 0x20)) continue;
     if (facts.driveFreeKb[k] < 1300) ShowHintMessage(mainWindow, IDS_W001_LOW_DISK_SPACE);
     break;
   }
@@ -132,24 +173,41 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
   raw.diskWriteBytes = raw.diskReadBytes = raw.systemFileBytes = 0;
   raw.diskWriteHostNs = raw.diskReadHostNs = raw.systemFileHostNs = 0;
 
-  // 6. Write phase. Without a file both file phases count 1 and touch nothing.
+  // 6. Write phase. Without a file both file phases count 1 and touch nothing. A write that
+  // fails or comes up short (a full disk) ends the phase: the file phases then count 1 as
+  // without a file, and the user is told as for low space, rather than the failed writes being
+  // timed as if they were done.
   int32_t w = 1;
+  bool written = false;
   DosFile* file = haveTempName ? dos_fopen(tempName, "w+") : nullptr;
   if (file) {
     const uint64_t start = HostNanoseconds();
+    bool failed = false;
     const PhaseCount c = RunDiskPhase(DiskPhase::Write, 333, 1000, [&] {
-      for (int16_t k = 0; k < 4; ++k) dos_fputs(d.pattern, file);
+      for (int16_t k = 0; k < 4; ++k) {
+        if (dos_fputs(d.pattern, file) != 0) {
+          failed = true;
+          return false;
+        }
+      }
       return true;
     });
-    w = ScaledToWindow(c, 1000) + 1;
-    raw.diskWriteBytes = dos_ftell(file);
-    dos_fclose(file);
-    raw.diskWriteHostNs = HostNanoseconds() - start;
+    const long bytes = dos_ftell(file);
+    failed = dos_ferror(file) != 0 || failed;
+    failed = dos_fclose(file) != 0 || failed;
+    if (!failed) {
+      w = ScaledToWindow(c, 1000) + 1;
+      raw.diskWriteBytes = bytes;
+      raw.diskWriteHostNs = HostNanoseconds() - start;
+      written = true;
+    } else {
+      ShowHintMessage(mainWindow, IDS_W001_LOW_DISK_SPACE);
+    }
   }
 
   // 7. Read phase.
   int32_t r = 1;
-  file = haveTempName ? dos_fopen(tempName, "r") : nullptr;
+  file = written ? dos_fopen(tempName, "r") : nullptr;
   if (file) {
     // The bytes a read got before the end of the file are where it left the stream.
     auto readOrRewind = [&] {

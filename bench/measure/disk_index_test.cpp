@@ -21,6 +21,7 @@
 #include "bench/results/observation_block.h"
 #include "bench/results/review_state.h"
 #include "bench/settings/settings.h"
+#include "platform/kernel/full_disk.h"
 #include "platform/kernel/test_home.h"
 #include "platform/kernel/tick_count.h"
 #include "platform/machine/clock.h"
@@ -224,6 +225,74 @@ TEST_F(DiskTest, WithoutATemporaryFileCountsOneAndTouchesNoFile) {
   EXPECT_EQ(Shown(), std::vector<UINT>{IDS_W001_LOW_DISK_SPACE});
   EXPECT_TRUE(std::filesystem::is_regular_file(temp));
   EXPECT_EQ(std::filesystem::file_size(temp), 0u);
+}
+
+TEST_F(DiskTest, AWriteThatFailsOrComesUpShortCountsAsNoFileAndTellsTheUser) {
+  // No time passes: writes wrongly taken as done would scale to the top of the index.
+  at_[2] = 159;
+  ms_[2] = 2001;
+  constexpr rlim_t kWhole = 333u * 4 * 257;
+  struct Case {
+    rlim_t room;
+    bool fails;
+  } cases[] = {
+      {0, true},           // nothing fits
+      {5000, true},        // a buffer written short
+      {kWhole - 1, true},  // the last byte does not fit
+      {kWhole, false},     // just enough
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    hintMessage = HintMessageState{};
+    steps_[0] = steps_[1] = steps_[2] = 0;
+    {
+      kernel::testing::FullDisk full(c.room);
+      RunDiskTest(kInstance, kMainWindow);
+    }
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_EQ(diskTestCounts.systemFiles, 160);
+    if (c.fails) {
+      EXPECT_EQ(diskTestCounts.write, 1);
+      EXPECT_EQ(diskTestCounts.read, 1);
+      EXPECT_EQ(steps_[1], 0);  // the short file is not read
+      EXPECT_EQ(measurementSet.diskIndex, 0 + 0 + 100);
+      EXPECT_EQ(Shown(), std::vector<UINT>{IDS_W001_LOW_DISK_SPACE});
+    } else {
+      EXPECT_EQ(diskTestCounts.write, 1000 * 333 + 1);
+      EXPECT_EQ(diskTestCounts.read, 10001);
+      EXPECT_TRUE(Shown().empty());
+    }
+  }
+}
+
+TEST_F(DiskTest, TheSpaceLookedAtIsThatOfTheDriveTheTemporaryFileIsReallyOn) {
+  std::memset(&currentObservation.driveNames, 0, sizeof currentObservation.driveNames);
+  std::strcpy(currentObservation.driveNames[0], "C:");
+  currentObservation.driveTypes[0] = kDriveLocal;
+  currentObservation.driveFreeKb[0] = 0;
+  const std::string temp = home_.windows() + "/TEMP";
+  const char* name = "C:\\WINDOWS\\TEMP\\~KRS0001.TMP";
+  struct Case {
+    std::string linkedTo;  // where TEMP really is ("" as laid out)
+    std::vector<UINT> messages;
+  } cases[] = {
+      {"", {IDS_W001_LOW_DISK_SPACE}},
+      {home_.dir() + "/kestrune/drive_c/ELSEWHR", {IDS_W001_LOW_DISK_SPACE}},  // still on C:
+      {home_.dir() + "/other", {}},  // on no drive of the table: C:'s space says nothing of it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linkedTo);
+    std::filesystem::remove_all(temp);
+    if (c.linkedTo.empty()) {
+      std::filesystem::create_directory(temp);
+    } else {
+      std::filesystem::create_directories(c.linkedTo);
+      std::filesystem::create_directory_symlink(c.linkedTo, temp);
+    }
+    hintMessage = HintMessageState{};
+    WarnOfLowTempSpace(kMainWindow, name);
+    EXPECT_EQ(Shown(), c.messages);
+  }
 }
 
 TEST_F(DiskTest, SkipsSystemFilesThatCannotBeOpened) {

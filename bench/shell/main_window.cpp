@@ -51,10 +51,12 @@ TMainWindow::TMainWindow(TWindow* parent, const char* title) : TWindow(parent, t
 
   LoadBenchSettings();
 
-  Attr.X = benchSettings.windowX;
-  Attr.Y = benchSettings.windowY;
   Attr.W = static_cast<int16_t>(kClientWidth + 2 * screenMetrics.borderWidth);
   Attr.H = static_cast<int16_t>(kClientHeight + screenMetrics.captionHeight + 2 * screenMetrics.borderHeight);
+  const kit::WindowOrigin origin =
+      kit::WithCaptionOnScreen({benchSettings.windowX, benchSettings.windowY}, Attr.W, screenMetrics);
+  Attr.X = origin.x;
+  Attr.Y = origin.y;
   Attr.Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
   const HINSTANCE instance = ProgramInstance();

@@ -473,6 +473,36 @@ TEST_F(MainWindowTest, WithoutWaveLogoTheIconKeepsItsFirstFrame) {
   }
 }
 
+TEST_F(MainWindowTest, APlaceOffTheScreenComesBackWithTheCaptionReachableAndIsSavedUnwrapped) {
+  // 640 x 480: two caption heights (38) of the 306-pixel window stay between the screen's sides,
+  // and the border and caption above its bottom.
+  struct Case {
+    const char* xLoc;
+    const char* yLoc;
+    RECT outer;
+  } cases[] = {
+      {"32767", "32767", {602, 460, 908, 729}},
+      {"-32768", "-32768", {-268, 0, 38, 269}},
+      {"-20", "30", {-20, 30, 286, 299}},  // the caption still in reach: as it stands
+      {"602", "460", {602, 460, 908, 729}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xLoc);
+    Setting("X Loc", c.xLoc);
+    Setting("Y Loc", c.yLoc);
+    Start();
+    RECT outer;
+    GetWindowRect(hwnd_, &outer);
+    EXPECT_EQ(outer, c.outer);
+    // The place the window took is what the file holds, in range.
+    EXPECT_EQ(static_cast<int16_t>(GetPrivateProfileInt("Kestrune", "X Loc", 0, "KESTRUNE.INI")), c.outer.left);
+    EXPECT_EQ(static_cast<int16_t>(GetPrivateProfileInt("Kestrune", "Y Loc", 0, "KESTRUNE.INI")), c.outer.top);
+    app_.reset();
+    user::ResetForTesting();
+    mainState = {};
+  }
+}
+
 TEST_F(MainWindowTest, MovesAreSavedAsTheWindowOriginAndQuitCloses) {
   Start();
   SetWindowPos(hwnd_, HWND_TOP, 100, 51, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

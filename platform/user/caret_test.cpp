@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/script.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/test_home.h"
 #include "platform/machine/clock.h"
@@ -298,6 +299,20 @@ TEST_F(CaretTest, AProgramWakesForItsCaretOnlyAtTheBlinkTimes) {
   EXPECT_EQ(wakesOver(60000), (std::vector<uint64_t>{0, 60000}));  // a hidden one
   ShowCaret(w);
   EXPECT_EQ(wakesOver(2000), (std::vector<uint64_t>{0, 530, 1060, 1590, 2000}));
+  // GetMessage waiting for input blinks it too, and returns when the input comes.
+  display::Script script;
+  ASSERT_EQ(display::ParseScript("wait 1100\nkey A\n", "caret", script), "");
+  screen->SetScript(std::move(script));
+  SetCaretPos(1, 1);  // its blink time starts afresh
+  screen->wakes.clear();
+  const uint64_t start = machine::MachineClock().Nanoseconds() / 1000000u;
+  MSG m{};
+  ASSERT_TRUE(GetMessage(&m, 0, 0, 0));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYDOWN));
+  std::vector<uint64_t> got;
+  for (uint64_t t : screen->wakes) got.push_back(t - start);
+  EXPECT_EQ(got, (std::vector<uint64_t>{0, 530, 1060, 1100}));
+  Pump();
   ShowWindow(w, SW_MINIMIZE);
   Pump();
   EXPECT_EQ(wakesOver(60000), (std::vector<uint64_t>{0, 60000}));  // nowhere to be seen
