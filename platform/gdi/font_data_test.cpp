@@ -15,17 +15,21 @@ struct FontCase {
   int capTop;  // first row of a capital letter
   int maxWidth, avgWidth;
   const char* widths;  // advance of 20h..7Eh in hex digits: what every picture was drawn with
+  const char* upperWidths;  // and of A0h..FFh
 };
 
 void PrintTo(const FontCase& c, std::ostream* os) { *os << c.face->name; }
 
 const FontCase kFonts[] = {
     {&gdi::kSystemFont, "system.glyphs", 16, 3, 11, 7,
-     "547888846687574888888888884577788888888885888a888888788a878686885888886883583b888868688a8888488"},
+     "547888846687574888888888884577788888888885888a888888788a878686885888886883583b888868688a8888488",
+     "54888748687887886766688465788888888888b8888855769888888888888788888888b8888866768888888788888888"},
     {&gdi::kModernFont, "modern.glyphs", 12, 2, 8, 5,
-     "43566663446645366666666666345656766665566456586666666668666464663665665662352866665556666665356"},
+     "43566663446645366666666666345656766665566456586666666668666464663665665662352866665556666665356",
+     "435666354856658646443663445688866666668655554444766666666666666566666685666633446666666666666666"},
     {&gdi::kFixedFont8x16, "fixed8x16.glyphs", 16, 3, 8, 8,
-     "88888888888888888888888888888888888888888888888888888888888888888888888888888888888888888888888"},
+     "88888888888888888888888888888888888888888888888888888888888888888888888888888888888888888888888",
+     "888888888888888888888888888888888888888888888888888888888888888888888888888888888888888888888888"},
 };
 
 class Fonts : public ::testing::TestWithParam<FontCase> {
@@ -75,10 +79,13 @@ TEST_P(Fonts, HaveEveryPrintableGlyphAtTheDeclaredHeight) {
 
 // The characters above 7Eh came later; the printable ASCII range keeps the widths that every
 // screenshot and picture was made with.
-TEST_P(Fonts, KeepTheAsciiWidths) {
+TEST_P(Fonts, KeepTheAsciiWidthsAndGiveTheUpperCharactersTheirOwn) {
   std::string widths;
   for (int c = 0x20; c <= 0x7E; ++c) widths += "0123456789abcdefg"[G(c).width];
   EXPECT_EQ(widths, GetParam().widths);
+  std::string upper;
+  for (int c = 0xA0; c <= 0xFF; ++c) upper += "0123456789abcdefg"[G(c).width];
+  EXPECT_EQ(upper, GetParam().upperWidths);
 }
 
 // 7Fh..9Fh have no glyphs: they draw the default character.
@@ -186,6 +193,7 @@ TEST_P(Fonts, MatchTheirTextTables) {
   }
   EXPECT_EQ(glyphs - upper, 95);
   EXPECT_EQ(upper, UpperInTable());
+  EXPECT_EQ(upper, 0x60);  // the whole of A0h..FFh
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFaces, Fonts, ::testing::ValuesIn(kFonts),

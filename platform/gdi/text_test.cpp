@@ -146,11 +146,11 @@ TEST_F(Text, CreateFontPicksTheModernFontOnlyForTwelvePixelModern) {
 TEST_F(Text, StockFacesReportTheUpperCharacterSetInTheirMetricsAndWidths) {
   struct Case {
     const FontFace* face;
-    int16_t widths[12];  // \xC4 \xD6 \xDC \xE4 \xF6 \xFC \xE9 \xE7 \xF1 \xA0 \x80 \xEF
-  } cases[] = {{&kSystemFont, {8, 8, 8, 8, 8, 8, 8, 8, 8, 5, 8, 6}},
-               {&kModernFont, {6, 6, 6, 6, 6, 6, 6, 5, 6, 4, 6, 4}},
-               {&kFixedFont8x16, {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8}}};
-  const uint8_t codes[12] = {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xE9, 0xE7, 0xF1, 0xA0, 0x80, 0xEF};
+    int16_t widths[14];  // \xC4 \xD6 \xDC \xE4 \xF6 \xFC \xE9 \xE7 \xF1 \xA0 \x80 \xEF \xC6 \xDF
+  } cases[] = {{&kSystemFont, {8, 8, 8, 8, 8, 8, 8, 8, 8, 5, 8, 6, 11, 8}},
+               {&kModernFont, {6, 6, 6, 6, 6, 6, 6, 5, 6, 4, 6, 4, 8, 5}},
+               {&kFixedFont8x16, {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8}}};
+  const uint8_t codes[14] = {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xE9, 0xE7, 0xF1, 0xA0, 0x80, 0xEF, 0xC6, 0xDF};
   for (const Case& c : cases) {
     const HFONT f = CreateFontFromFace(*c.face);
     SelectObject(screen_.dc, f);
