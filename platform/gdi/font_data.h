@@ -17,7 +17,7 @@ struct FontFace {
   uint8_t ascent;    // rows above the base line, included in height
   uint8_t internalLeading;
   uint8_t firstChar;    // 0x20
-  uint8_t lastChar;     // 0x7E
+  uint8_t lastChar;     // 0xFF; codes without a glyph of their own share the default's
   uint8_t defaultChar;  // drawn for characters outside first..last
   uint8_t maxWidth;
   uint8_t avgWidth;

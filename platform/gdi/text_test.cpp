@@ -141,5 +141,33 @@ TEST_F(Text, CreateFontPicksTheModernFontOnlyForTwelvePixelModern) {
   }
 }
 
+// The layer's own faces cover the Windows character set up to FFh: metrics say so, the letters
+// above 7Eh have widths of their own, and the control range 7Fh..9Fh measures as the default.
+TEST_F(Text, StockFacesReportTheUpperCharacterSetInTheirMetricsAndWidths) {
+  struct Case {
+    const FontFace* face;
+    int16_t widths[12];  // \xC4 \xD6 \xDC \xE4 \xF6 \xFC \xE9 \xE7 \xF1 \xA0 \x80 \xEF
+  } cases[] = {{&kSystemFont, {8, 8, 8, 8, 8, 8, 8, 8, 8, 5, 8, 6}},
+               {&kModernFont, {6, 6, 6, 6, 6, 6, 6, 5, 6, 4, 6, 4}},
+               {&kFixedFont8x16, {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8}}};
+  const uint8_t codes[12] = {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xE9, 0xE7, 0xF1, 0xA0, 0x80, 0xEF};
+  for (const Case& c : cases) {
+    const HFONT f = CreateFontFromFace(*c.face);
+    SelectObject(screen_.dc, f);
+    TEXTMETRIC tm{};
+    ASSERT_TRUE(GetTextMetrics(screen_.dc, &tm));
+    EXPECT_EQ(tm.tmFirstChar, 0x20) << c.face->name;
+    EXPECT_EQ(tm.tmLastChar, 0xFF) << c.face->name;
+    EXPECT_EQ(tm.tmDefaultChar, '?') << c.face->name;
+    int16_t all[256] = {};
+    ASSERT_TRUE(GetCharWidth(screen_.dc, 0, 0xFF, all));
+    for (size_t i = 0; i < std::size(codes); ++i) EXPECT_EQ(all[codes[i]], c.widths[i]) << c.face->name << " " << int{codes[i]};
+    const char text[] = "B\xF6x";
+    EXPECT_EQ(LOWORD(GetTextExtent(screen_.dc, text, 3)), all['B'] + all[0xF6] + all['x']) << c.face->name;
+    SelectObject(screen_.dc, font_);
+    DeleteObject(f);
+  }
+}
+
 }  // namespace
 }  // namespace gdi::testing

@@ -1,6 +1,7 @@
 #include "tools/fontc/emit.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace fontc {
 
@@ -23,22 +24,34 @@ std::string EmitFontSource(const std::vector<NamedTable>& fonts) {
   for (const NamedTable& f : fonts) {
     const GlyphTable& t = f.table;
     out += "\nnamespace {\n\nconstexpr uint16_t " + f.symbol + "Rows[] = {\n";
-    for (int c = kFirstChar; c <= kLastChar; ++c) {
+    const int last = t.LastChar();
+    // Rows of the glyphs the table draws, in code order; a code without its own glyph shares
+    // the default character's rows and width.
+    for (int c = kFirstChar; c <= last; ++c) {
+      if (!t.Has(c)) continue;
       out += "    ";
       for (uint16_t row : t.At(c).rows) out += Format("0x%04X,", row);
       out += Format("  // 0x%02X\n", static_cast<unsigned>(c));
     }
     out += "};\n\nconstexpr FontGlyph " + f.symbol + "Glyphs[] = {\n";
+    std::vector<uint32_t> offsets(kGlyphCount, 0);
     uint32_t offset = 0;
-    for (int c = kFirstChar; c <= kLastChar; ++c) {
-      out += "    {" + std::to_string(t.At(c).width) + ", " + std::to_string(offset) + "},\n";
+    for (int c = kFirstChar; c <= last; ++c) {
+      if (!t.Has(c)) continue;
+      offsets[static_cast<size_t>(c - kFirstChar)] = offset;
       offset += static_cast<uint32_t>(t.height);
+    }
+    for (int c = kFirstChar; c <= last; ++c) {
+      const int drawn = t.Has(c) ? c : t.defaultChar;
+      out += "    {" + std::to_string(t.At(drawn).width) + ", " +
+             std::to_string(offsets[static_cast<size_t>(drawn - kFirstChar)]) + "},";
+      out += t.Has(c) ? "\n" : Format("  // 0x%02X", static_cast<unsigned>(c)) + ": the default character\n";
     }
     out += "};\n\n}  // namespace\n\n";
     out += "const FontFace " + f.symbol + " = {\n";
     out += "    \"" + t.name + "\", " + std::to_string(t.height) + ", " + std::to_string(t.ascent) + ", " +
            std::to_string(t.internalLeading) + ",\n";
-    out += "    " + Format("0x%02X", kFirstChar) + ", " + Format("0x%02X", kLastChar) + ", " +
+    out += "    " + Format("0x%02X", kFirstChar) + ", " + Format("0x%02X", static_cast<unsigned>(last)) + ", " +
            Format("0x%02X", static_cast<unsigned>(t.defaultChar)) + ",\n";
     out += "    " + std::to_string(t.MaxWidth()) + ", " + std::to_string(t.AverageWidth()) + ", " +
            (t.fixedPitch ? "true" : "false") + ",\n";

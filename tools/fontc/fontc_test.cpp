@@ -136,8 +136,12 @@ const BadCase kBadCases[] = {
      HeaderLine('G') + 1, "glyph 0x47 is 17 wide, at most 16 allowed"},
     {"MismatchedRows", [](auto& l) { Set(l, HeaderLine('H') + 2, ".#."); }, HeaderLine('H') + 2,
      "row of 3 pixels in glyph 0x48 whose first row has 2"},
-    {"OutOfRangeCode", [](auto& l) { Set(l, HeaderLine('I'), "char 0x7F"); }, HeaderLine('I'),
-     "char 0x7F is outside 0x20..0x7E"},
+    {"OutOfRangeCode", [](auto& l) { Set(l, HeaderLine('I'), "char 0x100"); }, HeaderLine('I'),
+     "char 0x100 is outside 0x20..0xFF"},
+    {"UpperQuoteMismatch", [](auto& l) { l.insert(l.end(), {"char 0xF6 '\xC3\xA4'", "#.", ".#"}); },
+     HeaderLine(0x7F), "char 0xF6 is quoted as '\xC3\xA4'"},
+    {"QuoteOfTwoCharacters", [](auto& l) { Set(l, HeaderLine('J'), "char 0x4A 'JK'"); }, HeaderLine('J'),
+     "char 0x4A is quoted with more than one character"},
     {"QuoteMismatch", [](auto& l) { Set(l, HeaderLine('J'), "char 0x4A 'K'"); }, HeaderLine('J'),
      "char 0x4A is quoted as 'K'"},
     {"FixedPitchBroken",
@@ -191,6 +195,32 @@ TEST(Fontc, CompilesGoodTablesIntoFontFaces) {
   EXPECT_NE(s.find("0x20, 0x7E, 0x3F,"), std::string::npos);
   EXPECT_NE(s.find("2, 2, true,"), std::string::npos);
   EXPECT_FALSE(fs::exists(out + ".tmp"));
+}
+
+// Above 7Eh a table draws what it has; the font then ends at its highest glyph, and codes
+// between without a glyph share the default character's rows and width.
+TEST(Fontc, CompilesUpperGlyphsAndLeavesTheGapsToTheDefaultCharacter) {
+  std::vector<std::string> lines = TinyTable();
+  Set(lines, HeaderLine('?') + 1, "###");
+  Set(lines, HeaderLine('?') + 2, "###");
+  lines[6] = "pitch variable";
+  lines.insert(lines.end(), {"char 0xA0", "....", "....", "", "char 0xE9 '\xC3\xA9'", "#", "#"});
+  fontc::GlyphTable t;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(fontc::ParseGlyphTable(Join(lines), "tiny.glyphs", t, errors)) << errors[0];
+  EXPECT_EQ(t.LastChar(), 0xE9);
+  EXPECT_TRUE(t.Has(0xE9));
+  EXPECT_FALSE(t.Has(0xA1));
+  EXPECT_EQ(t.Drawn(0xA1).width, 3);
+  EXPECT_EQ(t.MaxWidth(), 4);
+  std::string s = fontc::EmitFontSource({{"kTiny", "tiny.glyphs", t}});
+  EXPECT_NE(s.find("0x20, 0xE9, 0x3F,"), std::string::npos) << s;
+  const uint32_t question = ('?' - 0x20) * 2, a0 = 95 * 2, e9 = 96 * 2;
+  EXPECT_NE(s.find("{3, " + std::to_string(question) + "},  // 0x7F: the default character\n"), std::string::npos);
+  EXPECT_NE(s.find("{4, " + std::to_string(a0) + "},\n    {3, " + std::to_string(question) + "},  // 0xA1"),
+            std::string::npos);
+  EXPECT_NE(s.find("{1, " + std::to_string(e9) + "},\n};"), std::string::npos);
+  EXPECT_NE(s.find("0x8000,0x8000,  // 0xE9"), std::string::npos);
 }
 
 TEST(Fontc, RejectsBadCommandLinesAndUnreadableFiles) {

@@ -48,6 +48,16 @@ std::string Hex(int code) {
   return buf;
 }
 
+// One character in UTF-8 (the tables' text), as its code point; Latin-1 above 7Fh is the
+// Windows character set's A0h..FFh, so 'ö' names F6h.
+std::optional<int> DecodeOne(std::string_view s) {
+  if (s.size() == 1) return static_cast<unsigned char>(s[0]) < 0x80 ? std::optional<int>(s[0]) : std::nullopt;
+  if (s.size() != 2) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(s[0]), trail = static_cast<unsigned char>(s[1]);
+  if ((lead & 0xE0) != 0xC0 || (trail & 0xC0) != 0x80 || lead < 0xC2) return std::nullopt;
+  return ((lead & 0x1F) << 6) | (trail & 0x3F);
+}
+
 bool IsRow(std::string_view s) { return !s.empty() && s.find_first_not_of("#.") == std::string_view::npos; }
 
 class Parser {
@@ -149,12 +159,15 @@ class Parser {
     std::string_view codeText = NextWord(rest);
     std::optional<int> code = ParseNumber(codeText);
     if (!code) return Error(lineNo, "char needs a code such as 0x41, not '" + std::string(codeText) + "'");
-    if (*code < kFirstChar || *code > kLastChar) return Error(lineNo, "char " + Hex(*code) + " is outside 0x20..0x7E");
+    if (*code < kFirstChar || *code > kLastChar) return Error(lineNo, "char " + Hex(*code) + " is outside 0x20..0xFF");
     if (!rest.empty()) {
-      if (!(rest.size() == 3 && rest.front() == '\'' && rest.back() == '\''))
+      if (!(rest.size() >= 3 && rest.front() == '\'' && rest.back() == '\''))
         return Error(lineNo, "after the code only the quoted character may follow");
-      if (static_cast<unsigned char>(rest[1]) != *code)
-        return Error(lineNo, "char " + Hex(*code) + " is quoted as '" + std::string(1, rest[1]) + "'");
+      std::string_view quoted = rest.substr(1, rest.size() - 2);
+      std::optional<int> point = DecodeOne(quoted);
+      if (!point) return Error(lineNo, "char " + Hex(*code) + " is quoted with more than one character");
+      if (*point != *code)
+        return Error(lineNo, "char " + Hex(*code) + " is quoted as '" + std::string(quoted) + "'");
     }
     Glyph& g = out_.glyphs[static_cast<size_t>(*code - kFirstChar)];
     if (g.line != 0)
@@ -222,7 +235,7 @@ class Parser {
       Error(defaultLine_, "default-char " + Hex(out_.defaultChar) + " is outside 0x20..0x7E");
     std::string missing;
     int missingCount = 0;
-    for (int c = kFirstChar; c <= kLastChar; ++c) {
+    for (int c = kFirstChar; c <= kLastRequired; ++c) {
       if (out_.At(c).line != 0) continue;
       if (++missingCount <= 12) missing.append(" ").append(Hex(c));
     }
@@ -231,7 +244,7 @@ class Parser {
     if (out_.fixedPitch && missingCount == 0) {
       int width = out_.At(kFirstChar).width;
       for (int c = kFirstChar; c <= kLastChar; ++c)
-        if (out_.At(c).width != width && out_.At(c).width != 0)
+        if (out_.Has(c) && out_.At(c).width != width && out_.At(c).width != 0)
           Error(out_.At(c).line, "glyph " + Hex(c) + " is " + std::to_string(out_.At(c).width) +
                                      " wide in a fixed-pitch font of width " + std::to_string(width));
     }
@@ -249,6 +262,13 @@ class Parser {
 };
 
 }  // namespace
+
+int GlyphTable::LastChar() const {
+  int last = kLastRequired;
+  for (int c = kLastRequired + 1; c <= kLastChar; ++c)
+    if (Has(c)) last = c;
+  return last;
+}
 
 int GlyphTable::MaxWidth() const {
   int w = 0;

@@ -8,9 +8,10 @@
 //   default-char 0x3F              drawn for characters the font does not have
 //   pitch variable                 or "fixed": then every glyph must have the same width
 //
-//   char 0x41 'A'                  one block per character 20h..7Eh, the quoted glyph optional
-//   ..##..                         exactly `height` rows of '#' (ink) and '.' (paper);
-//   ...                            the row length is the glyph's width, 1..16
+//   char 0x41 'A'                  one block per character, the quoted glyph optional (above
+//   ..##..                         7Eh quoted in UTF-8, 'ö' for F6h); 20h..7Eh must all be
+//   ...                            there, 7Fh..FFh may be; exactly `height` rows of '#' (ink)
+//                                  and '.' (paper); the row length is the glyph's width, 1..16
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,8 @@
 namespace fontc {
 
 inline constexpr int kFirstChar = 0x20;
-inline constexpr int kLastChar = 0x7E;
+inline constexpr int kLastRequired = 0x7E;  // 20h..7Eh in every table; the rest as drawn
+inline constexpr int kLastChar = 0xFF;
 inline constexpr int kGlyphCount = kLastChar - kFirstChar + 1;
 inline constexpr int kMaxWidth = 16;
 inline constexpr int kMaxHeight = 64;
@@ -42,6 +44,11 @@ struct GlyphTable {
   std::vector<Glyph> glyphs;  // kGlyphCount entries, index = code - kFirstChar
 
   const Glyph& At(int code) const { return glyphs[static_cast<size_t>(code - kFirstChar)]; }
+  bool Has(int code) const { return code >= kFirstChar && code <= kLastChar && At(code).line != 0; }
+  // The glyph drawn for a code: its own, or the default character's where the table has none.
+  const Glyph& Drawn(int code) const { return At(Has(code) ? code : defaultChar); }
+  // The highest code drawn; codes between without a glyph of their own take the default's.
+  int LastChar() const;
   int MaxWidth() const;
   // Mean advance of the lower-case letters and the space, rounded: what text of words costs.
   int AverageWidth() const;

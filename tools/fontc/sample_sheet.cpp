@@ -27,13 +27,16 @@ const char* const kSamples[] = {
     "The quick brown fox jumps over the lazy dog 0123456789",
     "Sphinx of black quartz, judge my vow!",
     "(a+b)*c = {x|y} [5%] <i;j> \"q\" 'p' ~_^ `@#$&\\/?",
+    // The Windows character set above 7Eh, where the table draws it.
+    "Bench B\xF6x: \xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7 \xC8\xC9\xCA\xCB \xCC\xCD\xCE\xCF \xD1\xD2\xD3\xD4\xD5\xD6\xD8 \xD9\xDA\xDB\xDC\xDD",
+    "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7 \xE8\xE9\xEA\xEB \xEC\xED\xEE\xEF \xF1\xF2\xF3\xF4\xF5\xF6\xF8 \xF9\xFA\xFB\xFC\xFD\xFF \xDF",
+    "\xA9 \xAE 25\xB0 \xB1 x\xB2 x\xB3 \xB5s \xB6 \xB7 \xBC \xBD \xBE \xBF\xA1 \xAB\xBB 3\xD7" "2 6\xF7" "2 \xA3\xA5\xA2\xA4 \xA7",
 };
 
 int TextWidth(const GlyphTable& t, std::string_view text) {
   int w = 0;
   for (char c : text) {
-    int code = static_cast<unsigned char>(c);
-    w += t.At(code >= kFirstChar && code <= kLastChar ? code : t.defaultChar).width;
+    w += t.Drawn(static_cast<unsigned char>(c)).width;
   }
   return w;
 }
@@ -42,7 +45,8 @@ int TextWidth(const GlyphTable& t, std::string_view text) {
 pixels::Surface Sheet(const GlyphTable& t) {
   int cellW = t.MaxWidth() + 4;
   int cellH = t.height + 4;
-  int rows = (kGlyphCount + kColumns - 1) / kColumns;
+  const int count = t.LastChar() - kFirstChar + 1;
+  int rows = (count + kColumns - 1) / kColumns;
   int gridW = kColumns * cellW + 1;
   int width = gridW;
   for (const char* sample : kSamples) width = std::max(width, TextWidth(t, sample));
@@ -50,13 +54,14 @@ pixels::Surface Sheet(const GlyphTable& t) {
   int height = kMargin + rows * cellH + 1 + kMargin + static_cast<int>(std::size(kSamples)) * (t.height + 2) + kMargin;
   pixels::Surface s(width, height, kPaper);
 
-  for (int i = 0; i < kGlyphCount; ++i) {
+  for (int i = 0; i < count; ++i) {
     int cx = kMargin + (i % kColumns) * cellW;
     int cy = kMargin + (i / kColumns) * cellH;
     Fill(s, cx, cy, cellW + 1, 1, kGrid);
     Fill(s, cx, cy + cellH, cellW + 1, 1, kGrid);
     Fill(s, cx, cy, 1, cellH + 1, kGrid);
     Fill(s, cx + cellW, cy, 1, cellH + 1, kGrid);
+    if (!t.Has(kFirstChar + i)) continue;  // a code the table leaves to the default: an empty cell
     const Glyph& g = t.glyphs[static_cast<size_t>(i)];
     int gx = cx + 2 + (t.MaxWidth() - g.width) / 2;
     // The advance box and the base line in pale colours, so spacing can be judged.
@@ -79,9 +84,7 @@ pixels::Surface Sheet(const GlyphTable& t) {
 int DrawSample(pixels::Surface& s, const GlyphTable& t, int x, int y, std::string_view text, uint32_t ink, int scale) {
   int advance = 0;
   for (char ch : text) {
-    int code = static_cast<unsigned char>(ch);
-    if (code < kFirstChar || code > kLastChar) code = t.defaultChar;
-    const Glyph& g = t.At(code);
+    const Glyph& g = t.Drawn(static_cast<unsigned char>(ch));
     for (int row = 0; row < static_cast<int>(g.rows.size()); ++row)
       for (int col = 0; col < g.width; ++col)
         if (g.rows[static_cast<size_t>(row)] & (0x8000u >> col))
