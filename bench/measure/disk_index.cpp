@@ -174,11 +174,11 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
   raw.diskWriteHostNs = raw.diskReadHostNs = raw.systemFileHostNs = 0;
 
   // 6. Write phase. Without a file both file phases count 1 and touch nothing. A write that
-  // fails or comes up short (a full disk) ends the phase: the file phases then count 1 as
-  // without a file, and the user is told as for low space, rather than the failed writes being
-  // timed as if they were done.
+  // fails or comes up short (a full disk) ends the test as failed: the writes that did not
+  // happen must not be timed as done, and what the other phases measured says nothing of the
+  // disk the test could not write. The user is told as for low space, and no index is stored
+  // (0: not tested).
   int32_t w = 1;
-  bool written = false;
   DosFile* file = haveTempName ? dos_fopen(tempName, "w+") : nullptr;
   if (file) {
     const uint64_t start = HostNanoseconds();
@@ -195,19 +195,23 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
     const long bytes = dos_ftell(file);
     failed = dos_ferror(file) != 0 || failed;
     failed = dos_fclose(file) != 0 || failed;
-    if (!failed) {
-      w = ScaledToWindow(c, 1000) + 1;
-      raw.diskWriteBytes = bytes;
-      raw.diskWriteHostNs = HostNanoseconds() - start;
-      written = true;
-    } else {
+    if (failed) {
+      dos_remove(tempName);
       ShowHintMessage(mainWindow, IDS_W001_LOW_DISK_SPACE);
+      diskTestCounts = DiskTestCounts{0, 0, 0};
+      measurementSet.diskIndex = 0;
+      restoreCursorRequested = 1;
+      RestartHintMessageTime();
+      return;
     }
+    w = ScaledToWindow(c, 1000) + 1;
+    raw.diskWriteBytes = bytes;
+    raw.diskWriteHostNs = HostNanoseconds() - start;
   }
 
   // 7. Read phase.
   int32_t r = 1;
-  file = written ? dos_fopen(tempName, "r") : nullptr;
+  file = haveTempName ? dos_fopen(tempName, "r") : nullptr;
   if (file) {
     // The bytes a read got before the end of the file are where it left the stream.
     auto readOrRewind = [&] {

@@ -227,7 +227,7 @@ TEST_F(DiskTest, WithoutATemporaryFileCountsOneAndTouchesNoFile) {
   EXPECT_EQ(std::filesystem::file_size(temp), 0u);
 }
 
-TEST_F(DiskTest, AWriteThatFailsOrComesUpShortCountsAsNoFileAndTellsTheUser) {
+TEST_F(DiskTest, AWriteThatFailsOrComesUpShortEndsTheTestWithNoIndexAndTellsTheUser) {
   // No time passes: writes wrongly taken as done would scale to the top of the index.
   at_[2] = 159;
   ms_[2] = 2001;
@@ -244,22 +244,25 @@ TEST_F(DiskTest, AWriteThatFailsOrComesUpShortCountsAsNoFileAndTellsTheUser) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.room);
     hintMessage = HintMessageState{};
+    restoreCursorRequested = 0;
+    measurementSet.diskIndex = 77;  // an earlier run's
     steps_[0] = steps_[1] = steps_[2] = 0;
     {
       kernel::testing::FullDisk full(c.room);
       RunDiskTest(kInstance, kMainWindow);
     }
     EXPECT_TRUE(TempFiles().empty());
-    EXPECT_EQ(diskTestCounts.systemFiles, 160);
+    EXPECT_TRUE(restoreCursorRequested);
     if (c.fails) {
-      EXPECT_EQ(diskTestCounts.write, 1);
-      EXPECT_EQ(diskTestCounts.read, 1);
-      EXPECT_EQ(steps_[1], 0);  // the short file is not read
-      EXPECT_EQ(measurementSet.diskIndex, 0 + 0 + 100);
+      EXPECT_EQ(steps_[1] + steps_[2], 0);     // neither the short file nor the system files read
+      EXPECT_EQ(measurementSet.diskIndex, 0);  // not tested
+      EXPECT_EQ(diskTestCounts.write + diskTestCounts.read + diskTestCounts.systemFiles, 0);
       EXPECT_EQ(Shown(), std::vector<UINT>{IDS_W001_LOW_DISK_SPACE});
     } else {
       EXPECT_EQ(diskTestCounts.write, 1000 * 333 + 1);
       EXPECT_EQ(diskTestCounts.read, 10001);
+      EXPECT_EQ(diskTestCounts.systemFiles, 160);
+      EXPECT_EQ(measurementSet.diskIndex, 32767);
       EXPECT_TRUE(Shown().empty());
     }
   }
