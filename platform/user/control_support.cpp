@@ -11,10 +11,8 @@ LPARAM Notify(HWND hwnd, WORD code) {
 int32_t FontHeight() {
   static int32_t height = 0;
   if (height > 0) return height;
-  HDC dc = GetDC(0);
   TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
-  ReleaseDC(0, dc);
+  GetTextMetrics(MeasuringDC(), &tm);
   height = tm.tmHeight > 0 ? tm.tmHeight : 16;
   return height;
 }

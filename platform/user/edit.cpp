@@ -82,10 +82,9 @@ int32_t CharAdvance(unsigned char c) {
   static std::array<int16_t, 256> widths{};
   static bool measured = false;
   if (!measured) {
-    HDC dc = GetDC(0);
+    MeasuringDC dc;
     for (int i = 0; i < 256; ++i)
       widths[static_cast<size_t>(i)] = static_cast<int16_t>(TextWidth(dc, std::string(1, static_cast<char>(i))));
-    ReleaseDC(0, dc);
     measured = true;
   }
   return widths[c];
@@ -191,7 +190,8 @@ void EditPlaceCaret(HWND hwnd) {
   int32_t x = 2 - s->scrollX;
   for (size_t i = lines[li].start; i < s->caret; ++i) x += CharAdvance(static_cast<unsigned char>(s->text[i]));
   int32_t y = EditTop(hwnd) + (static_cast<int32_t>(li) - s->firstLine) * FontHeight();
-  SetCaretPos(static_cast<int16_t>(std::clamp(x, -0x7FFF, 0x7FFF)), static_cast<int16_t>(std::clamp(y, -0x7FFF, 0x7FFF)));
+  SetCaretPos(static_cast<int16_t>(std::clamp(x, -0x7FFF, 0x7FFF)),
+              static_cast<int16_t>(std::clamp(y, -0x7FFF, 0x7FFF)));
 }
 
 int32_t EditRows(HWND hwnd) {
@@ -216,11 +216,9 @@ void EditScrollToCaret(HWND hwnd) {
   auto* s = StateOf<EditState>(hwnd);
   RECT rc;
   GetClientRect(hwnd, &rc);
-  HDC dc = GetDC(0);
   auto lines = Lines(s->text);
   size_t li = LineOf(lines, s->caret);
-  int32_t cx = Width(dc, s->text, lines[li].start, s->caret);
-  ReleaseDC(0, dc);
+  int32_t cx = Width(MeasuringDC(), s->text, lines[li].start, s->caret);
   int32_t visibleW = std::max(1, rc.right - 4);
   if (cx - s->scrollX > visibleW) s->scrollX = cx - visibleW + visibleW / 3;
   if (cx < s->scrollX) s->scrollX = std::max(0, cx - visibleW / 3);
@@ -358,9 +356,7 @@ LRESULT EditKey(HWND hwnd, EditState& s, WPARAM key) {
   size_t li = LineOf(lines, s.caret);
   bool multi = IsMultiLine(hwnd);
   auto toLine = [&](size_t target) {
-    HDC dc = GetDC(0);
-    int32_t x = Width(dc, s.text, lines[li].start, s.caret);
-    ReleaseDC(0, dc);
+    int32_t x = Width(MeasuringDC(), s.text, lines[li].start, s.caret);
     EditMove(hwnd, PosFromX(s.text, lines[target], x), shift);
   };
   switch (key) {

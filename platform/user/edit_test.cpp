@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -291,3 +293,54 @@ TEST_F(EditTest, ClipboardHoldsOneTextAndFreesTheOldOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A display that keeps the union of what it was asked to show.
+class ShownArea final : public display::Display {
+ public:
+  ShownArea() : Display(640, 480) {}
+  const char* BackendName() const override { return "shown area"; }
+  pixels::Rect shown;
+
+ protected:
+  void ShowRects(const std::vector<pixels::Rect>& rects) override {
+    for (const pixels::Rect& r : rects) shown = shown.United(r);
+  }
+};
+
+}  // namespace
+
+// Typing and moving in a field shows the field again, not the whole screen: measuring text for
+// the caret must not count as drawing on the screen.
+TEST_F(EditTest, TypingShowsOnlyTheField) {
+  auto owned = std::make_unique<ShownArea>();
+  ShownArea* area = owned.get();
+  user::InstallDisplayForTesting(std::move(owned));  // forgets the classes too
+  ASSERT_NE(user::testing::RegisterTestClass("ControlParent", user_test::ParentProc, LTGRAY_BRUSH), 0);
+  HWND p = CreateWindow("ControlParent", "P", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
+  ShowWindow(p, SW_SHOWNORMAL);
+  HWND e =
+      CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE, 10, 10, 200, 60, p, 7, 0, nullptr);
+  ASSERT_NE(e, 0);
+  SetFocus(e);
+  Pump();
+  area->Present();
+  // Each step changes what the field shows: text, the caret's place, a new line.
+  const std::vector<std::function<void()>> steps = {[&] { Type("abc"); }, [&] { Key(VK_LEFT); }, [&] { Key(VK_HOME); },
+                                                    [&] {
+                                                      Key(VK_END);
+                                                      Char('\r');
+                                                    },
+                                                    [&] { Key(VK_UP); }};
+  for (size_t i = 0; i < steps.size(); ++i) {
+    area->shown = {};
+    steps[i]();
+    Pump();
+    area->Present();
+    const pixels::Rect& s = area->shown;
+    EXPECT_FALSE(s.IsEmpty()) << "step " << i;
+    EXPECT_TRUE(pixels::Rect(10, 10, 210, 70).Contains(s))
+        << "step " << i << ": " << s.left << "," << s.top << " " << s.right << "," << s.bottom;
+  }
+}

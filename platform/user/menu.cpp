@@ -228,7 +228,7 @@ UINT TrackSystemMenu(Window* owner, int32_t x, int32_t y, bool fromKeyboard) {
   if (!owner || it == g_menus.end()) return 0;
   const Menu& m = it->second;
   // Size the popup to its widest item.
-  HDC probe = GetDC(0);
+  MeasuringDC probe;
   int32_t width = 100;
   for (const MenuItem& item : m.items) {
     std::string plain;
@@ -236,7 +236,6 @@ UINT TrackSystemMenu(Window* owner, int32_t x, int32_t y, bool fromKeyboard) {
       if (c != '&') plain += c;
     width = std::max(width, TextWidth(probe, plain) + 40);
   }
-  ReleaseDC(0, probe);
   int32_t height = ItemTop(m, m.items.size()) + 2 + 2;
   display::Display& s = wm.Screen();
   x = std::clamp(x, 0, std::max(0, s.Width() - width - 2));

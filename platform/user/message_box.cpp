@@ -138,14 +138,13 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   box.type = type;
   g_boxes.push_back(&box);
   // Size the box to its text.
-  HDC probe = GetDC(0);
+  user::MeasuringDC probe;
   TEXTMETRIC tm{};
   GetTextMetrics(probe, &tm);
   int32_t textW = 0;
   std::vector<std::string> lines = SplitLines(body);
   for (const auto& l : lines) textW = std::max(textW, user::TextWidth(probe, l));
   int32_t titleW = user::TextWidth(probe, title) + 60;
-  ReleaseDC(0, probe);
   bool hasIcon = (type & 0xF0) != 0;
   int32_t clientW = std::max({textW + (hasIcon ? 64 : 16) + 24, titleW, 160});
   int32_t textH = static_cast<int32_t>(lines.size()) * tm.tmHeight;

@@ -204,7 +204,7 @@ class WindowManager {
   // The caret (caret.cpp). The blink is a deadline of the waits for input, so a program
   // without a shown caret never wakes for it.
   CaretState caret;
-  int32_t caretBlinkMs = -1;  // -1 until read from WIN.INI
+  int32_t caretBlinkMs = -1;    // -1 until read from WIN.INI
   pixels::Rect CaretShowsAt();  // on the screen, clipped to its window; empty while not shown
   void InvertCaret(pixels::Surface& screen, Window* top, const pixels::Rect& area);
   void SyncCaret();  // composes where the caret shows and where it showed, if they differ
@@ -243,6 +243,22 @@ void FillSolid(HDC hdc, const pixels::Rect& r, COLORREF colour);
 void DrawBevel(HDC hdc, const pixels::Rect& r, bool pressed);
 void DrawTextLine(HDC hdc, int32_t x, int32_t y, const std::string& text, COLORREF colour);
 int32_t TextWidth(HDC hdc, const std::string& text);
+
+// A DC for measuring text in the system font. Unlike a screen DC from GetDC(0), giving it back
+// does not mark the whole screen as drawn on, so measuring while typing repaints nothing.
+class MeasuringDC {
+ public:
+  MeasuringDC() : dc_(CreateCompatibleDC(0)) {}
+  ~MeasuringDC() {
+    if (dc_) DeleteDC(dc_);
+  }
+  MeasuringDC(const MeasuringDC&) = delete;
+  MeasuringDC& operator=(const MeasuringDC&) = delete;
+  operator HDC() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
 
 // Built-in classes.
 void RegisterBuiltinClasses(WindowManager& wm);
