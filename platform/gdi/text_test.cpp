@@ -169,5 +169,24 @@ TEST_F(Text, StockFacesReportTheUpperCharacterSetInTheirMetricsAndWidths) {
   }
 }
 
+// A name stored in the Windows character set draws its own letters: "\xF6" is the 'o' with two
+// dots above it in the system font, where the default character '?' was drawn before.
+TEST_F(Text, UpperCharactersDrawTheirOwnGlyphs) {
+  Canvas umlaut(8, 16), plain(8, 16);
+  for (Canvas* c : {&umlaut, &plain}) {
+    SelectObject(c->dc, CreateFontFromFace(kSystemFont));
+    SetBkMode(c->dc, TRANSPARENT);
+  }
+  EXPECT_TRUE(TextOut(umlaut.dc, 0, 0, "\xF6", 1));
+  EXPECT_TRUE(TextOut(plain.dc, 0, 0, "o", 1));
+  const std::vector<std::string> got = Art(umlaut.surface), o = Art(plain.surface);
+  EXPECT_EQ(got[2], "........");
+  EXPECT_EQ(got[3], ".##.##..");
+  EXPECT_EQ(got[4], ".##.##..");
+  EXPECT_EQ(got[5], "........");
+  for (int y = 6; y < 16; ++y) EXPECT_EQ(got[static_cast<size_t>(y)], o[static_cast<size_t>(y)]) << y;
+  for (Canvas* c : {&umlaut, &plain}) DeleteObject(SelectObject(c->dc, GetStockObject(SYSTEM_FONT)));
+}
+
 }  // namespace
 }  // namespace gdi::testing

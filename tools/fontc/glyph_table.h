@@ -46,7 +46,7 @@ struct GlyphTable {
   const Glyph& At(int code) const { return glyphs[static_cast<size_t>(code - kFirstChar)]; }
   bool Has(int code) const { return code >= kFirstChar && code <= kLastChar && At(code).line != 0; }
   // The glyph drawn for a code: its own, or the default character's where the table has none.
-  const Glyph& Drawn(int code) const { return At(Has(code) ? code : defaultChar); }
+  const Glyph& Drawn(int code) const { return At(Has(code) ? code : Has(defaultChar) ? defaultChar : kFirstChar); }
   // The highest code drawn; codes between without a glyph of their own take the default's.
   int LastChar() const;
   int MaxWidth() const;
