@@ -27,6 +27,7 @@ using arith16::Saturate16;
 
 DiskTestData diskTestData;
 DiskTestCounts diskTestCounts;
+UINT diskTestFailure = 0;
 int16_t restoreCursorRequested = 0;
 
 namespace {
@@ -161,26 +162,33 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
 
   // 5.
   char tempName[144] = {};
-  const BOOL haveTempName = GetTempFileName(0, "KRS", 0, tempName) != 0 ? TRUE : FALSE;
-  if (haveTempName) {
-    WarnOfLowTempSpace(mainWindow, tempName);
-  } else {
-    // No temporary file to be had: most often a full disk, so the user is told as for low space.
-    ShowHintMessage(mainWindow, IDS_W001_LOW_DISK_SPACE);
-  }
+  const bool haveTempName = GetTempFileName(0, "KRS", 0, tempName) != 0;
+  if (haveTempName) WarnOfLowTempSpace(mainWindow, tempName);
 
   RawFigures& raw = rawFigures;
   raw.diskWriteBytes = raw.diskReadBytes = raw.systemFileBytes = 0;
   raw.diskWriteHostNs = raw.diskReadHostNs = raw.systemFileHostNs = 0;
+  diskTestFailure = 0;
 
-  // 6. Write phase. Without a file both file phases count 1 and touch nothing. A write that
-  // fails or comes up short (a full disk) ends the test as failed: the writes that did not
-  // happen must not be timed as done, and what the other phases measured says nothing of the
-  // disk the test could not write. The user is told as for low space, and no index is stored
-  // (0: not tested).
-  int32_t w = 1;
+  // A temporary file that cannot be made, opened or written in full (most often a full disk)
+  // ends the test as failed: writes or reads that did not happen must not be timed as done, and
+  // the system files alone say nothing of the disk the test could not use. The user is told as
+  // for low space, and no index is stored (0: not tested).
+  auto fail = [&] {
+    if (haveTempName) dos_remove(tempName);
+    ShowHintMessage(mainWindow, IDS_W001_LOW_DISK_SPACE);
+    diskTestFailure = IDS_W001_LOW_DISK_SPACE;
+    diskTestCounts = DiskTestCounts{0, 0, 0};
+    measurementSet.diskIndex = 0;
+    restoreCursorRequested = 1;
+    RestartHintMessageTime();
+  };
+
+  // 6. Write phase.
   DosFile* file = haveTempName ? dos_fopen(tempName, "w+") : nullptr;
-  if (file) {
+  if (!file) return fail();
+  int32_t w = 1;
+  {
     const uint64_t start = HostNanoseconds();
     bool failed = false;
     const PhaseCount c = RunDiskPhase(DiskPhase::Write, 333, 1000, [&] {
@@ -195,15 +203,7 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
     const long bytes = dos_ftell(file);
     failed = dos_ferror(file) != 0 || failed;
     failed = dos_fclose(file) != 0 || failed;
-    if (failed) {
-      dos_remove(tempName);
-      ShowHintMessage(mainWindow, IDS_W001_LOW_DISK_SPACE);
-      diskTestCounts = DiskTestCounts{0, 0, 0};
-      measurementSet.diskIndex = 0;
-      restoreCursorRequested = 1;
-      RestartHintMessageTime();
-      return;
-    }
+    if (failed) return fail();
     w = ScaledToWindow(c, 1000) + 1;
     raw.diskWriteBytes = bytes;
     raw.diskWriteHostNs = HostNanoseconds() - start;
@@ -211,8 +211,9 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
 
   // 7. Read phase.
   int32_t r = 1;
-  file = haveTempName ? dos_fopen(tempName, "r") : nullptr;
-  if (file) {
+  file = dos_fopen(tempName, "r");
+  if (!file) return fail();
+  {
     // The bytes a read got before the end of the file are where it left the stream.
     auto readOrRewind = [&] {
       if (dos_fread(d.readBuffer, 1024, 1, file) != 0) {
@@ -234,7 +235,7 @@ void RunDiskTest(HINSTANCE /*instance*/, HWND mainWindow) {
     raw.diskReadHostNs = HostNanoseconds() - start;
     dos_fclose(file);
   }
-  if (haveTempName) dos_remove(tempName);
+  dos_remove(tempName);
 
   // 8. System-files phase.
   char windowsDir[257] = {};

@@ -25,6 +25,10 @@ struct DiskTestCounts {
 extern DiskTestData diskTestData;
 extern DiskTestCounts diskTestCounts;
 
+// Why the last run ended without an index: the string id of the message it showed
+// (IDS_W001_LOW_DISK_SPACE), 0 when it ran through.
+extern UINT diskTestFailure;
+
 // Set when a disk test ends; the idle action clears it and restores the cursor.
 extern int16_t restoreCursorRequested;
 

@@ -204,27 +204,44 @@ TEST_F(DiskTest, AShowingMessageIsStartedAgainWhenTheTestEnds) {
   EXPECT_TRUE(Restarted());
 }
 
-TEST_F(DiskTest, WithoutATemporaryFileCountsOneAndTouchesNoFile) {
-  // TEMP is a plain file: no temporary file can be made there.
+TEST_F(DiskTest, WithoutATemporaryFileTheTestFailsAndTouchesNoFile) {
+  // No time passes: the system files alone would rate the disk at the top.
   const std::string temp = home_.windows() + "/TEMP";
-  std::filesystem::remove_all(temp);
-  {
-    std::FILE* f = std::fopen(temp.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
+  enum class Temp { PlainFile, Missing };
+  for (Temp kind : {Temp::PlainFile, Temp::Missing}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    std::filesystem::remove_all(temp);
+    if (kind == Temp::PlainFile) {
+      std::FILE* f = std::fopen(temp.c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      std::fclose(f);
+    }
+    hintMessage = HintMessageState{};
+    restoreCursorRequested = 0;
+    measurementSet.diskIndex = 77;  // an earlier run's
+    diskTestCounts = DiskTestCounts{5, 5, 5};
+    steps_[0] = steps_[1] = steps_[2] = 0;
+    RunDiskTest(kInstance, kMainWindow);
+    EXPECT_EQ(steps_[0] + steps_[1] + steps_[2], 0);
+    EXPECT_EQ(measurementSet.diskIndex, 0);  // not tested
+    EXPECT_EQ(diskTestCounts.write + diskTestCounts.read + diskTestCounts.systemFiles, 0);
+    EXPECT_EQ(diskTestFailure, IDS_W001_LOW_DISK_SPACE);
+    EXPECT_EQ(Shown(), std::vector<UINT>{IDS_W001_LOW_DISK_SPACE});
+    EXPECT_TRUE(Restarted());
+    EXPECT_TRUE(restoreCursorRequested);
+    if (kind == Temp::PlainFile) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(temp));
+      EXPECT_EQ(std::filesystem::file_size(temp), 0u);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(temp));
+    }
   }
-  at_[2] = 159;
-  ms_[2] = 2001;
+  // A run that goes through clears the failure.
+  std::filesystem::remove_all(temp);
+  std::filesystem::create_directory(temp);
   RunDiskTest(kInstance, kMainWindow);
-  EXPECT_EQ(steps_[0], 0);
-  EXPECT_EQ(steps_[1], 0);
-  EXPECT_EQ(diskTestCounts.write, 1);
-  EXPECT_EQ(diskTestCounts.read, 1);
-  EXPECT_EQ(diskTestCounts.systemFiles, 160);
-  EXPECT_EQ(measurementSet.diskIndex, 0 + 0 + 100);
-  EXPECT_EQ(Shown(), std::vector<UINT>{IDS_W001_LOW_DISK_SPACE});
-  EXPECT_TRUE(std::filesystem::is_regular_file(temp));
-  EXPECT_EQ(std::filesystem::file_size(temp), 0u);
+  EXPECT_EQ(diskTestFailure, 0u);
+  EXPECT_GT(measurementSet.diskIndex, 0);
 }
 
 TEST_F(DiskTest, AWriteThatFailsOrComesUpShortEndsTheTestWithNoIndexAndTellsTheUser) {
@@ -257,8 +274,10 @@ TEST_F(DiskTest, AWriteThatFailsOrComesUpShortEndsTheTestWithNoIndexAndTellsTheU
       EXPECT_EQ(steps_[1] + steps_[2], 0);     // neither the short file nor the system files read
       EXPECT_EQ(measurementSet.diskIndex, 0);  // not tested
       EXPECT_EQ(diskTestCounts.write + diskTestCounts.read + diskTestCounts.systemFiles, 0);
+      EXPECT_EQ(diskTestFailure, IDS_W001_LOW_DISK_SPACE);
       EXPECT_EQ(Shown(), std::vector<UINT>{IDS_W001_LOW_DISK_SPACE});
     } else {
+      EXPECT_EQ(diskTestFailure, 0u);
       EXPECT_EQ(diskTestCounts.write, 1000 * 333 + 1);
       EXPECT_EQ(diskTestCounts.read, 10001);
       EXPECT_EQ(diskTestCounts.systemFiles, 160);

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/measure/disk_index.h"
+#include "bench/measure/hint_messages.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/raw_figures.h"
 #include "bench/results/observation_block.h"
@@ -48,14 +50,6 @@ struct TestTimes {
 };
 TestTimes testTimes;
 
-// "CPU test" is timed as "cpu", "disk test, twice" as "disk", "detailed GDI test" as "gdi".
-void Progress(const char* test) {
-  std::string key = std::string(test).substr(0, std::string(test).find_first_of(" ,"));
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  testTimes.Next(key == "detailed" ? "gdi" : key.c_str());
-  std::fprintf(stderr, "kestrune: %s\n", test);
-}
-
 // A path of the command line as the DOS streams take it: a relative one as it stands, an
 // absolute one by the drive it lies on, else relative to the current folder.
 bool DosPathOf(const std::string& hostPath, std::string& dosPath) {
@@ -87,6 +81,18 @@ std::string HostText(std::string_view text) {
     }
   }
   return out;
+}
+
+// "CPU test" is timed as "cpu", "disk test, twice" as "disk", "detailed GDI test" as "gdi".
+// A disk test that failed says so, and why, before the next test begins.
+void Progress(const char* test) {
+  if (testTimes.running == "disk" && diskTestFailure)
+    std::fprintf(stderr, "kestrune: disk test failed: %s\n",
+                 HostText(hintMessage.texts[diskTestFailure - IDS_E001_INSUFFICIENT_MEMOY]).c_str());
+  std::string key = std::string(test).substr(0, std::string(test).find_first_of(" ,"));
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  testTimes.Next(key == "detailed" ? "gdi" : key.c_str());
+  std::fprintf(stderr, "kestrune: %s\n", test);
 }
 
 std::string HostName() {

@@ -257,6 +257,22 @@ TEST_F(CommandLine, BatchRunSavesTheObservationAndPrintsTheReport) {
   EXPECT_EQ(std::filesystem::file_size(krs), 2 * kStatRecordSize);
 }
 
+// A disk test that could not make its temporary file (TEMP a plain file here) says so and why,
+// between the disk and video tests; the run goes on and saves the disk as not tested.
+TEST_F(CommandLine, BatchSaysWhenTheDiskTestFailed) {
+  const std::string windows = dir_ + "/kestrune/drive_c/WINDOWS";
+  std::filesystem::create_directories(windows);
+  std::ofstream(windows + "/TEMP").close();
+  Result r = Run({KESTRUNE_PATH, "--batch"}, 120);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("kestrune: disk test failed: W001 - Low Disk Space\nkestrune: video test\n"), std::string::npos)
+      << r.err;
+  const std::vector<StatRecord> records = Records(dir_ + "/kestrune.krs");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].diskIndex, 0);
+  EXPECT_GT(records[0].cpuIndex, 0);
+}
+
 // A name the record cannot hold is refused before anything runs, never cut short or saved as
 // other characters.
 TEST_F(CommandLine, BatchRefusesANameTheRecordCannotHold) {

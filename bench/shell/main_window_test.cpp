@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "bench/measure/clock_seams.h"
 #include "bench/measure/cpu_index.h"
 #include "bench/measure/disk_index.h"
+#include "bench/measure/hint_messages.h"
 #include "bench/measure/measurement_set.h"
 #include "bench/measure/measurement_windows.h"
 #include "bench/measure/memory_index.h"
@@ -773,6 +776,60 @@ TEST_F(AllTests, LongTestsSetTheDiskIndexToTheMeanOfTwoRuns) {
   Click(100, 200);
   EXPECT_EQ(diskRun, 2);
   EXPECT_EQ(measurementSet.diskIndex, (fast + slow) / 2);
+}
+
+// A failed run (no temporary file to be had) is no result to average with a good one: with
+// "Long Tests" the failure stands whichever run it was, and a failed first run is not repeated.
+std::string failingTemp;
+int diskRunToFail = 0;
+int systemFileSteps = 0;
+void StepDiskRunFailing(DiskPhase phase, int32_t i) {
+  StepDiskRun(phase, i);
+  if (phase != DiskPhase::SystemFiles) return;
+  ++systemFileSteps;
+  // The run's temporary file is gone by now; the next run finds no place for one.
+  if (i == 0 && diskRun + 1 == diskRunToFail) {
+    std::filesystem::remove_all(failingTemp);
+    std::FILE* f = std::fopen(failingTemp.c_str(), "w");
+    if (f) std::fclose(f);
+  }
+}
+
+TEST_F(AllTests, LongTestsTakeAFailedRunAsTheResult) {
+  Setting("Long Tests", "1");
+  Start();
+  Idle();
+  benchSettings.testSeconds = 3600;
+  failingTemp = home_->windows() + "/TEMP";
+  measureClockSeams.diskStepped = &StepDiskRunFailing;
+  for (int runToFail : {1, 2}) {
+    SCOPED_TRACE(runToFail);
+    for (int16_t y : {120, 200}) {  // the Disk bar, the Overall bar
+      std::filesystem::remove_all(failingTemp);
+      if (runToFail == 1) {
+        std::FILE* f = std::fopen(failingTemp.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+      } else {
+        std::filesystem::create_directory(failingTemp);
+      }
+      diskRun = 0;
+      diskRunToFail = runToFail;
+      systemFileSteps = 0;
+      hintMessage.messageShowing = FALSE;
+      measurementSet.diskIndex = 77;
+      Click(100, y);
+      Idle();
+      EXPECT_EQ(diskRun, runToFail - 1);  // runs that wrote their file
+      EXPECT_EQ(systemFileSteps > 0, runToFail == 2);
+      EXPECT_EQ(measurementSet.diskIndex, 0);
+      EXPECT_EQ(diskTestFailure, IDS_W001_LOW_DISK_SPACE);
+      EXPECT_TRUE(hintMessage.messageShowing);
+      EXPECT_EQ(hintMessage.messageText, hintMessage.texts[IDS_W001_LOW_DISK_SPACE - IDS_E001_INSUFFICIENT_MEMOY]);
+    }
+  }
+  std::filesystem::remove_all(failingTemp);
+  std::filesystem::create_directory(failingTemp);
 }
 
 // A message shown before a test gets its full three seconds again when the test ends, so that

@@ -36,12 +36,15 @@ void RunMemoryTestVariant(HWND mainWindow) {
   }
 }
 
-// With "Long Tests" the disk test runs twice and keeps the average.
+// With "Long Tests" the disk test runs twice and keeps the average. A failed run is no
+// result to average: its failure (no index) stands, and after a failed first run there is
+// nothing for a second to put right.
 void RunDiskTestWithRepeat(HWND mainWindow) {
   RunDiskTest(ProgramInstance(), mainWindow);
-  if (benchSettings.longTests) {
+  if (benchSettings.longTests && !diskTestFailure) {
     const int16_t first = measurementSet.diskIndex;
     RunDiskTest(ProgramInstance(), mainWindow);
+    if (diskTestFailure) return;
     measurementSet.diskIndex =
         static_cast<int16_t>((static_cast<int32_t>(first) + static_cast<int32_t>(measurementSet.diskIndex)) / 2);
   }
