@@ -31,6 +31,7 @@
 #include "bench/sysinfo/bios_scan.h"
 #include "bench/video/gdi_test_window.h"
 #include "platform/kernel/dos_path.h"
+#include "platform/text/windows_text.h"
 
 BatchOptions batchOptions;
 
@@ -69,26 +70,12 @@ bool DosPathOf(const std::string& hostPath, std::string& dosPath) {
   return true;
 }
 
-// Windows text as the host's UTF-8, for what the run prints.
-std::string HostText(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 // "CPU test" is timed as "cpu", "disk test, twice" as "disk", "detailed GDI test" as "gdi".
 // A disk test that failed says so, and why, before the next test begins.
 void Progress(const char* test) {
   if (testTimes.running == "disk" && diskTestFailure)
     std::fprintf(stderr, "kestrune: disk test failed: %s\n",
-                 HostText(hintMessage.texts[diskTestFailure - IDS_E001_INSUFFICIENT_MEMOY]).c_str());
+                 wintext::Utf8FromWindows(hintMessage.texts[diskTestFailure - IDS_E001_INSUFFICIENT_MEMOY]).c_str());
   std::string key = std::string(test).substr(0, std::string(test).find_first_of(" ,"));
   for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   testTimes.Next(key == "detailed" ? "gdi" : key.c_str());
@@ -211,7 +198,7 @@ class TBatchApp : public TBenchApp {
         ReportTexts{name.c_str(), texts.saveTimeText, texts.saveDateText, benchSettings.useWindowsClock});
     if (!AppendTextReport(reportPath.c_str(), report)) return Fail("unable to open Text File " + batchOptions.report);
 
-    const std::string out = batchOptions.json ? ObservationJson(record) + "\n" : HostText(report);
+    const std::string out = batchOptions.json ? ObservationJson(record) + "\n" : wintext::Utf8FromWindows(report);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     std::error_code ec;
@@ -292,31 +279,10 @@ std::string ObservationJson(const StatRecord& o) {
 }
 
 bool SystemNameFromHostText(const std::string& utf8, std::string& name, std::string& why) {
-  name.clear();
-  for (size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    if (n == 0 || i + n > utf8.size()) {
-      why = "is not valid UTF-8";
-      return false;
-    }
-    uint32_t cp = n == 1 ? b : b & (0x7Fu >> n);
-    for (size_t k = 1; k < n; ++k) {
-      const auto c = static_cast<unsigned char>(utf8[i + k]);
-      if ((c & 0xC0) != 0x80) {
-        why = "is not valid UTF-8";
-        return false;
-      }
-      cp = (cp << 6) | (c & 0x3Fu);
-    }
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp > 0xFF) {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
-      why = std::string("holds the character ") + hex + ", which a system name cannot hold";
-      return false;
-    }
-    name += static_cast<char>(cp);
-    i += n;
+  if (wintext::Unconvertible bad; !wintext::WindowsFromUtf8(utf8, name, bad)) {
+    why = bad.malformed ? "is not valid UTF-8"
+                        : "holds the character " + bad.Name() + ", which a system name cannot hold";
+    return false;
   }
   if (name.size() > kSystemNameMaxChars) {
     why = "takes at most " + std::to_string(kSystemNameMaxChars) + " characters";

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/display/event.h"
+#include "platform/text/windows_text.h"
 
 namespace display {
 
@@ -57,42 +58,6 @@ bool ParseNumber(std::string_view s, uint32_t limit, uint32_t& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec != std::errc() || v > limit) return false;
   out = static_cast<uint32_t>(v);
-  return true;
-}
-
-// UTF-8 to the Windows character set (its Latin-1 part). False for malformed input and for
-// characters it cannot hold.
-bool ToWindowsText(std::string_view utf8, std::string& out, std::string& why) {
-  out.clear();
-  for (size_t i = 0; i < utf8.size();) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    uint32_t cp = 0;
-    size_t n = 0;
-    // clang-format off
-    if (b < 0x80) { cp = b; n = 1; }
-    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1Fu; n = 2; }
-    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0Fu; n = 3; }
-    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07u; n = 4; }
-    else { why = "text is not valid UTF-8"; return false; }
-    if (i + n > utf8.size()) { why = "text is not valid UTF-8"; return false; }
-    // clang-format on
-    for (size_t k = 1; k < n; ++k) {
-      auto c = static_cast<unsigned char>(utf8[i + k]);
-      if ((c & 0xC0) != 0x80) {
-        why = "text is not valid UTF-8";
-        return false;
-      }
-      cp = (cp << 6) | (c & 0x3Fu);
-    }
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp > 0xFF) {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "U+%04X", cp);
-      why = std::string("character ") + hex + " cannot be typed";
-      return false;
-    }
-    out.push_back(static_cast<char>(cp));
-    i += n;
-  }
   return true;
 }
 
@@ -158,8 +123,8 @@ std::string ParseLine(std::string_view raw, int32_t number, std::vector<ScriptLi
     if (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
     if (text.empty()) return "usage: type TEXT";
-    std::string why;
-    if (!ToWindowsText(text, l.text, why)) return why;
+    if (wintext::Unconvertible why; !wintext::WindowsFromUtf8(text, l.text, why))
+      return why.malformed ? "text is not valid UTF-8" : "character " + why.Name() + " cannot be typed";
   } else if (EqualsNoCase(cmd, "shot")) {
     l.command = ScriptCommand::Shot;
     std::string_view file = TrimLeft(trimmed.substr(cmdEnd));

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "platform/pixels/png.h"
+#include "platform/text/windows_text.h"
 
 #include "platform/display/x11_support.h"
 
@@ -17,19 +18,6 @@ int g_caught = 0;
 int Catch(::Display*, XErrorEvent* e) {
   g_caught = e->error_code;
   return 0;
-}
-
-std::string Utf8FromLatin1(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -64,7 +52,7 @@ void SetInputAndClass(::Display* x, ::Window xw, const char* name) {
 
 void SetNames(::Display* x, ::Window xw, const std::string& latin1) {
   XStoreName(x, xw, latin1.c_str());
-  const std::string utf8 = Utf8FromLatin1(latin1);
+  const std::string utf8 = wintext::Utf8FromWindows(latin1);
   XChangeProperty(x, xw, XInternAtom(x, "_NET_WM_NAME", False), XInternAtom(x, "UTF8_STRING", False), 8,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
 }
